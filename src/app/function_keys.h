@@ -1,0 +1,8 @@
+// The F1 and F2 dialogs of a battle: F1 changes a seat or the open display, F2 the notice
+// time. Installed at start-up, enabled only while a battle is played.
+#pragma once
+
+struct Game;
+
+void ChangePlayerKey(Game& g);
+void MessageTimeKey(Game& g);

@@ -1,0 +1,65 @@
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/options.h"
+#include "app/program.h"
+#include "display/sdl_backend.h"
+
+namespace {
+
+constexpr int kUsageStatus = 2;
+constexpr int kNoDisplayStatus = 1;
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const OptionParse parsed = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
+  switch (parsed.action) {
+    case OptionParse::Action::kHelp:
+      std::cout << UsageText();
+      return 0;
+    case OptionParse::Action::kVersion:
+      std::cout << kVersionText << "\n";
+      return 0;
+    case OptionParse::Action::kError:
+      std::cerr << "zarubatosu: " << parsed.error << "\n" << UsageText();
+      return kUsageStatus;
+    case OptionParse::Action::kRun:
+      break;
+  }
+  const Options& options = parsed.options;
+
+  // The trace is opened first, so that a bad path is reported before a window appears.
+  std::ofstream trace_file;
+  if (!options.trace.empty()) {
+    trace_file.open(options.trace, std::ios::binary | std::ios::app);
+    if (!trace_file) {
+      std::cerr << "zarubatosu: cannot open the trace " << options.trace << ": "
+                << std::strerror(errno) << "\n";
+      return kUsageStatus;
+    }
+  }
+  std::ostream* trace = options.trace.empty() ? nullptr : &trace_file;
+
+  std::string error;
+  std::unique_ptr<display::Backend> backend;
+  if (options.headless) {
+    backend = LoadHeadlessBackend(options.script, error);
+    if (!backend) {
+      std::cerr << "zarubatosu: " << error << "\n";
+      return kUsageStatus;
+    }
+  } else {
+    backend = display::OpenWindow({options.scale, options.fullscreen}, error);
+    if (!backend) {
+      std::cerr << "zarubatosu: " << error << "\n";
+      return kNoDisplayStatus;
+    }
+  }
+  return RunProgram(*backend, options, trace, std::cerr);
+}

@@ -1,0 +1,34 @@
+// The command line: pure parsing, so that every option and every error can be tested without
+// starting the program.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct Options {
+  bool headless = false;
+  std::string script;  // "" none, "-" standard input
+  std::string text_dump;
+  std::string colour_dump;
+  std::string screenshot;
+  std::string trace;
+  std::optional<std::int64_t> seed;  // replaces the clock seconds when set
+  int scale = 0;                     // 0: the largest factor that fits the desktop
+  bool fullscreen = false;
+};
+
+struct OptionParse {
+  enum class Action { kRun, kHelp, kVersion, kError };
+  Action action = Action::kRun;
+  Options options;
+  std::string error;  // kError: what was wrong, one line
+};
+
+// Parses the arguments after the program name. Values follow their option as the next
+// argument or after "=" (--seed 7, --seed=7).
+OptionParse ParseOptions(const std::vector<std::string>& args);
+
+std::string UsageText();
+inline constexpr const char* kVersionText = "zarubatosu 3.0";

@@ -1,0 +1,124 @@
+#include "app/program.h"
+
+#include <cerrno>
+#include <cstring>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "app/battle.h"
+#include "app/setup.h"
+#include "display/display_runtime.h"
+#include "display/script.h"
+#include "game/game.h"
+#include "game/random.h"
+
+namespace {
+
+bool ReadWholeStream(std::istream& in, std::string& text) {
+  std::ostringstream buffer;
+  buffer << in.rdbuf();
+  text = buffer.str();
+  return !in.bad();
+}
+
+bool WriteTextFile(const std::string& path, const std::string& text, std::string& error) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (out) out << text;
+  if (out) out.close();
+  if (!out) {
+    error = std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+// Writes every dump the options ask for; false when any of them failed (each failure told on
+// err).
+bool WriteDumps(const display::BoardSurface& board, const Options& options, std::ostream& err) {
+  bool all_written = true;
+  auto report = [&](const std::string& what, const std::string& path, const std::string& why) {
+    err << "zarubatosu: cannot write the " << what << " to " << path << ": " << why << "\n";
+    all_written = false;
+  };
+  std::string error;
+  if (!options.text_dump.empty() &&
+      !WriteTextFile(options.text_dump, display::TextDump(board), error))
+    report("text dump", options.text_dump, error);
+  if (!options.colour_dump.empty() &&
+      !WriteTextFile(options.colour_dump, display::ColourDump(board), error))
+    report("colour dump", options.colour_dump, error);
+  if (!options.screenshot.empty() && !display::WritePng(board, options.screenshot, error))
+    report("screenshot", options.screenshot, error);
+  return all_written;
+}
+
+}  // namespace
+
+void ProgramFlow(Game& g, std::optional<std::int64_t> seed) {
+  for (;;) {
+    Setup(g, seed);
+    BattleStart(g);
+    // The battles after the first start and the end of a game come later; until then the
+    // program ends here.
+    g.screen.EndProgram();
+  }
+}
+
+std::unique_ptr<display::HeadlessBackend> LoadHeadlessBackend(const std::string& path,
+                                                              std::string& error) {
+  if (path.empty()) return std::make_unique<display::HeadlessBackend>();
+  std::string text;
+  const std::string name = path == "-" ? "standard input" : path;
+  if (path == "-") {
+    if (!ReadWholeStream(std::cin, text)) {
+      error = "cannot read the script from standard input";
+      return nullptr;
+    }
+  } else {
+    std::ifstream in(path, std::ios::binary);
+    if (in && std::filesystem::is_directory(path)) errno = EISDIR, in.close();
+    if (!in.is_open()) {
+      error = "cannot open the script " + path + ": " + std::strerror(errno);
+      return nullptr;
+    }
+    if (!ReadWholeStream(in, text)) {
+      error = "cannot read the script " + path;
+      return nullptr;
+    }
+  }
+  display::ScriptParse parse = display::ParseScript(text);
+  if (!parse.error.empty()) {
+    error = "script " + name + ": " + parse.error;
+    return nullptr;
+  }
+  return std::make_unique<display::HeadlessBackend>(std::move(parse.events));
+}
+
+int RunProgram(display::Backend& backend, const Options& options, std::ostream* trace,
+               std::ostream& err) {
+  display::Runtime screen(backend);
+  screen.SetTrace(trace);
+  SeededRandom random;
+  Game g{GameState{}, screen, random};
+  int status = 0;
+  try {
+    ProgramFlow(g, options.seed);
+  } catch (const display::ProgramEnd& end) {
+    status = end.status;
+  } catch (const std::exception& fault) {
+    // An out-of-range argument (display::FatalError) or a fault of our own: either way the
+    // player is told and the program ends without a crash.
+    backend.ReportFatal(fault.what());
+    status = 1;
+  }
+  bool written = WriteDumps(screen.Board(), options, err);
+  if (trace != nullptr && !trace->flush()) {
+    err << "zarubatosu: cannot write the trace to " << options.trace << "\n";
+    written = false;
+  }
+  if (!written && status == 0) status = 1;
+  return status;
+}

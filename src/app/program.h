@@ -1,0 +1,29 @@
+// The program as a whole: the flow from the title through the battles, and the run around it
+// that turns the ways the program can end into exit statuses and writes the requested dumps.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "app/options.h"
+#include "display/backend.h"
+#include "display/headless_backend.h"
+
+struct Game;
+
+// Setup, then the battles. A replay enters the title again, so this is a loop, not a call
+// back into itself; it leaves only by a ProgramEnd.
+[[noreturn]] void ProgramFlow(Game& g, std::optional<std::int64_t> seed);
+
+// The headless backend with the events of the script at `path` ("-" standard input, "" no
+// events); nullptr with a one-line `error` when the script cannot be opened or read.
+std::unique_ptr<display::HeadlessBackend> LoadHeadlessBackend(const std::string& path,
+                                                              std::string& error);
+
+// Runs the program on `backend` and returns its exit status: 0 it ended, 3 the script ran out
+// at a block point, 1 a fatal error or a dump that could not be written. `trace` may be null.
+int RunProgram(display::Backend& backend, const Options& options, std::ostream* trace,
+               std::ostream& err);

@@ -1,0 +1,164 @@
+#include "board/buttons.h"
+
+#include <string>
+
+#include "display/display_runtime.h"
+#include "game/game.h"
+
+namespace {
+
+constexpr int kButtonOutline = 15;
+constexpr int kButtonFace = 1;
+constexpr int kButtonLabel = 13;
+constexpr int kOfferColour = 14;
+constexpr int kWithdrawColour = 0;
+
+// The hand list: button k spans y 218 + 25k to 240 + 25k.
+constexpr int kHandLeft = 526;
+constexpr int kHandRight = 630;
+constexpr int kHandTop = 243;
+constexpr int kHandBottom = 390;
+constexpr int kHandButtons = 6;
+
+// The player buttons: two columns of four, 50 pixels apart across and 42 down.
+constexpr int kPlayerLeft = 530;
+constexpr int kPlayerRight = 620;
+constexpr int kPlayerTop = 260;
+constexpr int kPlayerBottom = 426;
+constexpr int kPlayerSplit = 575;
+constexpr int kPlayerRowPitch = 42;
+
+// The squadron marker's frame spans these columns of pixels.
+constexpr int kMarkerLeft = 503;
+constexpr int kMarkerRight = 521;
+constexpr int kFrameHeight = 36;
+
+std::string HandButtonLabel(int code) {
+  return display::Runtime::NumberText(GunClass(code)) + " -" +
+         display::Runtime::NumberText(GunfireDamage(code));
+}
+
+void DrawHandButton(Game& g, int k, int card, bool usable) {
+  const int y1 = 218 + 25 * k;
+  const int y2 = 240 + 25 * k;
+  const Card& entry = g.state.CardTable[card];
+  if (usable) {
+    DrawButton(g, kHandLeft, y1, kHandRight, y2, entry.CardNames, 535, 221 + 25 * k);
+  } else {
+    DrawUnusableOutline(g, kHandLeft, y1, kHandRight, y2);
+    g.screen.DrawGraphicText(entry.CardNames, 535, 221 + 25 * k, 1, 1, kButtonLabel);
+  }
+  if (IsGunfireCode(entry.Code)) {
+    g.screen.DrawGraphicText(HandButtonLabel(entry.Code), 567, 221 + 25 * k, 1, 1, kButtonLabel);
+  }
+}
+
+void DrawShipFrameBox(Game& g, int q, int k, int colour) {
+  const int top = FrameTop(g, q);
+  g.screen.DrawBox(72 * k - 72, top, 72 * k - 8, top + kFrameHeight, colour, false);
+}
+
+void DrawMarkerFrameBox(Game& g, int q, int colour) {
+  const int top = FrameTop(g, q);
+  g.screen.DrawBox(kMarkerLeft, top, kMarkerRight, top + kFrameHeight, colour, false);
+}
+
+}  // namespace
+
+void DrawButton(Game& g, int x1, int y1, int x2, int y2, std::string_view label, int label_x,
+                int label_y, int sx, int sy) {
+  g.screen.DrawBox(x1, y1, x2, y2, kButtonOutline, false);
+  g.screen.DrawBox(x1 + 1, y1 + 1, x2 - 1, y2 - 1, kButtonFace, true);
+  g.screen.DrawGraphicText(label, label_x, label_y, sx, sy, kButtonLabel);
+}
+
+void RemoveButton(Game& g, int x1, int y1, int x2, int y2) {
+  g.screen.DrawBox(x1, y1, x2, y2, 0, true);
+}
+
+void DrawUnusableOutline(Game& g, int x1, int y1, int x2, int y2) {
+  g.screen.DrawBox(x1, y1, x2, y2, kOfferColour, false);
+}
+
+bool CardUsable(const Game& g, int card) {
+  const int code = g.state.CardTable[card].Code;
+  if (!IsGunfireCode(code)) return true;
+  return g.state.PlayerTable[g.state.CurrentPlayer].TypeCount[GunTypeNeeded(code)] >= 1;
+}
+
+void DrawHandButtons(Game& g, bool for_card_choice) {
+  const int p = g.state.CurrentPlayer;
+  for (int k = 1; k <= kHandButtons; ++k) {
+    const int card = CardInSlot(g.state, p, k);
+    if (card == 0) break;
+    DrawHandButton(g, k, card, !for_card_choice || CardUsable(g, card));
+  }
+}
+
+int HandButtonAt(const Game& g, int x, int y) {
+  if (y < kHandTop || y > kHandBottom || x < kHandLeft || x > kHandRight) return 0;
+  for (int k = 1; k <= kHandButtons; ++k) {
+    if (217 + 25 * k < y && y < 241 + 25 * k) {
+      return k <= HandSize(g.state, g.state.CurrentPlayer) ? k : 0;
+    }
+  }
+  return 0;  // the two-pixel gap between buttons
+}
+
+void DrawPlayerButtons(Game& g, const PlayerOffer& offer) {
+  for (int q = 1; q <= kMaxPlayers; ++q) {
+    if (!offer.offered[q]) continue;
+    const int c = (q - 1) / 4;
+    const int r = (q - 1) % 4;
+    DrawButton(g, 530 + 50 * c, 260 + 42 * r, 570 + 50 * c, 300 + 42 * r,
+               display::Runtime::NumberText(q), 504 + 50 * c, 263 + 42 * r, 4, 2);
+  }
+}
+
+int PlayerButtonAt(const Game& g, const PlayerOffer& offer, int x, int y) {
+  if (y < kPlayerTop || y > kPlayerBottom || x < kPlayerLeft || x > kPlayerRight) return 0;
+  // The one-pixel gaps between rows fall to the button above; the column gap splits at 575.
+  int q = (y - kPlayerTop) / kPlayerRowPitch + 1;
+  if (x > kPlayerSplit) q += 4;
+  if (q < 1 || q > g.state.PlayerCount || !offer.offered[q]) return 0;
+  return q;
+}
+
+void RemovePlayerButtons(Game& g) {
+  RemoveButton(g, kPlayerLeft, kPlayerTop, kPlayerRight, kPlayerBottom);
+}
+
+int FrameTop(const Game& g, int q) {
+  return 18 * (q * g.state.BandRows + g.state.BandOffset) - 72;
+}
+
+void OfferShipFrame(Game& g, int q, int k) {
+  DrawShipFrameBox(g, q, k, kOfferColour);
+}
+void WithdrawShipFrame(Game& g, int q, int k) {
+  DrawShipFrameBox(g, q, k, kWithdrawColour);
+}
+void OfferMarkerFrame(Game& g, int q) {
+  DrawMarkerFrameBox(g, q, kOfferColour);
+}
+void WithdrawMarkerFrame(Game& g, int q) {
+  DrawMarkerFrameBox(g, q, kWithdrawColour);
+}
+
+bool InFrameRowsStrict(const Game& g, int q, int y) {
+  const int top = FrameTop(g, q);
+  return top < y && y < top + kFrameHeight;
+}
+
+bool InFrameRowsWide(const Game& g, int q, int y) {
+  const int top = FrameTop(g, q);
+  return top - 1 < y && y < top + kFrameHeight + 1;
+}
+
+int FrameSlotAt(const Game& g, int q, int x) {
+  const int fleet_size = g.state.PlayerTable[q].FleetSize;
+  for (int k = 1; k <= fleet_size; ++k) {
+    if (72 * k - 72 < x && x < 72 * k - 8) return k;
+  }
+  return 0;
+}

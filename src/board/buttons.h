@@ -1,0 +1,56 @@
+// The choice elements every prompt shares: the common button look, the hand list, the
+// player buttons and the ship frames, each with the click reading next to its drawing so
+// that what is drawn and what is accepted cannot drift apart.
+#pragma once
+
+#include <string_view>
+
+struct Game;
+
+// A clickable button: white outline, grey face, yellow graphic-text label at (label_x,
+// label_y) magnified sx by sy. Every button on the board and the setup screens uses this.
+void DrawButton(Game& g, int x1, int y1, int x2, int y2, std::string_view label, int label_x,
+                int label_y, int sx = 1, int sy = 1);
+// Removes a button (or a whole block of them) by a black filled box.
+void RemoveButton(Game& g, int x1, int y1, int x2, int y2);
+// A choice that is shown but cannot be taken: the light grey outline, no face.
+void DrawUnusableOutline(Game& g, int x1, int y1, int x2, int y2);
+
+// --- HandButtons: the current player's hand as a list of buttons --------------------------
+
+// Whether the card choice may take this card: a gunfire card needs an afloat ship of its gun
+// type; any other card may always be taken.
+bool CardUsable(const Game& g, int card);
+// Draws the hand of CurrentPlayer as buttons. With for_card_choice set, a gunfire card the
+// player cannot fire is shown as the unusable outline (its texts still drawn).
+void DrawHandButtons(Game& g, bool for_card_choice);
+// The hand slot (1..6) a click at (x, y) picks, or 0 when it picks nothing: outside the list,
+// in a gap between buttons, or beyond the number of cards in the hand.
+int HandButtonAt(const Game& g, int x, int y);
+
+// --- PlayerButtons: a button for each offered player ---------------------------------------
+
+// offered[q] for q = 1..8 tells whether player q gets a button; index 0 is unused.
+struct PlayerOffer {
+  bool offered[9] = {};
+};
+void DrawPlayerButtons(Game& g, const PlayerOffer& offer);
+// The player a click at (x, y) picks, or 0 when the click is ignored.
+int PlayerButtonAt(const Game& g, const PlayerOffer& offer, int x, int y);
+void RemovePlayerButtons(Game& g);
+
+// --- Ship frames --------------------------------------------------------------------------
+
+// The top pixel of player q's name row: the top line of q's ship frames.
+int FrameTop(const Game& g, int q);
+// Offers (colour 14) or withdraws (colour 0) the frame of fleet slot k of player q.
+void OfferShipFrame(Game& g, int q, int k);
+void WithdrawShipFrame(Game& g, int q, int k);
+// The same for player q's torpedo squadron marker "DD".
+void OfferMarkerFrame(Game& g, int q);
+void WithdrawMarkerFrame(Game& g, int q);
+// Row tests for player q: strict T < y < T + 36, wide T - 1 < y < T + 37.
+bool InFrameRowsStrict(const Game& g, int q, int y);
+bool InFrameRowsWide(const Game& g, int q, int y);
+// Column test: the slot k = 1..FleetSize(q) with 72k - 72 < x < 72k - 8, or 0.
+int FrameSlotAt(const Game& g, int q, int x);

@@ -1,0 +1,89 @@
+#include "board/dealing.h"
+
+#include <stdexcept>
+
+#include "board/messages.h"
+#include "board/panels.h"
+#include "game/game.h"
+
+namespace {
+
+constexpr int kMaxFleet = 7;
+constexpr int kStartingShips = 5;
+
+// Every pick repeats until it lands on a free row, so it needs at least one free row to end.
+template <typename Table>
+bool HasFreeRow(const Table& table) {
+  for (std::size_t row = 1; row < table.size(); ++row) {
+    if (table[row].Holder == 0) return true;
+  }
+  return false;
+}
+
+// A uniformly chosen free row: INT(Random x rows) + 1 until its Holder is 0.
+template <typename Table>
+int PickFreeRow(Game& g, const Table& table, const char* what) {
+  if (!HasFreeRow(table)) throw std::logic_error(what);
+  const int rows = static_cast<int>(table.size()) - 1;
+  for (;;) {
+    const int row = static_cast<int>(g.random.Random() * rows) + 1;
+    if (row >= 1 && row <= rows && table[row].Holder == 0) return row;
+  }
+}
+
+// The ship has been shown in the band; after the notice pause it goes down and its strength
+// goes to whoever mined these waters. It was never counted in the fleet.
+void LoseShipToMines(Game& g, int s) {
+  GameState& state = g.state;
+  const int p = state.CurrentPlayer;
+  state.PanelPlayer = p;
+  DrawFleetPanel(g);
+  MessageWait(g);
+  state.ShipTable[s].Holder = 9;
+  DrawFleetPanel(g);
+  const int layer = state.PlayerTable[p].MineLayer;
+  // Seat 0 stays all zero: mines with no recorded layer credit nobody.
+  if (layer < 1 || layer > kMaxPlayers) return;
+  state.PlayerTable[layer].Points += state.ShipTable[s].Strength;
+  state.GrudgeTable[p][layer] += 3;
+}
+
+}  // namespace
+
+void DealShip(Game& g) {
+  GameState& state = g.state;
+  const int p = state.CurrentPlayer;
+  Player& player = state.PlayerTable[p];
+  if (player.FleetSize >= kMaxFleet) throw std::logic_error("DealShip: the fleet is full");
+  const int s = PickFreeRow(g, state.ShipTable, "DealShip: no ship left in the pool");
+  Ship& ship = state.ShipTable[s];
+  ship.Holder = p;
+  ship.Value = ship.Strength - player.Mines;
+  if (ship.Value < 1) {
+    LoseShipToMines(g, s);
+    return;
+  }
+  ++player.FleetSize;
+  ++player.TypeCount[ship.Type];
+}
+
+void DrawCard(Game& g) {
+  GameState& state = g.state;
+  const int k = PickFreeRow(g, state.CardTable, "DrawCard: no card left in the deck");
+  state.CardTable[k].Holder = state.CurrentPlayer;
+  --state.DeckCount;
+  state.DrawnCard = k;
+}
+
+void DealRound(Game& g) {
+  GameState& state = g.state;
+  for (int p = 1; p <= state.PlayerCount; ++p) {
+    state.CurrentPlayer = p;
+    for (int i = 0; i < kStartingShips; ++i) {
+      DealShip(g);
+      DrawCard(g);
+    }
+  }
+  for (int s = 1; s <= kShipCount; ++s)
+    state.ShipTable[s].Value = state.ShipTable[s].Strength;
+}

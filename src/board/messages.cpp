@@ -1,0 +1,75 @@
+#include "board/messages.h"
+
+#include "display/display_runtime.h"
+#include "game/game.h"
+
+void InstallClickHandler(Game& g) {
+  g.screen.SetClickHandler([&g] {
+    g.screen.DisarmClick();
+    const display::BoardPoint position = g.screen.LastClickPosition();
+    g.state.ClickX = position.x;
+    g.state.ClickY = position.y;
+    g.state.ClickFlag = 1;
+  });
+}
+
+void ClickWait(Game& g) {
+  g.state.ClickFlag = 0;
+  g.screen.ArmClick();
+  while (g.state.ClickFlag == 0)
+    g.screen.WaitForInput(display::WaitKind::kClick);
+}
+
+void ClickOrKeyWait(Game& g) {
+  g.screen.MoveTextCursor(68, 23);
+  g.screen.SetTextColour(3);
+  g.screen.PrintText("左 Click");
+  g.state.ClickFlag = 0;
+  g.screen.ArmClick();
+  // A key ends the wait with the click still armed; the next wait arms it again anyway.
+  for (;;) {
+    g.state.KeyText = g.screen.PollKey(display::WaitKind::kClickOrKey);
+    if (g.state.ClickFlag != 0 || !g.state.KeyText.empty()) break;
+  }
+  g.screen.MoveTextCursor(66, 23);
+  g.screen.Blanks(12);
+}
+
+void MessageWait(Game& g) {
+  const int time = g.state.MessageTime;
+  if (time <= 0) return;
+  if (time >= 9) {
+    ClickOrKeyWait(g);
+    return;
+  }
+  // 1 to 8: 2 x 2^MessageTime hundredths, 0.04 s up to 5.12 s.
+  g.screen.Pause(2 << time);
+}
+
+void HitNotice(Game& g) {
+  g.screen.SetTextColour(2);
+  g.screen.PrintText("命中!!");
+  MessageWait(g);
+  SunkNotice(g);
+}
+
+void SunkNotice(Game& g) {
+  display::Runtime& screen = g.screen;
+  screen.MoveTextCursor(65, 14);
+  screen.Blanks(15);
+  screen.MoveTextCursor(67, 17);
+  screen.Blanks(12);
+  screen.MoveTextCursor(67, 18);
+  screen.Blanks(12);
+  screen.SetTextColour(6);
+  screen.MoveTextCursor(69, 14);
+  screen.PrintText(g.state.ShipTable[g.state.NoticeShip].ShipNames);
+  screen.SetTextColour(2);
+  screen.MoveTextCursor(65, 16);
+  screen.PrintText("    撃沈 !!   ");
+  MessageWait(g);
+  screen.MoveTextCursor(67, 14);
+  screen.Blanks(13);
+  screen.MoveTextCursor(67, 16);
+  screen.Blanks(10);
+}

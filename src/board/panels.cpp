@@ -1,0 +1,163 @@
+#include "board/panels.h"
+
+#include "display/display_runtime.h"
+#include "game/game.h"
+
+namespace {
+
+constexpr int kFleetSlots = 7;
+constexpr int kHandSlots = 6;
+constexpr int kFleetBlanks = 63;  // columns 0-62; the squadron marker at 63 stays
+constexpr int kHandBlanks = 53;   // columns 2-54; the mine marker from 55 stays
+
+int BandBase(const GameState& state, int p) {
+  return p * state.BandRows + state.BandOffset;
+}
+
+bool IsCarrierType(int type) {
+  return type == 3 || type == 7;
+}
+
+// The two type-7 carriers get a red "J" when names are not shown (seven or eight players).
+bool ShowsJapaneseMark(const GameState& state, int ship) {
+  return state.PlayerCount > 6 && (ship == 53 || ship == 54);
+}
+
+void PrintAt(display::Runtime& screen, int col, int row, std::string_view text) {
+  screen.MoveTextCursor(col, row);
+  screen.PrintText(text);
+}
+
+void PrintFieldAt(display::Runtime& screen, int col, int row, std::string_view picture, int value) {
+  screen.MoveTextCursor(col, row);
+  screen.PrintFormatted(picture, {value});
+}
+
+// A ship dealt into mines may stand on the board with a Value below 0 for the length of one
+// notice; its one-cell field shows 0 then, instead of an overflow that would spill into "/".
+int ShownValue(const Ship& ship) {
+  return ship.Value < 0 ? 0 : ship.Value;
+}
+
+void DrawShipValues(Game& g, const Ship& ship, int ship_row, int col, int value_row,
+                    int fleet_colour) {
+  display::Runtime& screen = g.screen;
+  if (IsCarrierType(ship.Type)) {
+    PrintAt(screen, col, value_row, "CV");
+    if (ShowsJapaneseMark(g.state, ship_row)) {
+      screen.SetTextColour(2);
+      PrintAt(screen, col + 2, value_row, "J");
+      screen.SetTextColour(fleet_colour);
+    }
+    PrintFieldAt(screen, col + 4, value_row, "#", ShownValue(ship));
+  } else {
+    screen.MoveTextCursor(col, value_row);
+    screen.PrintFormatted("##  #", {ship.Type + 10, ShownValue(ship)});
+  }
+  PrintAt(screen, col + 5, value_row, "/");
+  PrintFieldAt(screen, col + 6, value_row, "#", ship.Strength);
+}
+
+void DrawShipSlot(Game& g, int p, int ship_row, int slot) {
+  display::Runtime& screen = g.screen;
+  const GameState& state = g.state;
+  const Ship& ship = state.ShipTable[ship_row];
+  const int col = 9 * slot - 9;
+  const int fleet_colour = state.PlayerTable[p].Smoke > 0 ? 4 : 5;
+  screen.SetTextColour(fleet_colour);
+  if (state.PlayerCount <= 6) PrintAt(screen, col, NameRow(state, p), ship.ShipNames);
+  DrawShipValues(g, ship, ship_row, col, ValueRow(state, p), fleet_colour);
+  screen.SetTextColour(3);
+  PrintAt(screen, col, MarkRow(state, p), ship.Hits > 0 ? "F" : " ");
+}
+
+// The label of a gunfire card on a hand line: " 14 - 2 ", eight cells.
+void PrintGunfireLabel(display::Runtime& screen, int col, int row, int code) {
+  screen.MoveTextCursor(col, row);
+  screen.PrintNumber(GunClass(code));
+  screen.PrintText("-");
+  screen.PrintNumber(GunfireDamage(code));
+}
+
+void DrawHandSlot(Game& g, int p, int card_row, int slot) {
+  display::Runtime& screen = g.screen;
+  const GameState& state = g.state;
+  const Card& card = state.CardTable[card_row];
+  const int col = 9 * slot - 7;
+  if (state.OpenMode == 0) {
+    screen.MoveTextCursor(col, HandRow(state, p));
+    screen.PrintNumber(slot);
+  } else if (card_row <= 72) {
+    PrintGunfireLabel(screen, col - 1, CodeRow(state, p), card.Code);
+    if (state.PlayerCount == 4) PrintAt(screen, col, HandRow(state, p), card.CardNames);
+  } else {
+    PrintAt(screen, col, HandRow(state, p), card.CardNames);
+  }
+}
+
+}  // namespace
+
+int NoticeRow(const GameState& state, int p) {
+  return p * state.BandRows - state.BandRows;
+}
+int MarkRow(const GameState& state, int p) {
+  return BandBase(state, p) - 5 + state.HandRowOffset;
+}
+int NameRow(const GameState& state, int p) {
+  return BandBase(state, p) - 4;
+}
+int ValueRow(const GameState& state, int p) {
+  return BandBase(state, p) - 3;
+}
+int HandRow(const GameState& state, int p) {
+  return BandBase(state, p) - 2;
+}
+int CodeRow(const GameState& state, int p) {
+  return state.PlayerCount == 4 ? BandBase(state, p) - 1 : HandRow(state, p);
+}
+
+void DrawFleetPanel(Game& g) {
+  const GameState& state = g.state;
+  const int p = state.PanelPlayer;
+  for (int row = MarkRow(state, p); row <= ValueRow(state, p); ++row) {
+    g.screen.MoveTextCursor(0, row);
+    g.screen.Blanks(kFleetBlanks);
+  }
+  int slot = 1;
+  // A fleet never holds more than seven ships; the cap keeps a broken state from drawing
+  // over the squadron marker and the status column.
+  for (int s = 1; s <= kShipCount && slot <= kFleetSlots; ++s) {
+    if (state.ShipTable[s].Holder != p) continue;
+    DrawShipSlot(g, p, s, slot);
+    ++slot;
+  }
+}
+
+void DrawCardPanel(Game& g) {
+  const GameState& state = g.state;
+  const int p = state.CurrentPlayer;
+  g.screen.MoveTextCursor(2, HandRow(state, p));
+  g.screen.Blanks(kHandBlanks);
+  if (state.PlayerCount == 4) {
+    g.screen.MoveTextCursor(2, CodeRow(state, p));
+    g.screen.Blanks(kHandBlanks);
+  }
+  g.screen.SetTextColour(6);
+  int slot = 1;
+  // Six cards at most; the cap keeps a broken state off the mine marker and the points.
+  for (int c = 1; c <= kCardCount && slot <= kHandSlots; ++c) {
+    if (state.CardTable[c].Holder != p) continue;
+    DrawHandSlot(g, p, c, slot);
+    ++slot;
+  }
+}
+
+void DrawPlayerLabel(Game& g, int p) {
+  g.screen.SetTextColour(g.state.PlayerTable[p].Control == 1 ? 1 : 2);
+  PrintFieldAt(g.screen, 0, HandRow(g.state, p), "#", p);
+}
+
+void DrawPoints(Game& g, int p) {
+  g.screen.SetTextColour(7);
+  PrintFieldAt(g.screen, 61, HandRow(g.state, p), "###", g.state.PlayerTable[p].Points);
+}

@@ -1,0 +1,57 @@
+// What a backend supplies to the runtime: input events, time and presentation. Backends never
+// draw game things; they show the composed board and hand over events.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace display {
+
+class BoardSurface;
+
+// Where the game is blocked when it asks for an event; the headless trace names it.
+enum class WaitKind { kClick, kClickOrKey, kKey, kInput, kPause };
+const char* WaitKindName(WaitKind kind);  // "click", "click-or-key", "key", "input", "pause"
+
+// Key texts used for the two editing keys in the key buffer.
+inline constexpr const char* kEnterKey = "\r";
+inline constexpr const char* kBackspaceKey = "\b";
+
+struct InputEvent {
+  enum class Type { kClick, kKeys, kFunctionKey, kClose };
+  Type type = Type::kClick;
+  int x = 0, y = 0;               // kClick: board pixels
+  std::vector<std::string> keys;  // kKeys: key texts in order (a typed line ends with kEnterKey)
+  int function_key = 0;           // kFunctionKey: 1 or 2
+};
+
+// The result of asking for an event at a block point.
+struct BlockResult {
+  std::optional<InputEvent> event;  // nothing arrived within the timeout
+  bool script_exhausted = false;    // headless only: no event will ever come
+};
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+
+  // An event that has already arrived, without waiting. The headless backend hands events
+  // over only at block points and so never has one here.
+  virtual std::optional<InputEvent> PollEvent() = 0;
+  // The event to hand over at a block point of the given kind, waiting at most timeout_ms.
+  // For kPause the headless backend hands over only F1/F2, and otherwise lets its virtual
+  // clock run through the timeout.
+  virtual BlockResult WaitEvent(WaitKind kind, int timeout_ms) = 0;
+  // Shows the composed board (the window) or does nothing (headless).
+  virtual void Present(const BoardSurface& board) = 0;
+  // Milliseconds on a monotonic clock; virtual time headless.
+  virtual std::int64_t NowMs() = 0;
+  // Tells the player about a fatal error: a message box in the window, a line on stderr.
+  virtual void ReportFatal(const std::string& message) = 0;
+  // Whether presenting may be skipped between block points (the window limits its rate).
+  virtual bool IsInteractive() const = 0;
+};
+
+}  // namespace display

@@ -1,0 +1,360 @@
+#include "display/board_surface.h"
+
+#include <algorithm>
+
+#include "display/font.h"
+
+namespace display {
+namespace {
+
+constexpr int kGlyphRows = 16;
+constexpr std::size_t kPixelCount = static_cast<std::size_t>(kBoardWidth) * kBoardHeight;
+
+constexpr std::array<Rgb, kTextColours> kTextPalette = {{
+    {0x00, 0x00, 0x00},
+    {0x00, 0x00, 0xFF},
+    {0xFF, 0x00, 0x00},
+    {0xFF, 0x00, 0xFF},
+    {0x00, 0xFF, 0x00},
+    {0x00, 0xFF, 0xFF},
+    {0xFF, 0xFF, 0x00},
+    {0xFF, 0xFF, 0xFF},
+}};
+
+constexpr std::array<Rgb, kGraphicsColours> kGraphicsPalette = {{
+    {0x00, 0x00, 0x00},
+    {0x80, 0x80, 0x80},
+    {0x00, 0x00, 0x80},
+    {0x00, 0x00, 0xFF},
+    {0x80, 0x00, 0x00},
+    {0xFF, 0x00, 0x00},
+    {0x80, 0x00, 0x80},
+    {0xFF, 0x00, 0xFF},
+    {0x00, 0x80, 0x00},
+    {0x00, 0xFF, 0x00},
+    {0x00, 0x80, 0x80},
+    {0x00, 0xFF, 0xFF},
+    {0x80, 0x80, 0x00},
+    {0xFF, 0xFF, 0x00},
+    {0xC0, 0xC0, 0xC0},
+    {0xFF, 0xFF, 0xFF},
+}};
+
+constexpr std::uint32_t Argb(Rgb c) {
+  return 0xFF000000u | (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b;
+}
+
+template <std::size_t N>
+constexpr std::array<std::uint32_t, N> ArgbPalette(const std::array<Rgb, N>& palette) {
+  std::array<std::uint32_t, N> out{};
+  for (std::size_t i = 0; i < N; ++i) {
+    out[i] = Argb(palette[i]);
+  }
+  return out;
+}
+
+constexpr auto kTextArgb = ArgbPalette(kTextPalette);
+constexpr auto kGraphicsArgb = ArgbPalette(kGraphicsPalette);
+
+bool IsCell(int col, int row) {
+  return col >= 0 && col < kTextColumns && row >= 0 && row < kTextRows;
+}
+bool IsPixel(int x, int y) {
+  return x >= 0 && x < kBoardWidth && y >= 0 && y < kBoardHeight;
+}
+bool IsGraphicsColour(int colour) {
+  return colour >= 0 && colour < kGraphicsColours;
+}
+
+std::size_t CellIndex(int col, int row) {
+  return static_cast<std::size_t>(row) * kTextColumns + static_cast<std::size_t>(col);
+}
+std::size_t PixelIndex(int x, int y) {
+  return static_cast<std::size_t>(y) * kBoardWidth + static_cast<std::size_t>(x);
+}
+
+int CellsOfGlyph(const Glyph& glyph) {
+  return glyph.width == 16 ? 2 : 1;
+}
+
+// One glyph row as 16 bits, the leftmost pixel in the top bit; 0 for a missing glyph.
+unsigned RowBits(const Glyph& glyph, int gy) {
+  if (glyph.width == 16) {
+    const auto i = static_cast<std::size_t>(gy) * 2;
+    return unsigned{glyph.rows[i]} << 8 | glyph.rows[i + 1];
+  }
+  if (glyph.width == 8) return unsigned{glyph.rows[static_cast<std::size_t>(gy)]} << 8;
+  return 0;
+}
+
+// Whether the glyph pixel (gx, gy) is set; false outside the glyph.
+bool GlyphBitSet(const Glyph& glyph, int gx, int gy) {
+  if (gx < 0 || gx >= glyph.width || gy < 0 || gy >= kGlyphRows) return false;
+  return ((RowBits(glyph, gy) >> (15 - gx)) & 1) != 0;
+}
+
+// For each eight-pixel bit pattern, an all-ones word per set pixel: composition blends with
+// these instead of branching on every pixel.
+constexpr auto kBitMasks = [] {
+  std::array<std::array<std::uint32_t, kCellWidth>, 256> masks{};
+  for (unsigned bits = 0; bits < 256; ++bits) {
+    for (int k = 0; k < kCellWidth; ++k) {
+      masks[bits][k] = ((bits << k) & 0x80u) ? ~0u : 0u;
+    }
+  }
+  return masks;
+}();
+
+// The glyph pixels of one row of text cells: eight bits per cell for each glyph row, the
+// leftmost pixel in the top bit, and each cell's colour.
+struct TextRowMasks {
+  std::array<std::array<std::uint8_t, kTextColumns>, kGlyphRows> bits{};
+  std::array<std::uint32_t, kTextColumns> colour{};
+};
+
+TextRowMasks MasksOf(const TextCell* cells) {
+  TextRowMasks masks;
+  for (int col = 0; col < kTextColumns; ++col) {
+    const TextCell& cell = cells[col];
+    if (cell.part == TextCell::Part::kBlank) continue;
+    const Glyph glyph = FindGlyph(cell.code);
+    // A right half shows the right eight columns of its full-width glyph.
+    const int shift = cell.part == TextCell::Part::kRightHalf ? 0 : 8;
+    masks.colour[col] = kTextArgb[cell.colour];
+    for (int gy = 0; gy < kGlyphRows; ++gy) {
+      masks.bits[gy][col] = static_cast<std::uint8_t>(RowBits(glyph, gy) >> shift);
+    }
+  }
+  return masks;
+}
+
+}  // namespace
+
+Rgb TextColourRgb(int colour) {
+  if (colour < 0 || colour >= kTextColours) return Rgb{};
+  return kTextPalette[static_cast<std::size_t>(colour)];
+}
+
+Rgb GraphicsColourRgb(int colour) {
+  if (!IsGraphicsColour(colour)) return Rgb{};
+  return kGraphicsPalette[static_cast<std::size_t>(colour)];
+}
+
+BoardSurface::BoardSurface() : pixels_(kPixelCount, 0) {}
+
+// --- text layer ---------------------------------------------------------------------------
+
+int BoardSurface::CellsOf(char32_t code) {
+  return CellsOfGlyph(FindGlyph(code));
+}
+
+int BoardSurface::PutChar(int col, int row, char32_t code, int colour) {
+  const int cells = CellsOf(code);
+  if (!IsCell(col, row) || col + cells > kTextColumns || colour < 0 || colour >= kTextColours) {
+    return 0;
+  }
+  for (int i = 0; i < cells; ++i) {
+    ClearOtherHalf(col + i, row);
+  }
+  const std::size_t index = CellIndex(col, row);
+  const auto stored_colour = static_cast<std::uint8_t>(colour);
+  if (code == U' ') {
+    cells_[index] = TextCell{};
+  } else if (cells == 1) {
+    cells_[index] = TextCell{code, stored_colour, TextCell::Part::kSingle};
+  } else {
+    cells_[index] = TextCell{code, stored_colour, TextCell::Part::kLeftHalf};
+    cells_[index + 1] = TextCell{code, stored_colour, TextCell::Part::kRightHalf};
+  }
+  ++generation_;
+  return cells;
+}
+
+void BoardSurface::ClearOtherHalf(int col, int row) {
+  const std::size_t index = CellIndex(col, row);
+  const TextCell::Part part = cells_[index].part;
+  if (part == TextCell::Part::kLeftHalf && col + 1 < kTextColumns) {
+    cells_[index + 1] = TextCell{};
+  } else if (part == TextCell::Part::kRightHalf && col > 0) {
+    cells_[index - 1] = TextCell{};
+  }
+}
+
+void BoardSurface::ClearText() {
+  cells_.fill(TextCell{});
+  ++generation_;
+}
+
+const TextCell& BoardSurface::CellAt(int col, int row) const {
+  static const TextCell kOffBoard{};
+  if (!IsCell(col, row)) return kOffBoard;
+  return cells_[CellIndex(col, row)];
+}
+
+std::string BoardSurface::TextAt(int col, int row, int cells) const {
+  std::string out;
+  const int end = std::min(kTextColumns, col + std::max(cells, 0));
+  for (int c = std::max(col, 0); c < end; ++c) {
+    const TextCell& cell = CellAt(c, row);
+    if (cell.part == TextCell::Part::kRightHalf) continue;
+    out += cell.part == TextCell::Part::kBlank ? std::string(" ") : EncodeUtf8(cell.code);
+  }
+  return out;
+}
+
+std::string BoardSurface::RowText(int row) const {
+  std::string text = TextAt(0, row, kTextColumns);
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+char BoardSurface::ColourAt(int col, int row) const {
+  const TextCell& cell = CellAt(col, row);
+  if (cell.part == TextCell::Part::kBlank) return '.';
+  return static_cast<char>('0' + cell.colour);
+}
+
+// --- graphics layer -----------------------------------------------------------------------
+
+void BoardSurface::SetPixel(int x, int y, int colour) {
+  if (!IsPixel(x, y) || !IsGraphicsColour(colour)) return;
+  pixels_[PixelIndex(x, y)] = static_cast<std::uint8_t>(colour);
+  ++generation_;
+}
+
+int BoardSurface::PixelAt(int x, int y) const {
+  if (!IsPixel(x, y)) return 0;
+  return pixels_[PixelIndex(x, y)];
+}
+
+void BoardSurface::FillClipped(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
+                               int colour) {
+  const auto left = static_cast<int>(std::max<std::int64_t>(std::min(x1, x2), 0));
+  const auto right = static_cast<int>(std::min<std::int64_t>(std::max(x1, x2), kBoardWidth - 1));
+  const auto top = static_cast<int>(std::max<std::int64_t>(std::min(y1, y2), 0));
+  const auto bottom = static_cast<int>(std::min<std::int64_t>(std::max(y1, y2), kBoardHeight - 1));
+  for (int y = top; y <= bottom && left <= right; ++y) {
+    const auto row = pixels_.begin() + static_cast<std::ptrdiff_t>(PixelIndex(left, y));
+    std::fill(row, row + (right - left + 1), static_cast<std::uint8_t>(colour));
+  }
+}
+
+void BoardSurface::FillRect(int x1, int y1, int x2, int y2, int colour) {
+  if (!IsGraphicsColour(colour)) return;
+  FillClipped(x1, y1, x2, y2, colour);
+  ++generation_;
+}
+
+void BoardSurface::OutlineRect(int x1, int y1, int x2, int y2, int colour) {
+  if (!IsGraphicsColour(colour)) return;
+  FillClipped(x1, y1, x2, y1, colour);
+  FillClipped(x1, y2, x2, y2, colour);
+  FillClipped(x1, y1, x1, y2, colour);
+  FillClipped(x2, y1, x2, y2, colour);
+  ++generation_;
+}
+
+void BoardSurface::DrawGraphicText(std::u32string_view text, int x, int y, int sx, int sy,
+                                   int colour) {
+  if (sx < 1 || sy < 1 || !IsGraphicsColour(colour)) return;
+  std::int64_t pen = x;
+  // Advances only grow, so nothing after the right edge can show.
+  for (std::size_t i = 0; i < text.size() && pen < kBoardWidth; ++i) {
+    const Glyph glyph = FindGlyph(text[i]);
+    for (int gy = 0; gy < kGlyphRows; ++gy) {
+      const std::int64_t top = y + std::int64_t{1 + gy} * sy;
+      for (int gx = 0; gx < glyph.width; ++gx) {
+        if (!GlyphBitSet(glyph, gx, gy)) continue;
+        const std::int64_t left = pen + std::int64_t{gx} * sx;
+        FillClipped(left, top, left + sx - 1, top + sy - 1, colour);
+      }
+    }
+    pen += std::int64_t{CellsOfGlyph(glyph)} * kCellWidth * sx;
+  }
+  ++generation_;
+}
+
+void BoardSurface::ClearGraphics() {
+  std::fill(pixels_.begin(), pixels_.end(), std::uint8_t{0});
+  ++generation_;
+}
+
+// --- composition --------------------------------------------------------------------------
+
+Rgb BoardSurface::ComposedPixel(int x, int y) const {
+  if (!IsPixel(x, y)) return Rgb{};
+  const TextCell& cell = CellAt(x / kCellWidth, y / kCellHeight);
+  if (cell.part != TextCell::Part::kBlank) {
+    // A right half shows the right eight columns of the full-width glyph.
+    const int gx = x % kCellWidth + (cell.part == TextCell::Part::kRightHalf ? kCellWidth : 0);
+    if (GlyphBitSet(FindGlyph(cell.code), gx, y % kCellHeight - 1)) {
+      return TextColourRgb(cell.colour);
+    }
+  }
+  return GraphicsColourRgb(pixels_[PixelIndex(x, y)]);
+}
+
+void BoardSurface::ComposeArgb(std::uint32_t* out) const {
+  for (int row = 0; row < kTextRows; ++row) {
+    ComposeTextRow(row, out);
+  }
+}
+
+void BoardSurface::ComposeTextRow(int row, std::uint32_t* out) const {
+  static constexpr std::array<std::uint8_t, kTextColumns> kNoBits{};
+  const TextRowMasks masks = MasksOf(&cells_[CellIndex(0, row)]);
+  for (int dy = 0; dy < kCellHeight; ++dy) {
+    const int gy = dy - 1;
+    const std::uint8_t* bits = gy >= 0 && gy < kGlyphRows ? masks.bits[gy].data() : kNoBits.data();
+    const std::size_t start = PixelIndex(0, row * kCellHeight + dy);
+    const std::uint8_t* graphics = pixels_.data() + start;
+    std::uint32_t* line = out + start;
+    for (int col = 0; col < kTextColumns; ++col) {
+      const unsigned cell_bits = bits[col];
+      const std::uint32_t colour = masks.colour[col];
+      const int x0 = col * kCellWidth;
+      const std::array<std::uint32_t, kCellWidth>& mask = kBitMasks[cell_bits];
+      for (int k = 0; k < kCellWidth; ++k) {
+        const std::uint32_t below = kGraphicsArgb[graphics[x0 + k]];
+        line[x0 + k] = (colour & mask[k]) | (below & ~mask[k]);
+      }
+    }
+  }
+}
+
+std::vector<std::uint8_t> BoardSurface::ComposeRgb() const {
+  std::vector<std::uint32_t> argb(kPixelCount);
+  ComposeArgb(argb.data());
+  std::vector<std::uint8_t> rgb;
+  rgb.reserve(kPixelCount * 3);
+  for (const std::uint32_t pixel : argb) {
+    rgb.push_back(static_cast<std::uint8_t>(pixel >> 16));
+    rgb.push_back(static_cast<std::uint8_t>(pixel >> 8));
+    rgb.push_back(static_cast<std::uint8_t>(pixel));
+  }
+  return rgb;
+}
+
+// --- dumps --------------------------------------------------------------------------------
+
+std::string TextDump(const BoardSurface& board) {
+  std::string out;
+  for (int row = 0; row < kTextRows; ++row) {
+    out += board.RowText(row) + '\n';
+  }
+  return out;
+}
+
+std::string ColourDump(const BoardSurface& board) {
+  std::string out;
+  out.reserve((kTextColumns + 1) * kTextRows);
+  for (int row = 0; row < kTextRows; ++row) {
+    for (int col = 0; col < kTextColumns; ++col) {
+      out += board.ColourAt(col, row);
+    }
+    out += '\n';
+  }
+  return out;
+}
+
+}  // namespace display

@@ -1,0 +1,109 @@
+// The board as two layers: an 80 x 24 grid of text cells over a 640 x 432 grid of graphics
+// palette indices. Every drawing rule of the board lives here, once; the runtime validates
+// arguments and the backends only show what this composes.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace display {
+
+inline constexpr int kBoardWidth = 640;
+inline constexpr int kBoardHeight = 432;
+inline constexpr int kTextColumns = 80;
+inline constexpr int kTextRows = 24;
+inline constexpr int kCellWidth = 8;
+inline constexpr int kCellHeight = 18;
+inline constexpr int kTextColours = 8;
+inline constexpr int kGraphicsColours = 16;
+
+struct Rgb {
+  std::uint8_t r = 0, g = 0, b = 0;
+  friend bool operator==(const Rgb&, const Rgb&) = default;
+};
+
+// Text colours are pure RGB primaries: black, blue, red, magenta, green, cyan, yellow, white.
+Rgb TextColourRgb(int colour);
+// The sixteen graphics colours.
+Rgb GraphicsColourRgb(int colour);
+
+// One text cell. A full-width character occupies two cells: the left one holds the code
+// point with kLeftHalf, the right one holds the same code point with kRightHalf.
+struct TextCell {
+  enum class Part : std::uint8_t { kBlank, kSingle, kLeftHalf, kRightHalf };
+  char32_t code = U' ';
+  std::uint8_t colour = 0;
+  Part part = Part::kBlank;
+};
+
+class BoardSurface {
+ public:
+  BoardSurface();
+
+  // --- text layer -------------------------------------------------------------------------
+  // Writes one character at (col, row) in the given colour and returns the number of cells it
+  // took (1 or 2). A blank (U+0020) makes the cell blank. Overwriting either half of a
+  // full-width character clears the other half. A full-width character that would straddle
+  // the last column is not written and 0 is returned, so the caller can wrap.
+  int PutChar(int col, int row, char32_t code, int colour);
+  // Cells a character takes: 2 for the font's full-width glyphs, 1 otherwise.
+  static int CellsOf(char32_t code);
+  void ClearText();
+
+  const TextCell& CellAt(int col, int row) const;
+  // The characters of `cells` cells from (col, row), a full-width character once, a blank
+  // cell as ' ' (a right half at `col` itself is skipped).
+  std::string TextAt(int col, int row, int cells) const;
+  // One text row as the text dump shows it: trailing blanks removed.
+  std::string RowText(int row) const;
+  // The colour digit of a text cell, '.' for a blank one (both halves of a full-width
+  // character carry its colour).
+  char ColourAt(int col, int row) const;
+
+  // --- graphics layer ---------------------------------------------------------------------
+  void SetPixel(int x, int y, int colour);                       // silently clipped to the board
+  int PixelAt(int x, int y) const;                               // graphics palette index
+  void FillRect(int x1, int y1, int x2, int y2, int colour);     // corners included, clipped
+  void OutlineRect(int x1, int y1, int x2, int y2, int colour);  // corners included, clipped
+  // Graphic text: each glyph magnified sx x sy, a half-width character 8*sx x 18*sy pixels,
+  // the 16-pixel glyph one (magnified) pixel down in its cell; no background; clipped.
+  void DrawGraphicText(std::u32string_view text, int x, int y, int sx, int sy, int colour);
+  void ClearGraphics();
+
+  // --- composition ------------------------------------------------------------------------
+  // The picture as the player sees it: a set pixel of a text glyph wins, elsewhere the
+  // graphics layer shows.
+  Rgb ComposedPixel(int x, int y) const;
+  // The whole composed board, row-major RGB triples (640 * 432 * 3 bytes).
+  std::vector<std::uint8_t> ComposeRgb() const;
+  // Same, as 0xAARRGGBB words for a streaming texture.
+  void ComposeArgb(std::uint32_t* out) const;
+
+  // Bumped by every change to either layer, so presenters can skip unchanged boards.
+  std::uint64_t Generation() const { return generation_; }
+
+ private:
+  // Turns the other half of a full-width character at (col, row) into a blank cell.
+  void ClearOtherHalf(int col, int row);
+  // Fills the rectangle, corners included, clipped to the board; wide coordinates so that
+  // magnified text far off the board cannot overflow. Does not bump the generation.
+  void FillClipped(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2, int colour);
+  // Composes the 18 pixel lines of one text row into the ARGB picture.
+  void ComposeTextRow(int row, std::uint32_t* out) const;
+
+  std::array<TextCell, kTextColumns * kTextRows> cells_{};
+  std::vector<std::uint8_t> pixels_;
+  std::uint64_t generation_ = 0;
+};
+
+// Plain-text views of the text layer as written by --text-dump and --colour-dump.
+std::string TextDump(const BoardSurface& board);
+std::string ColourDump(const BoardSurface& board);
+// Writes the composed board as a PNG file; returns false (with errno-style text in
+// `error`) when the file cannot be written.
+bool WritePng(const BoardSurface& board, const std::string& path, std::string& error);
+
+}  // namespace display

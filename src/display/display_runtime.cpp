@@ -1,0 +1,450 @@
+#include "display/display_runtime.h"
+
+#include <algorithm>
+#include <climits>
+#include <optional>
+#include <ostream>
+
+#include "display/font.h"
+
+namespace display {
+namespace {
+
+// How long a wait blocks on the backend before it looks round again.
+constexpr int kWaitTimeoutMs = 250;
+// Drawing operations pump at most this often, and the window presents at most this often
+// between block points.
+constexpr std::int64_t kPumpIntervalMs = 4;
+constexpr std::int64_t kPresentIntervalMs = 16;
+constexpr int kMaxPause = 65535;
+constexpr char32_t kReplacement = U'\uFFFD';
+constexpr std::string_view kRetryPrompt = "もう一度入力してください";
+
+void RequireInRange(const char* operation, const char* what, int value, int low, int high) {
+  if (value >= low && value <= high) return;
+  throw FatalError(std::string(operation) + ": " + what + " " + std::to_string(value) +
+                   " is outside " + std::to_string(low) + "-" + std::to_string(high));
+}
+
+void RequireFunctionKey(const char* operation, int key) {
+  if (key == 1 || key == 2) return;
+  throw FatalError(std::string(operation) + ": function key " + std::to_string(key) +
+                   " is neither 1 nor 2");
+}
+
+void RequireBoardPoint(const char* operation, int x, int y) {
+  RequireInRange(operation, "x", x, 0, kBoardWidth - 1);
+  RequireInRange(operation, "y", y, 0, kBoardHeight - 1);
+}
+
+void RequireGraphicsColour(const char* operation, int colour) {
+  RequireInRange(operation, "colour", colour, 0, kGraphicsColours - 1);
+}
+
+bool IsControl(char32_t code) {
+  return code < 0x20 || code == 0x7F;
+}
+
+// A value in a field of `width` cells: right-aligned, or "%" and the value in full.
+std::string FieldText(int value, std::size_t width) {
+  const std::string digits = std::to_string(value);
+  if (digits.size() > width) return "%" + digits;
+  return std::string(width - digits.size(), ' ') + digits;
+}
+
+bool IsAsciiDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// Optional blanks, an optional sign, ASCII digits, optional blanks; saturating at the limits
+// of int instead of wrapping.
+std::optional<int> ParseNumber(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && text[i] == ' ')
+    ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  const std::size_t digits_start = i;
+  constexpr long long kLimit = static_cast<long long>(INT_MAX) + 1;
+  long long magnitude = 0;
+  for (; i < text.size() && IsAsciiDigit(text[i]); ++i) {
+    magnitude = std::min(kLimit, magnitude * 10 + (text[i] - '0'));
+  }
+  if (i == digits_start) return std::nullopt;
+  while (i < text.size() && text[i] == ' ')
+    ++i;
+  if (i != text.size()) return std::nullopt;
+  const long long value = negative ? -magnitude : magnitude;
+  return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
+}
+
+// Keeps in_handler_ set while a handler runs, even when it unwinds with ProgramEnd.
+class HandlerScope {
+ public:
+  explicit HandlerScope(bool& flag) : flag_(flag) { flag_ = true; }
+  ~HandlerScope() { flag_ = false; }
+  HandlerScope(const HandlerScope&) = delete;
+  HandlerScope& operator=(const HandlerScope&) = delete;
+
+ private:
+  bool& flag_;
+};
+
+}  // namespace
+
+Runtime::Runtime(Backend& backend)
+    : backend_(backend), last_pump_ms_(backend.NowMs()), last_present_ms_(backend.NowMs()) {}
+
+// --- text -----------------------------------------------------------------------------------
+
+void Runtime::MoveTextCursor(int col, int row) {
+  RequireInRange("MoveTextCursor", "column", col, 0, kTextColumns - 1);
+  RequireInRange("MoveTextCursor", "row", row, 0, kTextRows - 1);
+  cursor_col_ = col;
+  cursor_row_ = row;
+}
+
+void Runtime::SetTextColour(int colour) {
+  RequireInRange("SetTextColour", "colour", colour, 0, kTextColours - 1);
+  text_colour_ = colour;
+}
+
+void Runtime::PutCharAtCursor(char32_t code) {
+  // A control character would end up in the text dumps as it stands; show it as a mark.
+  if (IsControl(code)) code = kReplacement;
+  const int cells = BoardSurface::CellsOf(code);
+  if (cursor_col_ + cells > kTextColumns) {
+    if (cursor_row_ + 1 >= kTextRows) {
+      cursor_col_ = kTextColumns;  // past the last cell: the rest of the text is dropped
+      return;
+    }
+    cursor_col_ = 0;
+    ++cursor_row_;
+  }
+  board_.PutChar(cursor_col_, cursor_row_, code, text_colour_);
+  cursor_col_ += cells;
+}
+
+void Runtime::PutText(std::u32string_view text) {
+  for (const char32_t code : text)
+    PutCharAtCursor(code);
+}
+
+void Runtime::NewLine() {
+  cursor_col_ = 0;
+  cursor_row_ = std::min(cursor_row_ + 1, kTextRows - 1);
+}
+
+void Runtime::PrintText(std::string_view s, bool newline) {
+  PutText(DecodeUtf8(s));
+  if (newline) NewLine();
+  MaybePump();
+}
+
+void Runtime::PrintNumber(int x) {
+  PrintText(NumberText(x) + " ");
+}
+
+void Runtime::PrintFormatted(std::string_view picture, std::initializer_list<int> values) {
+  std::string out;
+  const int* next = values.begin();
+  for (std::size_t i = 0; i < picture.size();) {
+    if (picture[i] != '#') {
+      out += picture[i++];
+      continue;
+    }
+    const std::size_t run_end = std::min(picture.find_first_not_of('#', i), picture.size());
+    if (next == values.end()) {
+      throw FatalError("PrintFormatted: '" + std::string(picture) + "' has more fields than the " +
+                       std::to_string(values.size()) + " values given");
+    }
+    out += FieldText(*next++, run_end - i);
+    i = run_end;
+  }
+  if (next != values.end()) {
+    throw FatalError("PrintFormatted: '" + std::string(picture) + "' has fewer fields than the " +
+                     std::to_string(values.size()) + " values given");
+  }
+  PrintText(out);
+}
+
+void Runtime::Blanks(int n) {
+  // More blanks than the board has cells could only be dropped.
+  const int count = std::clamp(n, 0, kTextColumns * kTextRows);
+  PutText(std::u32string(static_cast<std::size_t>(count), U' '));
+  MaybePump();
+}
+
+std::string Runtime::NumberText(int x) {
+  if (x < 0) return std::to_string(x);
+  std::string text(1, ' ');
+  return text.append(std::to_string(x));
+}
+
+// --- graphics -------------------------------------------------------------------------------
+
+void Runtime::DrawBox(int x1, int y1, int x2, int y2, int colour, bool filled) {
+  RequireBoardPoint("DrawBox", x1, y1);
+  RequireBoardPoint("DrawBox", x2, y2);
+  RequireGraphicsColour("DrawBox", colour);
+  const int left = std::min(x1, x2), right = std::max(x1, x2);
+  const int top = std::min(y1, y2), bottom = std::max(y1, y2);
+  if (filled) {
+    board_.FillRect(left, top, right, bottom, colour);
+  } else {
+    board_.OutlineRect(left, top, right, bottom, colour);
+  }
+  MaybePump();
+}
+
+void Runtime::DrawGraphicText(std::string_view s, int x, int y, int sx, int sy, int colour) {
+  RequireBoardPoint("DrawGraphicText", x, y);
+  RequireInRange("DrawGraphicText", "sx", sx, 1, INT_MAX);
+  RequireInRange("DrawGraphicText", "sy", sy, 1, INT_MAX);
+  RequireGraphicsColour("DrawGraphicText", colour);
+  board_.DrawGraphicText(DecodeUtf8(s), x, y, sx, sy, colour);
+  MaybePump();
+}
+
+void Runtime::ClearScreen() {
+  board_.ClearText();
+  board_.ClearGraphics();
+  cursor_col_ = 0;
+  cursor_row_ = 0;
+  MaybePump();
+}
+
+// --- handlers and pumping -------------------------------------------------------------------
+
+void Runtime::SetClickHandler(Handler h) {
+  click_handler_ = std::move(h);
+}
+
+void Runtime::ArmClick() {
+  click_armed_ = true;
+}
+
+void Runtime::DisarmClick() {
+  click_armed_ = false;
+}
+
+void Runtime::SetFunctionKeyHandler(int key, Handler h) {
+  RequireFunctionKey("SetFunctionKeyHandler", key);
+  function_handlers_[static_cast<std::size_t>(key)] = std::move(h);
+}
+
+void Runtime::EnableFunctionKey(int key, bool on) {
+  RequireFunctionKey("EnableFunctionKey", key);
+  function_enabled_[static_cast<std::size_t>(key)] = on;
+}
+
+bool Runtime::FunctionKeyEnabled(int key) const {
+  RequireFunctionKey("FunctionKeyEnabled", key);
+  return function_enabled_[static_cast<std::size_t>(key)];
+}
+
+void Runtime::Deliver(const InputEvent& event) {
+  switch (event.type) {
+    case InputEvent::Type::kClick:
+      // Presses while disarmed, and any off the board, are dropped; presses before the
+      // handler runs merge into one at the latest position.
+      if (click_armed_ && event.x >= 0 && event.x < kBoardWidth && event.y >= 0 &&
+          event.y < kBoardHeight) {
+        click_pending_ = true;
+        last_click_ = BoardPoint{event.x, event.y};
+      }
+      break;
+    case InputEvent::Type::kKeys:
+      key_buffer_.insert(key_buffer_.end(), event.keys.begin(), event.keys.end());
+      break;
+    case InputEvent::Type::kFunctionKey:
+      if ((event.function_key == 1 || event.function_key == 2) &&
+          function_enabled_[static_cast<std::size_t>(event.function_key)]) {
+        function_pending_[static_cast<std::size_t>(event.function_key)] = true;
+      }
+      break;
+    case InputEvent::Type::kClose:
+      throw ProgramEnd{0};
+  }
+}
+
+void Runtime::RunPendingHandlers() {
+  // A handler that draws or waits pumps too; what arrives then stays pending until it ends.
+  if (in_handler_) return;
+  HandlerScope scope(in_handler_);
+  for (;;) {
+    if (click_pending_) {
+      click_pending_ = false;
+      if (click_handler_) click_handler_();
+    } else if (function_pending_[1]) {
+      RunFunctionKeyHandler(1);
+    } else if (function_pending_[2]) {
+      RunFunctionKeyHandler(2);
+    } else {
+      return;
+    }
+  }
+}
+
+void Runtime::RunFunctionKeyHandler(int key) {
+  const auto index = static_cast<std::size_t>(key);
+  function_pending_[index] = false;
+  if (!function_handlers_[index]) return;
+  // The dialog moves the cursor and sets the colour for itself; the drawing it interrupted
+  // goes on where and how it was going to.
+  const int col = cursor_col_, row = cursor_row_, colour = text_colour_;
+  function_handlers_[index]();
+  cursor_col_ = col;
+  cursor_row_ = row;
+  text_colour_ = colour;
+}
+
+void Runtime::Pump() {
+  while (std::optional<InputEvent> event = backend_.PollEvent())
+    Deliver(*event);
+  RunPendingHandlers();
+  last_pump_ms_ = backend_.NowMs();
+}
+
+void Runtime::MaybePump() {
+  const std::int64_t now = backend_.NowMs();
+  if (now - last_pump_ms_ >= kPumpIntervalMs) Pump();
+  if (backend_.IsInteractive() && now - last_present_ms_ >= kPresentIntervalMs) {
+    PresentIfChanged();
+  }
+}
+
+void Runtime::PresentIfChanged() {
+  last_present_ms_ = backend_.NowMs();
+  if (board_.Generation() == presented_generation_) return;
+  backend_.Present(board_);
+  presented_generation_ = board_.Generation();
+}
+
+// --- block points ---------------------------------------------------------------------------
+
+void Runtime::TraceBlockPoint(WaitKind kind) {
+  ++trace_count_;
+  if (trace_ == nullptr) return;
+  *trace_ << "wait " << trace_count_ << ' ' << WaitKindName(kind) << '\n';
+  for (int row = 0; row < kTextRows; ++row)
+    *trace_ << board_.RowText(row) << '\n';
+  trace_->flush();
+}
+
+void Runtime::HandOver(WaitKind kind, const BlockResult& result) {
+  if (result.script_exhausted) {
+    TraceBlockPoint(kind);
+    throw ProgramEnd{3};
+  }
+  if (!result.event) return;
+  TraceBlockPoint(kind);
+  Deliver(*result.event);
+  RunPendingHandlers();
+}
+
+void Runtime::Block(WaitKind kind, int timeout_ms) {
+  PresentIfChanged();
+  HandOver(kind, backend_.WaitEvent(kind, timeout_ms));
+  Pump();
+}
+
+void Runtime::WaitForInput(WaitKind kind) {
+  Block(kind, kWaitTimeoutMs);
+}
+
+std::string Runtime::PollKey(WaitKind kind) {
+  if (key_buffer_.empty()) WaitForInput(kind);
+  if (key_buffer_.empty()) return "";
+  std::string key = std::move(key_buffer_.front());
+  key_buffer_.pop_front();
+  return key;
+}
+
+void Runtime::Pause(int hundredths) {
+  RequireInRange("Pause", "hundredths", hundredths, 0, kMaxPause);
+  const std::int64_t deadline = backend_.NowMs() + std::int64_t{10} * hundredths;
+  for (std::int64_t now = backend_.NowMs(); now < deadline; now = backend_.NowMs()) {
+    Block(WaitKind::kPause, static_cast<int>(deadline - now));
+  }
+}
+
+void Runtime::EndProgram() {
+  throw ProgramEnd{0};
+}
+
+// --- number input ---------------------------------------------------------------------------
+
+std::string Runtime::NextInputKey() {
+  for (;;) {
+    std::string key = PollKey(WaitKind::kInput);
+    if (!key.empty()) return key;
+  }
+}
+
+void Runtime::BlankCells(int col, int row, int cells) {
+  for (int c = col; c < col + cells; ++c)
+    board_.PutChar(c, row, U' ', text_colour_);
+}
+
+std::string Runtime::ReadInputLine(int col, int row, bool keep_field_until_key) {
+  const int field_cells = kTextColumns - col;
+  if (!keep_field_until_key) BlankCells(col, row, field_cells);
+  std::u32string typed;
+  int used = 0;
+  cursor_col_ = col;
+  cursor_row_ = row;
+  for (std::string key = NextInputKey(); key != kEnterKey; key = NextInputKey()) {
+    if (keep_field_until_key) {
+      BlankCells(col, row, field_cells);
+      keep_field_until_key = false;
+    }
+    if (key == kBackspaceKey) {
+      if (typed.empty()) continue;
+      const int cells = BoardSurface::CellsOf(typed.back());
+      typed.pop_back();
+      used -= cells;
+      BlankCells(col + used, row, cells);
+    } else {
+      const std::u32string code = DecodeUtf8(key);
+      if (code.size() != 1 || IsControl(code[0])) continue;
+      const int cells = BoardSurface::CellsOf(code[0]);
+      if (used + cells > field_cells) continue;
+      board_.PutChar(col + used, row, code[0], text_colour_);
+      typed += code[0];
+      used += cells;
+    }
+    cursor_col_ = col + used;
+  }
+  std::string line;
+  for (const char32_t code : typed)
+    line += EncodeUtf8(code);
+  return line;
+}
+
+int Runtime::InputNumber() {
+  if (cursor_col_ >= kTextColumns) {
+    if (cursor_row_ + 1 >= kTextRows) {
+      throw FatalError("InputNumber: no room for input after the last cell of the board");
+    }
+    NewLine();
+  }
+  const int col = cursor_col_, row = cursor_row_;
+  const bool last_row = row == kTextRows - 1;
+  bool retrying = false;
+  for (;;) {
+    // On the last row the prompt stands in the field itself; it stays until the next key.
+    const std::optional<int> value = ParseNumber(ReadInputLine(col, row, retrying && last_row));
+    if (value) {
+      cursor_row_ = row;
+      NewLine();
+      return *value;
+    }
+    cursor_col_ = col;
+    cursor_row_ = last_row ? row : row + 1;
+    PrintText(kRetryPrompt);
+    retrying = true;
+  }
+}
+
+}  // namespace display

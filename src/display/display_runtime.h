@@ -1,0 +1,157 @@
+// The one interface the game draws and reads through. Every operation validates its
+// arguments (an out-of-range position, colour or pause is fatal), draws on the BoardSurface
+// and lets the backend pump events. Handlers run only at pumps, to their end, never
+// re-entered; the function-key handlers keep the text cursor and colour of what they
+// interrupt.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <fstream>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "display/backend.h"
+#include "display/board_surface.h"
+
+namespace display {
+
+// Thrown to unwind to main when the program ends: EndProgram, the window closed, or a
+// script that ran out while the program waited (status 3).
+struct ProgramEnd {
+  int status = 0;
+};
+
+// Thrown for an out-of-range argument; main reports it through the backend and exits with 1.
+class FatalError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct BoardPoint {
+  int x = 0, y = 0;
+};
+
+class Runtime {
+ public:
+  using Handler = std::function<void()>;
+
+  explicit Runtime(Backend& backend);
+
+  // --- text ---------------------------------------------------------------------------------
+  void MoveTextCursor(int col, int row);
+  void SetTextColour(int colour);
+  // Writes s at the cursor; the cursor follows it, or goes to column 0 of the next row when
+  // newline is set. Text running past column 79 continues on the next row; text past the
+  // last cell of the board is dropped.
+  void PrintText(std::string_view s, bool newline = false);
+  // A sign cell (blank or "-"), the digits, one blank.
+  void PrintNumber(int x);
+  // Each run of '#' is a right-aligned field for the next value; a value too wide for its
+  // field prints in full after "%". Other characters print as they stand.
+  void PrintFormatted(std::string_view picture, std::initializer_list<int> values);
+  void Blanks(int n);
+  // Sign cell and digits: 4 gives " 4", -3 gives "-3".
+  static std::string NumberText(int x);
+
+  // --- graphics -----------------------------------------------------------------------------
+  void DrawBox(int x1, int y1, int x2, int y2, int colour, bool filled);
+  void DrawGraphicText(std::string_view s, int x, int y, int sx, int sy, int colour);
+  void ClearScreen();
+
+  // --- input --------------------------------------------------------------------------------
+  void SetClickHandler(Handler h);
+  void ArmClick();
+  void DisarmClick();
+  BoardPoint LastClickPosition() const { return last_click_; }
+  // key is 1 (F1) or 2 (F2).
+  void SetFunctionKeyHandler(int key, Handler h);
+  void EnableFunctionKey(int key, bool on);
+  // The next typed character as text, "" if none. When the buffer is empty this is a block
+  // point of the given kind: the backend may hand over one event.
+  std::string PollKey(WaitKind kind = WaitKind::kKey);
+  // One iteration of a wait: presents the board and hands over at most one event.
+  void WaitForInput(WaitKind kind);
+  // Reads a whole number typed at the cursor. Each read first blanks the field, from the
+  // cursor's column to column 79 of its row; typed characters echo there in the current text
+  // colour, Backspace takes back the last one, keys that would not fit in the field are
+  // ignored, and Enter ends the line. A number is optional blanks, an optional sign (+ or -),
+  // one or more ASCII digits and optional blanks; anything else (an empty line, blanks only,
+  // "1.5", "12abc", "--1", full-width digits) prints "もう一度入力してください" at the input
+  // column of the next row and reads again in the same field. On the last row the prompt
+  // goes in the field itself and stays there until the next key is typed.
+  // A number beyond the range of int gives INT_MAX or INT_MIN, so a range test rejects it.
+  // Afterwards the cursor stands at column 0 of the next row, as after a printed line.
+  int InputNumber();
+  void Pause(int hundredths);
+  [[noreturn]] void EndProgram();
+
+  // --- for main, tests and tools ------------------------------------------------------------
+  const BoardSurface& Board() const { return board_; }
+  // 0-79, or 80 once text has filled the row: the next character then starts the next row.
+  int CursorColumn() const { return cursor_col_; }
+  int CursorRow() const { return cursor_row_; }
+  int TextColour() const { return text_colour_; }
+  bool ClickArmed() const { return click_armed_; }
+  bool FunctionKeyEnabled(int key) const;
+  // Appends "wait K KIND" and the 24 text rows (the screen before the event takes effect) at
+  // every block point that hands an event over, and when the script runs out; K counts the
+  // hand-overs from 1, so entry K shows the screen that event K of the script met.
+  void SetTrace(std::ostream* trace) { trace_ = trace; }
+  // Takes pending events and runs pending handlers now.
+  void Pump();
+  // Presents the board if it changed since the last present.
+  void PresentIfChanged();
+
+ private:
+  // Writes one character at the cursor and moves it on; a character that does not fit on
+  // the row goes to the start of the next one, and past the last cell it is dropped.
+  void PutCharAtCursor(char32_t code);
+  void PutText(std::u32string_view text);
+  void NewLine();
+  void Deliver(const InputEvent& event);
+  void RunPendingHandlers();
+  void RunFunctionKeyHandler(int key);
+  void MaybePump();
+  // Presents, asks the backend for an event of the given kind and hands it over.
+  void Block(WaitKind kind, int timeout_ms);
+  void TraceBlockPoint(WaitKind kind);
+  void HandOver(WaitKind kind, const BlockResult& result);
+  // The next key for InputNumber, blocking until one arrives.
+  std::string NextInputKey();
+  // One line typed in the field at (col, row), as UTF-8, without its Enter. The field is
+  // blanked first, or only when the first key arrives if keep_field_until_key is set.
+  std::string ReadInputLine(int col, int row, bool keep_field_until_key);
+  void BlankCells(int col, int row, int cells);
+
+  Backend& backend_;
+  BoardSurface board_;
+  int cursor_col_ = 0, cursor_row_ = 0;
+  int text_colour_ = 7;
+
+  Handler click_handler_;
+  bool click_armed_ = false;
+  bool click_pending_ = false;
+  BoardPoint last_click_;
+
+  std::array<Handler, 3> function_handlers_;  // index 1 and 2
+  std::array<bool, 3> function_enabled_{};
+  std::array<bool, 3> function_pending_{};
+
+  std::deque<std::string> key_buffer_;
+  bool in_handler_ = false;
+  std::int64_t last_pump_ms_ = 0;
+  std::int64_t last_present_ms_ = 0;
+  std::uint64_t presented_generation_ = ~std::uint64_t{0};
+
+  std::ostream* trace_ = nullptr;
+  int trace_count_ = 0;
+};
+
+}  // namespace display

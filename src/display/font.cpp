@@ -1,0 +1,121 @@
+#include "display/font.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace display {
+namespace generated {
+// Defined in the table that tools/font_table_gen writes at build time.
+extern const std::size_t kGlyphCount;
+extern const std::uint32_t kGlyphIndex[][3];
+extern const std::uint8_t kGlyphBits[];
+}  // namespace generated
+
+namespace {
+
+constexpr char32_t kReplacement = U'\uFFFD';
+
+// The byte range a continuation byte must fall in, given the lead byte and its position:
+// the second byte of some leads is narrowed to shut out overlong forms, surrogates and code
+// points above U+10FFFF.
+struct ByteRange {
+  unsigned char low = 0x80, high = 0xBF;
+};
+
+ByteRange ContinuationRange(unsigned char lead, int position) {
+  if (position == 1) {
+    if (lead == 0xE0) return {0xA0, 0xBF};
+    if (lead == 0xED) return {0x80, 0x9F};
+    if (lead == 0xF0) return {0x90, 0xBF};
+    if (lead == 0xF4) return {0x80, 0x8F};
+  }
+  return {};
+}
+
+// Bytes of the sequence a lead byte opens, 0 when it cannot open one.
+int SequenceLength(unsigned char lead) {
+  if (lead < 0x80) return 1;
+  if (lead >= 0xC2 && lead <= 0xDF) return 2;
+  if (lead >= 0xE0 && lead <= 0xEF) return 3;
+  if (lead >= 0xF0 && lead <= 0xF4) return 4;
+  return 0;
+}
+
+}  // namespace
+
+Glyph FindGlyph(char32_t code) {
+  std::size_t low = 0, high = generated::kGlyphCount;
+  while (low < high) {
+    const std::size_t mid = low + (high - low) / 2;
+    const std::uint32_t* entry = generated::kGlyphIndex[mid];
+    if (entry[0] == code) {
+      const int width = static_cast<int>(entry[1]);
+      const std::size_t bytes = static_cast<std::size_t>(width / 8) * 16;
+      return Glyph{width, std::span<const std::uint8_t>(generated::kGlyphBits + entry[2], bytes)};
+    }
+    if (entry[0] < code) {
+      low = mid + 1;
+    } else {
+      high = mid;
+    }
+  }
+  return Glyph{};
+}
+
+bool HasGlyph(char32_t code) {
+  return FindGlyph(code).width != 0;
+}
+
+// Each maximal ill-formed subsequence becomes one U+FFFD, and decoding resumes at the first
+// byte that broke the sequence, so a stray byte never swallows the character after it.
+std::u32string DecodeUtf8(std::string_view text) {
+  std::u32string out;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const int length = SequenceLength(lead);
+    if (length == 0) {
+      out.push_back(kReplacement);
+      ++i;
+      continue;
+    }
+    char32_t code = length == 1 ? lead : lead & (0x7Fu >> length);
+    int taken = 1;
+    while (taken < length && i + taken < text.size()) {
+      const auto byte = static_cast<unsigned char>(text[i + taken]);
+      const ByteRange range = ContinuationRange(lead, taken);
+      if (byte < range.low || byte > range.high) break;
+      code = (code << 6) | (byte & 0x3Fu);
+      ++taken;
+    }
+    out.push_back(taken == length ? code : kReplacement);
+    i += static_cast<std::size_t>(taken);
+  }
+  return out;
+}
+
+std::string EncodeUtf8(char32_t code) {
+  if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) code = kReplacement;
+  std::string out;
+  const auto byte = [](char32_t bits) {
+    return static_cast<char>(static_cast<unsigned char>(bits));
+  };
+  if (code < 0x80) {
+    out += byte(code);
+  } else if (code < 0x800) {
+    out += byte(0xC0 | (code >> 6));
+    out += byte(0x80 | (code & 0x3F));
+  } else if (code < 0x10000) {
+    out += byte(0xE0 | (code >> 12));
+    out += byte(0x80 | ((code >> 6) & 0x3F));
+    out += byte(0x80 | (code & 0x3F));
+  } else {
+    out += byte(0xF0 | (code >> 18));
+    out += byte(0x80 | ((code >> 12) & 0x3F));
+    out += byte(0x80 | ((code >> 6) & 0x3F));
+    out += byte(0x80 | (code & 0x3F));
+  }
+  return out;
+}
+
+}  // namespace display

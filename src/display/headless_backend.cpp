@@ -1,0 +1,82 @@
+#include "display/headless_backend.h"
+
+#include <iostream>
+
+#include "display/font.h"
+
+namespace display {
+namespace {
+
+// One event holding every character of `text` as its own key.
+InputEvent KeysEvent(std::string_view text) {
+  InputEvent event;
+  event.type = InputEvent::Type::kKeys;
+  for (const char32_t code : DecodeUtf8(text))
+    event.keys.push_back(EncodeUtf8(code));
+  return event;
+}
+
+}  // namespace
+
+HeadlessBackend::HeadlessBackend(std::vector<InputEvent> events)
+    : events_(std::make_move_iterator(events.begin()), std::make_move_iterator(events.end())) {}
+
+void HeadlessBackend::PushClick(int x, int y) {
+  InputEvent event;
+  event.type = InputEvent::Type::kClick;
+  event.x = x;
+  event.y = y;
+  Push(std::move(event));
+}
+
+void HeadlessBackend::PushKeys(std::string_view text) {
+  Push(KeysEvent(text));
+}
+
+void HeadlessBackend::PushLine(std::string_view text) {
+  InputEvent event = KeysEvent(text);
+  event.keys.emplace_back(kEnterKey);
+  Push(std::move(event));
+}
+
+void HeadlessBackend::PushFunctionKey(int key) {
+  InputEvent event;
+  event.type = InputEvent::Type::kFunctionKey;
+  event.function_key = key;
+  Push(std::move(event));
+}
+
+void HeadlessBackend::PushClose() {
+  InputEvent event;
+  event.type = InputEvent::Type::kClose;
+  Push(std::move(event));
+}
+
+BlockResult HeadlessBackend::WaitEvent(WaitKind kind, int timeout_ms) {
+  BlockResult result;
+  if (kind == WaitKind::kPause) {
+    // A pause takes only a function key; anything else waits for the next real wait, and
+    // the pause simply runs out on the virtual clock.
+    if (!events_.empty() && events_.front().type == InputEvent::Type::kFunctionKey) {
+      result.event = std::move(events_.front());
+      events_.pop_front();
+    } else {
+      now_ms_ += timeout_ms;
+    }
+    return result;
+  }
+  if (events_.empty()) {
+    result.script_exhausted = true;
+    return result;
+  }
+  result.event = std::move(events_.front());
+  events_.pop_front();
+  return result;
+}
+
+void HeadlessBackend::ReportFatal(const std::string& message) {
+  std::cerr << "zarubatosu: fatal: " << message << '\n';
+  last_fatal_ = message;
+}
+
+}  // namespace display

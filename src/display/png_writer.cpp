@@ -1,0 +1,44 @@
+#include <png.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "display/board_surface.h"
+
+namespace display {
+
+// A half-written file would look like a screenshot but be unreadable, so a failure removes
+// it (a regular file only: never a device such as /dev/full) and reports why.
+bool WritePng(const BoardSurface& board, const std::string& path, std::string& error) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) {
+    error = "cannot open " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  const std::vector<std::uint8_t> rgb = board.ComposeRgb();
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  image.width = kBoardWidth;
+  image.height = kBoardHeight;
+  image.format = PNG_FORMAT_RGB;
+  const bool encoded = png_image_write_to_stdio(&image, file, 0, rgb.data(), 0, nullptr) != 0;
+  const std::string png_message = image.message;
+  png_image_free(&image);
+  const bool flushed = std::fflush(file) == 0 && std::ferror(file) == 0;
+  const int flush_errno = errno;
+  const bool closed = std::fclose(file) == 0;
+  if (encoded && flushed && closed) return true;
+  if (!encoded) {
+    error = "cannot write " + path + ": " + png_message;
+  } else {
+    error = "cannot write " + path + ": " + std::strerror(flushed ? errno : flush_errno);
+  }
+  std::error_code ignored;
+  if (std::filesystem::is_regular_file(path, ignored)) std::filesystem::remove(path, ignored);
+  return false;
+}
+
+}  // namespace display

@@ -1,0 +1,162 @@
+#include "display/script.h"
+
+#include <charconv>
+#include <cstdint>
+#include <optional>
+
+#include "display/board_surface.h"
+#include "display/font.h"
+
+namespace display {
+namespace {
+
+constexpr std::string_view kBlankChars = " \t";
+
+bool IsBlankLine(std::string_view line) {
+  return line.find_first_not_of(kBlankChars) == std::string_view::npos;
+}
+
+std::string_view TrimLeft(std::string_view text) {
+  const std::size_t start = text.find_first_not_of(kBlankChars);
+  return start == std::string_view::npos ? std::string_view{} : text.substr(start);
+}
+
+// The words of a line, split at blanks and tabs.
+std::vector<std::string_view> Words(std::string_view line) {
+  std::vector<std::string_view> words;
+  for (line = TrimLeft(line); !line.empty(); line = TrimLeft(line)) {
+    const std::size_t end = std::min(line.find_first_of(kBlankChars), line.size());
+    words.push_back(line.substr(0, end));
+    line.remove_prefix(end);
+  }
+  return words;
+}
+
+// Whether the text is well-formed UTF-8 (decoding and encoding again gives it back).
+bool IsWellFormedUtf8(std::string_view text) {
+  std::string again;
+  for (const char32_t code : DecodeUtf8(text))
+    again += EncodeUtf8(code);
+  return again == text;
+}
+
+enum class CoordinateRead { kOk, kOffBoard, kUnreadable };
+
+// An integer word; one too large even for 64 bits is certainly off the board.
+CoordinateRead ReadCoordinate(std::string_view word, int limit, int& value) {
+  std::int64_t parsed = 0;
+  const char* end = word.data() + word.size();
+  const auto [ptr, ec] = std::from_chars(word.data(), end, parsed);
+  if (ptr != end || word.empty()) return CoordinateRead::kUnreadable;
+  if (ec == std::errc::result_out_of_range) return CoordinateRead::kOffBoard;
+  if (ec != std::errc{}) return CoordinateRead::kUnreadable;
+  if (parsed < 0 || parsed >= limit) return CoordinateRead::kOffBoard;
+  value = static_cast<int>(parsed);
+  return CoordinateRead::kOk;
+}
+
+struct LineRead {
+  std::optional<InputEvent> event;
+  std::string error;  // without the "line N: " prefix
+};
+
+LineRead CannotRead(std::string_view line) {
+  return LineRead{std::nullopt, "cannot read '" + std::string(line) + "'"};
+}
+
+LineRead ReadClick(std::string_view line, const std::vector<std::string_view>& words) {
+  if (words.size() != 3) return CannotRead(line);
+  InputEvent event;
+  event.type = InputEvent::Type::kClick;
+  const CoordinateRead x = ReadCoordinate(words[1], kBoardWidth, event.x);
+  const CoordinateRead y = ReadCoordinate(words[2], kBoardHeight, event.y);
+  if (x == CoordinateRead::kUnreadable || y == CoordinateRead::kUnreadable) {
+    return CannotRead(line);
+  }
+  if (x == CoordinateRead::kOffBoard || y == CoordinateRead::kOffBoard) {
+    return LineRead{std::nullopt, "click outside the board"};
+  }
+  return LineRead{event, {}};
+}
+
+// `key C`: the character follows the one blank after the word, so "key  " is the blank key.
+LineRead ReadKey(std::string_view line, std::string_view argument) {
+  InputEvent event;
+  event.type = InputEvent::Type::kKeys;
+  if (argument == "enter") {
+    event.keys.emplace_back(kEnterKey);
+  } else if (argument == "backspace") {
+    event.keys.emplace_back(kBackspaceKey);
+  } else if (IsWellFormedUtf8(argument) && DecodeUtf8(argument).size() == 1) {
+    event.keys.emplace_back(argument);
+  } else {
+    return CannotRead(line);
+  }
+  return LineRead{event, {}};
+}
+
+LineRead ReadType(std::string_view line, std::string_view text) {
+  if (!IsWellFormedUtf8(text)) return CannotRead(line);
+  InputEvent event;
+  event.type = InputEvent::Type::kKeys;
+  for (const char32_t code : DecodeUtf8(text))
+    event.keys.push_back(EncodeUtf8(code));
+  event.keys.emplace_back(kEnterKey);
+  return LineRead{event, {}};
+}
+
+InputEvent FunctionKeyEvent(int key) {
+  InputEvent event;
+  event.type = InputEvent::Type::kFunctionKey;
+  event.function_key = key;
+  return event;
+}
+
+// One line that is neither blank nor a comment.
+LineRead ReadLine(std::string_view line) {
+  const std::string_view command = TrimLeft(line);
+  const std::vector<std::string_view> words = Words(command);
+  const std::string_view word = words.front();
+  // The argument of key and type is everything after the blank that ends the word.
+  const std::string_view rest =
+      command.size() > word.size() ? command.substr(word.size() + 1) : std::string_view{};
+  const bool has_argument = command.size() > word.size() && command[word.size()] == ' ';
+  if (word == "click") return ReadClick(line, words);
+  if (word == "key" && has_argument) return ReadKey(line, rest);
+  if (word == "type" && (has_argument || command.size() == word.size())) {
+    return ReadType(line, rest);
+  }
+  if (words.size() == 1 && word == "f1") return LineRead{FunctionKeyEvent(1), {}};
+  if (words.size() == 1 && word == "f2") return LineRead{FunctionKeyEvent(2), {}};
+  if (words.size() == 1 && word == "close") {
+    InputEvent event;
+    event.type = InputEvent::Type::kClose;
+    return LineRead{event, {}};
+  }
+  return CannotRead(line);
+}
+
+}  // namespace
+
+ScriptParse ParseScript(std::string_view text) {
+  ScriptParse parse;
+  int number = 0;
+  while (!text.empty()) {
+    const std::size_t end = std::min(text.find('\n'), text.size());
+    std::string_view line = text.substr(0, end);
+    text.remove_prefix(std::min(end + 1, text.size()));
+    ++number;
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    if (IsBlankLine(line) || TrimLeft(line).starts_with('#')) continue;
+    LineRead read = ReadLine(line);
+    if (!read.event) {
+      parse.events.clear();
+      parse.error = "line " + std::to_string(number) + ": " + read.error;
+      return parse;
+    }
+    parse.events.push_back(std::move(*read.event));
+  }
+  return parse;
+}
+
+}  // namespace display

@@ -1,0 +1,25 @@
+// The event scripts of the headless mode: one event a line.
+//   click X Y        a left click at board pixel (X, Y)
+//   key C            one character C, or the words enter / backspace
+//   type TEXT        each character of TEXT, then Enter
+//   f1, f2           a function key
+//   close            the window is closed
+// Blank lines and lines starting with '#' are skipped.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "display/backend.h"
+
+namespace display {
+
+struct ScriptParse {
+  std::vector<InputEvent> events;
+  std::string error;  // "line N: ..." when a line cannot be read; events then holds none
+};
+
+ScriptParse ParseScript(std::string_view text);
+
+}  // namespace display

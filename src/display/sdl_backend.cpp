@@ -1,0 +1,302 @@
+// The window backend: the composed board in a streaming texture, scaled by whole factors, and
+// SDL's events turned into the game's few kinds of input. Nothing else in the program sees SDL.
+#include "display/sdl_backend.h"
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "display/board_surface.h"
+#include "display/font.h"
+#include "display/window_geometry.h"
+
+namespace display {
+
+namespace {
+
+constexpr const char* kWindowTitle = "ザルバトス";
+// Far beyond any desktop; keeps the window size arithmetic in range.
+constexpr int kMaxScale = 16;
+
+SDL_Texture* CreateBoardTexture(SDL_Renderer* renderer) {
+  return SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                           kBoardWidth, kBoardHeight);
+}
+
+InputEvent EventOf(InputEvent::Type type) {
+  InputEvent event;
+  event.type = type;
+  return event;
+}
+
+InputEvent KeyEvent(const char* key) {
+  InputEvent event = EventOf(InputEvent::Type::kKeys);
+  event.keys.emplace_back(key);
+  return event;
+}
+
+class SdlBackend : public Backend {
+ public:
+  SdlBackend(SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* texture)
+      : window_(window),
+        renderer_(renderer),
+        texture_(texture),
+        frame_(static_cast<std::size_t>(kBoardWidth) * kBoardHeight, 0xFF000000u) {
+    // A fresh texture holds whatever the driver left there; until the first board it is black.
+    UploadFrame();
+  }
+  ~SdlBackend() override;
+  SdlBackend(const SdlBackend&) = delete;
+  SdlBackend& operator=(const SdlBackend&) = delete;
+
+  std::optional<InputEvent> PollEvent() override;
+  BlockResult WaitEvent(WaitKind kind, int timeout_ms) override;
+  void Present(const BoardSurface& board) override;
+  std::int64_t NowMs() override { return static_cast<std::int64_t>(SDL_GetTicks64()); }
+  void ReportFatal(const std::string& message) override;
+  bool IsInteractive() const override { return true; }
+
+ private:
+  // The game's event for an SDL event; other events are handled here (redraws, full screen).
+  std::optional<InputEvent> Translate(const SDL_Event& event);
+  std::optional<InputEvent> TranslateClick(const SDL_MouseButtonEvent& button);
+  std::optional<InputEvent> TranslateKey(const SDL_KeyboardEvent& key);
+  void HandleWindowEvent(const SDL_WindowEvent& window_event);
+  void ToggleFullScreen();
+  void UploadFrame();
+  // Makes a new texture, with the last presented board, after the renderer lost the old one.
+  void RecreateTexture();
+  // Draws the texture into the whole-factor viewport between black bars.
+  void Render();
+
+  SDL_Window* window_;
+  SDL_Renderer* renderer_;
+  SDL_Texture* texture_;
+  std::vector<std::uint32_t> frame_;  // the last presented board, kept for redraws
+};
+
+SdlBackend::~SdlBackend() {
+  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+  SDL_DestroyRenderer(renderer_);
+  SDL_DestroyWindow(window_);
+  SDL_Quit();
+}
+
+std::optional<InputEvent> SdlBackend::PollEvent() {
+  SDL_Event event;
+  while (SDL_PollEvent(&event) != 0) {
+    if (std::optional<InputEvent> input = Translate(event)) return input;
+  }
+  return std::nullopt;
+}
+
+BlockResult SdlBackend::WaitEvent(WaitKind /*kind*/, int timeout_ms) {
+  // Every event is handed over at every block point; the runtime decides what it means there.
+  const std::uint64_t deadline =
+      SDL_GetTicks64() + static_cast<std::uint64_t>(timeout_ms > 0 ? timeout_ms : 0);
+  for (;;) {
+    const std::uint64_t now = SDL_GetTicks64();
+    const int remaining = now < deadline ? static_cast<int>(deadline - now) : 0;
+    SDL_Event event;
+    // SDL sleeps in the window system's own wait here, so an idle game uses no processor.
+    if (SDL_WaitEventTimeout(&event, remaining) == 0) return {};
+    if (std::optional<InputEvent> input = Translate(event)) return {input, false};
+  }
+}
+
+void SdlBackend::Present(const BoardSurface& board) {
+  board.ComposeArgb(frame_.data());
+  if (texture_ == nullptr) {
+    RecreateTexture();
+  } else {
+    UploadFrame();
+  }
+  Render();
+}
+
+void SdlBackend::ReportFatal(const std::string& message) {
+  // The line first: the message box waits for the player, and may not be seen at all.
+  std::cerr << "zarubatosu: fatal: " << message << '\n';
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, kWindowTitle, message.c_str(), window_);
+}
+
+std::optional<InputEvent> SdlBackend::Translate(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_MOUSEBUTTONDOWN:
+      return TranslateClick(event.button);
+    case SDL_TEXTINPUT: {
+      InputEvent input = EventOf(InputEvent::Type::kKeys);
+      for (const char32_t code : DecodeUtf8(event.text.text)) {
+        input.keys.push_back(EncodeUtf8(code));
+      }
+      if (input.keys.empty()) return std::nullopt;
+      return input;
+    }
+    case SDL_KEYDOWN:
+      return TranslateKey(event.key);
+    case SDL_WINDOWEVENT:
+      HandleWindowEvent(event.window);
+      return std::nullopt;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+      RecreateTexture();
+      Render();
+      return std::nullopt;
+    case SDL_QUIT:
+      return EventOf(InputEvent::Type::kClose);
+    default:
+      return std::nullopt;
+  }
+}
+
+std::optional<InputEvent> SdlBackend::TranslateClick(const SDL_MouseButtonEvent& button) {
+  // The second press of a double click is not a press of its own.
+  if (button.button != SDL_BUTTON_LEFT || button.clicks % 2 == 0) return std::nullopt;
+  Size window;
+  SDL_GetWindowSize(window_, &window.width, &window.height);
+  Size drawable;
+  if (SDL_GetRendererOutputSize(renderer_, &drawable.width, &drawable.height) != 0) {
+    drawable = window;
+  }
+  const std::optional<BoardPoint> point = WindowToBoard(button.x, button.y, window, drawable);
+  if (!point) return std::nullopt;
+  InputEvent click = EventOf(InputEvent::Type::kClick);
+  click.x = point->x;
+  click.y = point->y;
+  return click;
+}
+
+std::optional<InputEvent> SdlBackend::TranslateKey(const SDL_KeyboardEvent& key) {
+  const SDL_Keycode code = key.keysym.sym;
+  const bool is_enter = code == SDLK_RETURN || code == SDLK_KP_ENTER;
+  if (code == SDLK_F11 || (is_enter && (key.keysym.mod & KMOD_ALT) != 0)) {
+    if (key.repeat == 0) ToggleFullScreen();
+    return std::nullopt;
+  }
+  if (is_enter) return KeyEvent(kEnterKey);
+  if (code == SDLK_BACKSPACE) return KeyEvent(kBackspaceKey);
+  if ((code == SDLK_F1 || code == SDLK_F2) && key.repeat == 0) {
+    InputEvent function = EventOf(InputEvent::Type::kFunctionKey);
+    function.function_key = code == SDLK_F1 ? 1 : 2;
+    return function;
+  }
+  return std::nullopt;
+}
+
+void SdlBackend::HandleWindowEvent(const SDL_WindowEvent& window_event) {
+  switch (window_event.event) {
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_RESTORED:
+      Render();
+      break;
+    default:
+      break;
+  }
+}
+
+void SdlBackend::ToggleFullScreen() {
+  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+    std::cerr << "zarubatosu: cannot switch full screen (" << SDL_GetError() << ")\n";
+  }
+  Render();
+}
+
+void SdlBackend::UploadFrame() {
+  if (texture_ == nullptr) return;
+  SDL_UpdateTexture(texture_, nullptr, frame_.data(), kBoardWidth * sizeof(std::uint32_t));
+}
+
+void SdlBackend::RecreateTexture() {
+  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+  texture_ = CreateBoardTexture(renderer_);
+  UploadFrame();
+}
+
+void SdlBackend::Render() {
+  Size drawable;
+  if (SDL_GetRendererOutputSize(renderer_, &drawable.width, &drawable.height) != 0) return;
+  const Viewport viewport = ViewportFor(drawable);
+  const SDL_Rect target{viewport.x, viewport.y, viewport.width, viewport.height};
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  if (texture_ != nullptr) SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+  SDL_RenderPresent(renderer_);
+}
+
+// The factor the window opens at: the one asked for, or the largest the desktop takes.
+int InitialScale(const WindowOptions& options) {
+  if (options.scale > 0) return options.scale;
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
+  return DefaultScale({usable.w, usable.h});
+}
+
+SDL_Renderer* CreateRenderer(SDL_Window* window) {
+  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+  if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  return renderer;
+}
+
+// SDL falls back to drivers that draw nowhere when no display can be reached; a game in such
+// a window would wait forever for a player who cannot see it. They are taken only when asked
+// for by name.
+bool ShowsNothing(const char* driver) {
+  const std::string name = driver != nullptr ? driver : "";
+  if (name != "offscreen" && name != "dummy" && name != "evdev") return false;
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  return asked == nullptr || name != asked;
+}
+
+// SDL's own reason, with what the player can do about it.
+std::string OpenError(const char* what) {
+  return std::string("cannot open a window (") + what +
+         "); run with --headless to play without one";
+}
+
+}  // namespace
+
+std::unique_ptr<Backend> OpenWindow(const WindowOptions& options, std::string& error) {
+  if (options.scale < 0 || options.scale > kMaxScale) {
+    error = "cannot open a window at scale " + std::to_string(options.scale) + " (1 to " +
+            std::to_string(kMaxScale) + ")";
+    return nullptr;
+  }
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    error = OpenError(SDL_GetError());
+    return nullptr;
+  }
+  if (ShowsNothing(SDL_GetCurrentVideoDriver())) {
+    error = OpenError("no display found");
+    SDL_Quit();
+    return nullptr;
+  }
+  // Whole-factor scaling with hard pixel edges, as the board was drawn.
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+  // The click that brings the window to the front is a choice like any other.
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  const int scale = InitialScale(options);
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  SDL_Window* window =
+      SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                       kBoardWidth * scale, kBoardHeight * scale, flags);
+  SDL_Renderer* renderer = window != nullptr ? CreateRenderer(window) : nullptr;
+  SDL_Texture* texture = renderer != nullptr ? CreateBoardTexture(renderer) : nullptr;
+  if (texture == nullptr) {
+    error = OpenError(SDL_GetError());
+    if (renderer != nullptr) SDL_DestroyRenderer(renderer);
+    if (window != nullptr) SDL_DestroyWindow(window);
+    SDL_Quit();
+    return nullptr;
+  }
+  SDL_SetWindowMinimumSize(window, kBoardWidth, kBoardHeight);
+  SDL_StartTextInput();
+  return std::make_unique<SdlBackend>(window, renderer, texture);
+}
+
+}  // namespace display

@@ -1,0 +1,16 @@
+// The context every operation of the game works on: the state, the screen it draws and
+// reads through, and the one random source.
+#pragma once
+
+#include "game/game_state.h"
+#include "game/random.h"
+
+namespace display {
+class Runtime;
+}
+
+struct Game {
+  GameState state;
+  display::Runtime& screen;
+  RandomSource& random;
+};

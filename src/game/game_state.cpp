@@ -1,0 +1,231 @@
+#include "game/game_state.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kSunkOrUsed = 9;
+constexpr int kMaxFleet = 7;
+constexpr int kHandBetweenTurns = 5;
+constexpr int kHandDuringTurn = 6;
+constexpr int kGunfireRows = 72;
+
+bool IsSeat(int player) {
+  return player >= 1 && player <= kMaxPlayers;
+}
+
+// The seats in play, kept inside the tables even when PlayerCount itself is corrupt.
+int SeatsInPlay(const GameState& state) {
+  return std::clamp(state.PlayerCount, 0, kMaxPlayers);
+}
+
+// Slot k of `player` in a table whose rows carry a Holder: the k-th row held by that player.
+template <typename Row, std::size_t N>
+int RowInSlot(const std::array<Row, N>& table, int player, int slot) {
+  if (!IsSeat(player) || slot < 1) return 0;
+  int seen = 0;
+  for (int row = 1; row < static_cast<int>(N); ++row) {
+    if (table[row].Holder == player && ++seen == slot) return row;
+  }
+  return 0;
+}
+
+int ShipsHeldBy(const GameState& state, int player, int type = 0) {
+  int count = 0;
+  for (int row = 1; row <= kShipCount; ++row) {
+    const Ship& ship = state.ShipTable[row];
+    if (ship.Holder == player && (type == 0 || ship.Type == type)) ++count;
+  }
+  return count;
+}
+
+bool IsAfloat(const Ship& ship) {
+  return IsSeat(ship.Holder);
+}
+
+using Problems = std::vector<std::string>;
+
+std::string Num(int value) {
+  return std::to_string(value);
+}
+
+void CheckFleetSizes(const GameState& state, Problems& problems) {
+  for (int player = 1; player <= kMaxPlayers; ++player) {
+    const int fleet_size = state.PlayerTable[player].FleetSize;
+    const int held = ShipsHeldBy(state, player);
+    if (fleet_size != held) {
+      problems.push_back("FleetSize of player " + Num(player) + " is " + Num(fleet_size) + " but " +
+                         Num(held) + " ships are held");
+    }
+  }
+}
+
+void CheckFleetLimit(const GameState& state, Problems& problems) {
+  for (int player = 1; player <= kMaxPlayers; ++player) {
+    const int fleet_size = state.PlayerTable[player].FleetSize;
+    if (fleet_size > kMaxFleet) {
+      problems.push_back("FleetSize of player " + Num(player) + " is " + Num(fleet_size) +
+                         ", more than " + Num(kMaxFleet));
+    }
+  }
+}
+
+void CheckTypeCounts(const GameState& state, Problems& problems) {
+  for (int player = 1; player <= kMaxPlayers; ++player) {
+    for (int type = 1; type <= 8; ++type) {
+      const int type_count = state.PlayerTable[player].TypeCount[type];
+      const int held = ShipsHeldBy(state, player, type);
+      if (type_count != held) {
+        problems.push_back("TypeCount " + Num(type) + " of player " + Num(player) + " is " +
+                           Num(type_count) + " but " + Num(held) + " ships of Type " + Num(type) +
+                           " are held");
+      }
+    }
+  }
+}
+
+void CheckDeckCount(const GameState& state, Problems& problems) {
+  int in_deck = 0;
+  for (int row = 1; row <= kCardCount; ++row) {
+    if (state.CardTable[row].Holder == 0) ++in_deck;
+  }
+  if (state.DeckCount != in_deck) {
+    problems.push_back("DeckCount is " + Num(state.DeckCount) + " but " + Num(in_deck) +
+                       " cards are in the deck");
+  }
+}
+
+void CheckShipValues(const GameState& state, Problems& problems) {
+  for (int row = 1; row <= kShipCount; ++row) {
+    const Ship& ship = state.ShipTable[row];
+    if (IsAfloat(ship) && (ship.Value < 1 || ship.Value > ship.Strength)) {
+      problems.push_back("Value of afloat ship " + Num(row) + " is " + Num(ship.Value) +
+                         ", not from 1 to its Strength " + Num(ship.Strength));
+    }
+  }
+}
+
+void CheckSquadronCount(const GameState& state, Problems& problems) {
+  int with_squadron = 0;
+  for (int player = 1; player <= kMaxPlayers; ++player) {
+    if (state.PlayerTable[player].Squadron > 0) ++with_squadron;
+  }
+  if (state.SquadronCount != with_squadron) {
+    problems.push_back("SquadronCount is " + Num(state.SquadronCount) + " but the Squadron of " +
+                       Num(with_squadron) + " players is above 0");
+  }
+}
+
+void CheckMineLayers(const GameState& state, Problems& problems) {
+  for (int player = 1; player <= kMaxPlayers; ++player) {
+    const Player& record = state.PlayerTable[player];
+    if (record.Mines > 0 && record.MineLayer == 0) {
+      problems.push_back("Mines of player " + Num(player) + " is " + Num(record.Mines) +
+                         " but there is no MineLayer");
+    }
+  }
+}
+
+void CheckHits(const GameState& state, Problems& problems) {
+  std::array<int, kShipCount + 1> played_on{};
+  for (int row = 1; row <= kGunfireRows; ++row) {
+    const Card& card = state.CardTable[row];
+    if (card.Holder == kSunkOrUsed && card.PlayedOn >= 1 && card.PlayedOn <= kShipCount) {
+      ++played_on[card.PlayedOn];
+    }
+  }
+  for (int row = 1; row <= kShipCount; ++row) {
+    const Ship& ship = state.ShipTable[row];
+    if (IsAfloat(ship) && ship.Hits != played_on[row]) {
+      problems.push_back("Hits of ship " + Num(row) + " is " + Num(ship.Hits) + " but " +
+                         Num(played_on[row]) + " played gunfire cards are on it");
+    }
+  }
+}
+
+// A Holder is 0 (pool or deck), 9 (sunk or used) or a seat in play.
+bool IsValidHolder(const GameState& state, int holder) {
+  return holder == 0 || holder == kSunkOrUsed || (holder >= 1 && holder <= SeatsInPlay(state));
+}
+
+template <typename Row, std::size_t N>
+void CheckHolders(const GameState& state, const std::array<Row, N>& table, const char* what,
+                  Problems& problems) {
+  for (int row = 1; row < static_cast<int>(N); ++row) {
+    const int holder = table[row].Holder;
+    if (!IsValidHolder(state, holder)) {
+      problems.push_back("Holder of " + std::string(what) + " " + Num(row) + " is " + Num(holder) +
+                         ", not 0, 9 or a seat from 1 to " + Num(SeatsInPlay(state)));
+    }
+  }
+}
+
+void CheckHandSize(const GameState& state, int player, InvariantMoment moment, Problems& problems) {
+  const int size = HandSize(state, player);
+  if (moment == InvariantMoment::kBetweenTurns && size != kHandBetweenTurns) {
+    problems.push_back("Hand of player " + Num(player) + " holds " + Num(size) +
+                       " cards between turns, not " + Num(kHandBetweenTurns));
+  } else if (size > kHandDuringTurn) {
+    problems.push_back("Hand of player " + Num(player) + " holds " + Num(size) +
+                       " cards, more than " + Num(kHandDuringTurn));
+  }
+}
+
+void CheckNoForcedCards(const GameState& state, int player, Problems& problems) {
+  for (int row = 1; row <= kCardCount; ++row) {
+    if (IsForcedCard(row) && state.CardTable[row].Holder == player) {
+      problems.push_back("Hand of player " + Num(player) + " holds forced card " + Num(row) +
+                         " between turns");
+    }
+  }
+}
+
+void CheckHands(const GameState& state, InvariantMoment moment, Problems& problems) {
+  for (int player = 1; player <= SeatsInPlay(state); ++player) {
+    CheckHandSize(state, player, moment, problems);
+    if (moment == InvariantMoment::kBetweenTurns) CheckNoForcedCards(state, player, problems);
+  }
+}
+
+}  // namespace
+
+void SetLayoutValues(GameState& state) {
+  const int players = state.PlayerCount;
+  // Eight players would leave two rows a band, too few for it, so they keep three.
+  state.BandRows = players == 8 ? 3 : 10 - players;
+  state.BandOffset = players > 5 ? 1 : 0;
+  state.HandRowOffset = players > 6 ? 1 : 0;
+}
+
+int ShipInSlot(const GameState& state, int player, int slot) {
+  return RowInSlot(state.ShipTable, player, slot);
+}
+
+int CardInSlot(const GameState& state, int player, int slot) {
+  return RowInSlot(state.CardTable, player, slot);
+}
+
+int HandSize(const GameState& state, int player) {
+  if (!IsSeat(player)) return 0;
+  int size = 0;
+  for (int row = 1; row <= kCardCount; ++row) {
+    if (state.CardTable[row].Holder == player) ++size;
+  }
+  return size;
+}
+
+std::vector<std::string> CheckInvariants(const GameState& state, InvariantMoment moment) {
+  Problems problems;
+  CheckHolders(state, state.ShipTable, "ship", problems);
+  CheckHolders(state, state.CardTable, "card", problems);
+  CheckFleetSizes(state, problems);
+  CheckFleetLimit(state, problems);
+  CheckTypeCounts(state, problems);
+  CheckDeckCount(state, problems);
+  CheckShipValues(state, problems);
+  CheckSquadronCount(state, problems);
+  CheckMineLayers(state, problems);
+  CheckHits(state, problems);
+  CheckHands(state, moment, problems);
+  return problems;
+}

@@ -1,0 +1,105 @@
+// Every mutable field of a game, named as the rules name it. Tables keep the rules'
+// numbering: rows from 1, index 0 present, unused and zero, so a read of "seat 0" yields 0.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/tables.h"
+
+struct Ship {
+  std::string_view ShipNames;  // static
+  int Type = 0;                // static
+  int Strength = 0;            // static
+  int Holder = 0;              // 0 pool, 1-8 that player's fleet, 9 sunk
+  int Value = 0;
+  int Hits = 0;
+};
+
+struct Card {
+  std::string_view CardNames;  // static
+  int Code = 0;                // static
+  int Holder = 0;              // 0 deck, 1-8 that player's hand, 9 used
+  int PlayedOn = 0;
+};
+
+struct Player {
+  int Control = 0;                 // 1 a person, 0 the computer
+  std::array<int, 9> TypeCount{};  // index 1..8 by ship Type
+  int FleetSize = 0;
+  int Points = 0;
+  int Mines = 0;
+  int Smoke = 0;
+  int Squadron = 0;
+  int Reinforcements = 0;
+  int MineLayer = 0;
+  int Temperament = 0;  // 0 passive, 1 middle, 2 aggressive
+};
+
+struct GameState {
+  std::array<Ship, kShipCount + 1> ShipTable{};
+  std::array<Card, kCardCount + 1> CardTable{};
+  std::array<Player, kMaxPlayers + 1> PlayerTable{};
+  std::array<std::array<int, kMaxPlayers + 1>, kMaxPlayers + 1> GrudgeTable{};
+  std::array<int, kMaxPlayers + 1> CarrierRest{};
+  std::array<int, kMaxPlayers + 1> RankScore{};
+  std::array<int, kMaxPlayers + 1> RankOrder{};
+  std::array<int, kMaxPlayers + 1> RankTaken{};
+  std::array<int, 72 + 1> GunfireOrder{};
+  std::array<int, kShipCount + 1> ShipOrder{};
+
+  // Game-wide values.
+  int PlayerCount = 0;
+  int CurrentPlayer = 0;
+  int LeadPlayer = 0;
+  int TurnIndex = 0;
+  int DeckCount = 0;
+  int SquadronCount = 0;
+  int AirAttackDone = 0;
+
+  // Settings.
+  int MessageTime = 0;
+  int OpenMode = 0;
+  int RankingDisplay = 0;
+  int StartingPoints = 0;
+  int TemperamentLevel = 0;
+  int ComputerCount = 0;
+
+  // Layout values derived from PlayerCount.
+  int BandRows = 0;
+  int BandOffset = 0;
+  int HandRowOffset = 0;
+
+  // Input model.
+  int ClickX = 0;
+  int ClickY = 0;
+  int ClickFlag = 0;
+  std::string KeyText;
+
+  // Working values of a turn.
+  int DrawnCard = 0;
+  int PlayCard = 0;
+  int TargetPlayer = 0;
+  int TargetShip = 0;
+  int TargetSlot = 0;
+  int PanelPlayer = 0;
+  int NoticeShip = 0;
+};
+
+// Sets the layout values BandRows, BandOffset and HandRowOffset from PlayerCount.
+void SetLayoutValues(GameState& state);
+
+// Fleet slot k (from 1) of player p: the k-th ship row held by p; 0 when there is none.
+int ShipInSlot(const GameState& state, int player, int slot);
+// Hand slot k (from 1) of player p: the k-th card row held by p; 0 when there is none.
+int CardInSlot(const GameState& state, int player, int slot);
+int HandSize(const GameState& state, int player);
+
+// When the invariants are checked: between turns every hand holds exactly 5 cards and no
+// forced card; during a turn at most 6.
+enum class InvariantMoment { kAny, kBetweenTurns, kDuringTurn };
+// The names of every broken invariant, empty when all hold.
+std::vector<std::string> CheckInvariants(const GameState& state,
+                                         InvariantMoment moment = InvariantMoment::kAny);

@@ -1,0 +1,42 @@
+// The one random source of a game. Our own generator, so that a seed gives the same game on
+// every platform and compiler; tests substitute a scripted source.
+#pragma once
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+class RandomSource {
+ public:
+  virtual ~RandomSource() = default;
+  // A uniform value in [0, 1).
+  virtual double Random() = 0;
+  virtual void SeedRandom(std::int64_t seed) = 0;
+};
+
+// SplitMix64 state, 53-bit mantissa: identical sequences everywhere.
+class SeededRandom : public RandomSource {
+ public:
+  explicit SeededRandom(std::int64_t seed = 0) { SeedRandom(seed); }
+  double Random() override;
+  void SeedRandom(std::int64_t seed) override;
+
+ private:
+  std::uint64_t state_ = 0;
+};
+
+// Returns the given values in order; running out is a test error (throws std::logic_error).
+class ScriptedRandom : public RandomSource {
+ public:
+  explicit ScriptedRandom(std::vector<double> values = {}) : values_(std::move(values)) {}
+  void Push(double value) { values_.push_back(value); }
+  double Random() override;
+  void SeedRandom(std::int64_t seed) override { last_seed_ = seed; }
+  std::int64_t LastSeed() const { return last_seed_; }
+  std::size_t Remaining() const { return values_.size() - next_; }
+
+ private:
+  std::vector<double> values_;
+  std::size_t next_ = 0;
+  std::int64_t last_seed_ = -1;
+};

@@ -1,0 +1,118 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "display/script.h"
+
+namespace display {
+namespace {
+
+// An event as one comparable line: "click 3 4", "keys a|\r", "f1", "close".
+std::string Describe(const InputEvent& event) {
+  switch (event.type) {
+    case InputEvent::Type::kClick:
+      return "click " + std::to_string(event.x) + " " + std::to_string(event.y);
+    case InputEvent::Type::kKeys: {
+      std::string out = "keys ";
+      for (std::size_t i = 0; i < event.keys.size(); ++i)
+        out += (i ? "|" : "") + event.keys[i];
+      return out;
+    }
+    case InputEvent::Type::kFunctionKey:
+      return "f" + std::to_string(event.function_key);
+    case InputEvent::Type::kClose:
+      return "close";
+  }
+  return "?";
+}
+
+std::vector<std::string> DescribeAll(const std::vector<InputEvent>& events) {
+  std::vector<std::string> out;
+  for (const InputEvent& event : events)
+    out.push_back(Describe(event));
+  return out;
+}
+
+TEST(ParseScriptTest, ReadsEveryKindOfLine) {
+  struct Case {
+    std::string line;
+    std::string event;
+  };
+  const std::vector<Case> cases = {
+      {"click 0 0", "click 0 0"},
+      {"click 639 431", "click 639 431"},
+      {"  click\t184  250", "click 184 250"},
+      {"click 5 6\r", "click 5 6"},
+      {"key 7", "keys 7"},
+      {"key 大", "keys 大"},
+      {"key  ", "keys  "},
+      {"key enter", "keys \r"},
+      {"key backspace", "keys \b"},
+      {"key e", "keys e"},
+      {"type 42", "keys 4|2|\r"},
+      {"type  -3 大", "keys  |-|3| |大|\r"},
+      {"type ", "keys \r"},
+      {"type", "keys \r"},
+      {"type 5\r", "keys 5|\r"},
+      {"f1", "f1"},
+      {"f2 ", "f2"},
+      {"close", "close"},
+  };
+  for (const Case& c : cases) {
+    const ScriptParse parse = ParseScript(c.line);
+    EXPECT_EQ(parse.error, "") << c.line;
+    EXPECT_EQ(DescribeAll(parse.events), std::vector<std::string>{c.event}) << c.line;
+  }
+}
+
+TEST(ParseScriptTest, RejectsUnreadableLinesWithTheirNumberAndNoEvents) {
+  struct Case {
+    std::string line;
+    std::string error;
+  };
+  const std::vector<Case> cases = {
+      {"click 640 0", "line 2: click outside the board"},
+      {"click 0 432", "line 2: click outside the board"},
+      {"click -1 5", "line 2: click outside the board"},
+      {"click 99999999999999999999999 5", "line 2: click outside the board"},
+      {"click 1", "line 2: cannot read 'click 1'"},
+      {"click 1 2 3", "line 2: cannot read 'click 1 2 3'"},
+      {"click a 2", "line 2: cannot read 'click a 2'"},
+      {"click 1.5 2", "line 2: cannot read 'click 1.5 2'"},
+      {"key", "line 2: cannot read 'key'"},
+      {"key ", "line 2: cannot read 'key '"},
+      {"key ab", "line 2: cannot read 'key ab'"},
+      {"key \xff", "line 2: cannot read 'key \xff'"},
+      {"type \xe3\x81", "line 2: cannot read 'type \xe3\x81'"},
+      {"f3", "line 2: cannot read 'f3'"},
+      {"f1 now", "line 2: cannot read 'f1 now'"},
+      {"Close", "line 2: cannot read 'Close'"},
+      {"typed 5", "line 2: cannot read 'typed 5'"},
+      {"wait", "line 2: cannot read 'wait'"},
+  };
+  for (const Case& c : cases) {
+    const ScriptParse parse = ParseScript("f1\n" + c.line + "\nf2\n");
+    EXPECT_EQ(parse.error, c.error) << c.line;
+    EXPECT_TRUE(parse.events.empty()) << c.line;
+  }
+}
+
+TEST(ParseScriptTest, SkipsCommentsAndBlankLinesButCountsThem) {
+  const ScriptParse parse = ParseScript(
+      "# the title\n"
+      "\n"
+      "   \t\r\n"
+      "click 200 250\r\n"
+      "  # indented comment\n"
+      "type 12\n"
+      "close");
+  EXPECT_EQ(parse.error, "");
+  EXPECT_EQ(DescribeAll(parse.events),
+            (std::vector<std::string>{"click 200 250", "keys 1|2|\r", "close"}));
+  EXPECT_EQ(ParseScript("#\n\nbogus\n").error, "line 3: cannot read 'bogus'");
+  EXPECT_TRUE(ParseScript("").events.empty());
+}
+
+}  // namespace
+}  // namespace display

@@ -1,0 +1,226 @@
+#include "game/game_state.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+void GiveShip(GameState& state, int player, int ship_row) {
+  Ship& ship = state.ShipTable[ship_row];
+  ship.Holder = player;
+  ship.Value = ship.Strength;
+  ++state.PlayerTable[player].FleetSize;
+  ++state.PlayerTable[player].TypeCount[ship.Type];
+}
+
+// Five players between turns: player p holds ships p, p+10, ..., p+40 and cards 5p-4..5p;
+// card 30 has hit ship 12, ship 50 is sunk, player 3 has a squadron and player 4 is mined.
+GameState ConsistentState() {
+  GameState state;
+  LoadTables(state);
+  state.PlayerCount = 5;
+  SetLayoutValues(state);
+  for (int player = 1; player <= 5; ++player) {
+    for (int ship = player; ship <= 45; ship += 10)
+      GiveShip(state, player, ship);
+    for (int card = 5 * player - 4; card <= 5 * player; ++card) {
+      state.CardTable[card].Holder = player;
+    }
+  }
+  state.CardTable[30].Holder = 9;
+  state.CardTable[30].PlayedOn = 12;
+  state.ShipTable[12].Hits = 1;
+  state.ShipTable[12].Value -= 2;
+  state.ShipTable[50].Holder = 9;
+  state.DeckCount = 108 - 25 - 1;
+  state.PlayerTable[3].Squadron = 2;
+  state.SquadronCount = 1;
+  state.PlayerTable[4].Mines = 1;
+  state.PlayerTable[4].MineLayer = 2;
+  return state;
+}
+
+TEST(CheckInvariants, ConsistentStatePasses) {
+  const GameState state = ConsistentState();
+  EXPECT_EQ(CheckInvariants(state, InvariantMoment::kBetweenTurns), Strings{});
+  EXPECT_EQ(CheckInvariants(state, InvariantMoment::kDuringTurn), Strings{});
+  EXPECT_EQ(CheckInvariants(state), Strings{});
+}
+
+struct Corruption {
+  const char* what;
+  std::function<void(GameState&)> corrupt;
+  InvariantMoment moment;
+  Strings expected;
+};
+
+TEST(CheckInvariants, ReportsEachCorruptionByName) {
+  const Corruption cases[] = {
+      {"fleet size",
+       [](GameState& s) { s.PlayerTable[3].FleetSize = 4; },
+       InvariantMoment::kAny,
+       {"FleetSize of player 3 is 4 but 5 ships are held"}},
+      {"type count",
+       [](GameState& s) { s.PlayerTable[2].TypeCount[4] = 3; },
+       InvariantMoment::kAny,
+       {"TypeCount 4 of player 2 is 3 but 2 ships of Type 4 are held"}},
+      {"deck count",
+       [](GameState& s) { s.DeckCount = 83; },
+       InvariantMoment::kAny,
+       {"DeckCount is 83 but 82 cards are in the deck"}},
+      {"value below 1",
+       [](GameState& s) { s.ShipTable[11].Value = 0; },
+       InvariantMoment::kAny,
+       {"Value of afloat ship 11 is 0, not from 1 to its Strength 5"}},
+      {"value above strength",
+       [](GameState& s) { s.ShipTable[35].Value = 9; },
+       InvariantMoment::kAny,
+       {"Value of afloat ship 35 is 9, not from 1 to its Strength 8"}},
+      {"fleet of eight",
+       [](GameState& s) {
+         for (int ship = 46; ship <= 48; ++ship)
+           GiveShip(s, 5, ship);
+       },
+       InvariantMoment::kAny,
+       {"FleetSize of player 5 is 8, more than 7"}},
+      {"squadron count",
+       [](GameState& s) { s.SquadronCount = 0; },
+       InvariantMoment::kAny,
+       {"SquadronCount is 0 but the Squadron of 1 players is above 0"}},
+      {"mines without layer",
+       [](GameState& s) { s.PlayerTable[1].Mines = 2; },
+       InvariantMoment::kAny,
+       {"Mines of player 1 is 2 but there is no MineLayer"}},
+      {"hits without card",
+       [](GameState& s) { s.ShipTable[12].Hits = 0; },
+       InvariantMoment::kAny,
+       {"Hits of ship 12 is 0 but 1 played gunfire cards are on it"}},
+      {"hit moved to another ship",
+       [](GameState& s) { s.CardTable[30].PlayedOn = 13; },
+       InvariantMoment::kAny,
+       {"Hits of ship 12 is 1 but 0 played gunfire cards are on it",
+        "Hits of ship 13 is 0 but 1 played gunfire cards are on it"}},
+      {"ship holder code",
+       [](GameState& s) { s.ShipTable[50].Holder = 10; },
+       InvariantMoment::kAny,
+       {"Holder of ship 50 is 10, not 0, 9 or a seat from 1 to 5"}},
+      {"card held by an empty seat",
+       [](GameState& s) {
+         s.CardTable[108].Holder = 6;
+         --s.DeckCount;
+       },
+       InvariantMoment::kAny,
+       {"Holder of card 108 is 6, not 0, 9 or a seat from 1 to 5"}},
+      {"short hand between turns",
+       [](GameState& s) {
+         s.CardTable[6].Holder = 0;
+         ++s.DeckCount;
+       },
+       InvariantMoment::kBetweenTurns,
+       {"Hand of player 2 holds 4 cards between turns, not 5"}},
+      {"forced card between turns",
+       [](GameState& s) {
+         s.CardTable[6].Holder = 9;
+         s.CardTable[100].Holder = 2;
+         --s.DeckCount;
+       },
+       InvariantMoment::kBetweenTurns,
+       {"Hand of player 2 holds forced card 100 between turns"}},
+      {"seven cards during a turn",
+       [](GameState& s) {
+         s.CardTable[100].Holder = 2;
+         s.CardTable[101].Holder = 2;
+         s.DeckCount -= 2;
+       },
+       InvariantMoment::kDuringTurn,
+       {"Hand of player 2 holds 7 cards, more than 6"}},
+  };
+  for (const Corruption& c : cases) {
+    GameState state = ConsistentState();
+    c.corrupt(state);
+    EXPECT_EQ(CheckInvariants(state, c.moment), c.expected) << c.what;
+  }
+}
+
+TEST(CheckInvariants, HandRulesDependOnTheMoment) {
+  GameState state = ConsistentState();
+  // A sixth card, a forced one, as just drawn during a turn.
+  state.CardTable[100].Holder = 2;
+  --state.DeckCount;
+  EXPECT_EQ(CheckInvariants(state, InvariantMoment::kDuringTurn), Strings{});
+  EXPECT_EQ(CheckInvariants(state), Strings{});
+  EXPECT_EQ(CheckInvariants(state, InvariantMoment::kBetweenTurns),
+            (Strings{"Hand of player 2 holds 6 cards between turns, not 5",
+                     "Hand of player 2 holds forced card 100 between turns"}));
+}
+
+TEST(CheckInvariants, SunkShipsAndPlayerWithoutShipsAreFine) {
+  GameState state = ConsistentState();
+  // Player 1 loses every ship but keeps its cards, owed ships and an active squadron.
+  for (int ship = 1; ship <= 41; ship += 10) {
+    state.ShipTable[ship].Holder = 9;
+    state.ShipTable[ship].Value = -2;
+  }
+  state.PlayerTable[1].FleetSize = 0;
+  state.PlayerTable[1].TypeCount = {};
+  state.PlayerTable[1].Reinforcements = 2;
+  state.PlayerTable[1].Squadron = 4;
+  state.SquadronCount = 2;
+  // A sunk ship keeps the hits it had; only afloat ships are checked against the cards.
+  state.ShipTable[12].Holder = 9;
+  --state.PlayerTable[2].FleetSize;
+  --state.PlayerTable[2].TypeCount[4];
+  EXPECT_EQ(CheckInvariants(state, InvariantMoment::kBetweenTurns), Strings{});
+}
+
+TEST(SetLayoutValues, FollowsPlayerCount) {
+  struct Expect {
+    int players, band_rows, band_offset, hand_row_offset;
+  };
+  const Expect cases[] = {{4, 6, 0, 0}, {5, 5, 0, 0}, {6, 4, 1, 0}, {7, 3, 1, 1}, {8, 3, 1, 1}};
+  for (const Expect& expect : cases) {
+    GameState state;
+    state.PlayerCount = expect.players;
+    SetLayoutValues(state);
+    EXPECT_EQ(state.BandRows, expect.band_rows) << expect.players;
+    EXPECT_EQ(state.BandOffset, expect.band_offset) << expect.players;
+    EXPECT_EQ(state.HandRowOffset, expect.hand_row_offset) << expect.players;
+  }
+}
+
+TEST(SetLayoutValues, SecondSetupWithFewerPlayersResetsOffsets) {
+  GameState state;
+  state.PlayerCount = 8;
+  SetLayoutValues(state);
+  state.PlayerCount = 4;
+  SetLayoutValues(state);
+  EXPECT_EQ(state.BandRows, 6);
+  EXPECT_EQ(state.BandOffset, 0);
+  EXPECT_EQ(state.HandRowOffset, 0);
+}
+
+TEST(Slots, CountInAscendingRowOrder) {
+  const GameState state = ConsistentState();
+  EXPECT_EQ(ShipInSlot(state, 2, 1), 2);
+  EXPECT_EQ(ShipInSlot(state, 2, 2), 12);
+  EXPECT_EQ(ShipInSlot(state, 2, 5), 42);
+  EXPECT_EQ(ShipInSlot(state, 2, 6), 0);
+  EXPECT_EQ(ShipInSlot(state, 2, 0), 0);
+  EXPECT_EQ(CardInSlot(state, 5, 1), 21);
+  EXPECT_EQ(CardInSlot(state, 5, 5), 25);
+  EXPECT_EQ(CardInSlot(state, 5, 6), 0);
+  EXPECT_EQ(HandSize(state, 5), 5);
+  // Seat 0 and seats past the table hold nothing, not the pool or the deck.
+  for (int player : {0, 9, -1}) {
+    EXPECT_EQ(ShipInSlot(state, player, 1), 0) << player;
+    EXPECT_EQ(CardInSlot(state, player, 1), 0) << player;
+    EXPECT_EQ(HandSize(state, player), 0) << player;
+  }
+}
+
+}  // namespace
