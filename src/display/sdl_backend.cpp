@@ -252,6 +252,21 @@ bool ShowsNothing(const char* driver) {
   return asked == nullptr || name != asked;
 }
 
+// Without XDG_RUNTIME_DIR a Wayland connection cannot succeed, and trying it makes the Wayland
+// library print a stray line of its own before our message; so the drivers are tried
+// without it, in SDL's order, unless the player chose a driver.
+void SkipUnreachableWayland() {
+  if (SDL_getenv("SDL_VIDEODRIVER") != nullptr || SDL_getenv("XDG_RUNTIME_DIR") != nullptr) return;
+  std::string drivers;
+  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+    const std::string name = SDL_GetVideoDriver(i);
+    if (name == "wayland") continue;
+    if (!drivers.empty()) drivers += ',';
+    drivers += name;
+  }
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+}
+
 // SDL's own reason, with what the player can do about it.
 std::string OpenError(const char* what) {
   return std::string("cannot open a window (") + what +
@@ -266,6 +281,7 @@ std::unique_ptr<Backend> OpenWindow(const WindowOptions& options, std::string& e
             std::to_string(kMaxScale) + ")";
     return nullptr;
   }
+  SkipUnreachableWayland();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     error = OpenError(SDL_GetError());
     return nullptr;
