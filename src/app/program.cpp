@@ -98,14 +98,14 @@ std::unique_ptr<display::HeadlessBackend> LoadHeadlessBackend(const std::string&
 }
 
 int RunProgram(display::Backend& backend, const Options& options, std::ostream* trace,
-               std::ostream& err) {
+               std::ostream& err, const ProgramBody& body) {
   display::Runtime screen(backend);
   screen.SetTrace(trace);
   SeededRandom random;
   Game g{GameState{}, screen, random};
   int status = 0;
   try {
-    ProgramFlow(g, options.seed);
+    body(g, options.seed);
   } catch (const display::ProgramEnd& end) {
     status = end.status;
   } catch (const std::exception& fault) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -23,7 +24,10 @@ struct Game;
 std::unique_ptr<display::HeadlessBackend> LoadHeadlessBackend(const std::string& path,
                                                               std::string& error);
 
+// What RunProgram runs; tests put a short body of their own in place of the whole flow.
+using ProgramBody = std::function<void(Game&, std::optional<std::int64_t>)>;
+
 // Runs the program on `backend` and returns its exit status: 0 it ended, 3 the script ran out
 // at a block point, 1 a fatal error or a dump that could not be written. `trace` may be null.
 int RunProgram(display::Backend& backend, const Options& options, std::ostream* trace,
-               std::ostream& err);
+               std::ostream& err, const ProgramBody& body = ProgramFlow);
