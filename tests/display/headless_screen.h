@@ -5,20 +5,14 @@
 
 #include "display/display_runtime.h"
 #include "display/headless_backend.h"
+#include "support/end_status.h"
 
 struct HeadlessScreen {
   display::HeadlessBackend backend;
   display::Runtime screen{backend};
 
   // Runs `operation`; -1 when it returns, else the status of the ProgramEnd it threw.
-  int RunToEnd(const std::function<void()>& operation) {
-    try {
-      operation();
-    } catch (const display::ProgramEnd& end) {
-      return end.status;
-    }
-    return -1;
-  }
+  int RunToEnd(const std::function<void()>& operation) { return EndStatusOf(operation); }
 
   // The text of `cells` cells from (col, row).
   std::string Text(int col, int row, int cells) const {

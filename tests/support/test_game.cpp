@@ -1,10 +1,7 @@
 #include "support/test_game.h"
 
+#include "support/end_status.h"
+
 int TestGame::Run(const std::function<void(Game&)>& operation) {
-  try {
-    operation(game);
-  } catch (const display::ProgramEnd& end) {
-    return end.status;
-  }
-  return -1;
+  return EndStatusOf([&] { operation(game); });
 }
