@@ -7,6 +7,7 @@
 #include "app/function_keys.h"
 #include "board/buttons.h"
 #include "board/messages.h"
+#include "board/text.h"
 #include "display/display_runtime.h"
 #include "game/game.h"
 #include "game/tables.h"
@@ -32,12 +33,6 @@ int FrameLeft(const NumberRow& row, int i) {
 }
 int FrameRight(const NumberRow& row, int i) {
   return FrameLeft(row, i) + kNumberButtonWidth;
-}
-
-void PrintAt(Game& g, int col, int row, int colour, std::string_view text) {
-  g.screen.MoveTextCursor(col, row);
-  g.screen.SetTextColour(colour);
-  g.screen.PrintText(text);
 }
 
 // 68 blanks from column 10 on every text row from first to last.

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "board/text.h"
 #include "display/display_runtime.h"
 #include "game/game.h"
 
@@ -78,6 +79,38 @@ void RemoveButton(Game& g, int x1, int y1, int x2, int y2) {
 
 void DrawUnusableOutline(Game& g, int x1, int y1, int x2, int y2) {
   g.screen.DrawBox(x1, y1, x2, y2, kOfferColour, false);
+}
+
+void DrawYesNoButtons(Game& g) {
+  DrawButton(g, 550, 290, 620, 324, "ＹＥＳ", 562, 298);
+  DrawButton(g, 550, 340, 620, 374, "ＮＯ", 569, 348);
+}
+
+bool OnYesButton(int x, int y) {
+  return 549 < x && x < 621 && 289 < y && y < 325;
+}
+
+bool OnNoButton(int x, int y) {
+  return 549 < x && x < 621 && 339 < y && y < 375;
+}
+
+void DrawBackButton(Game& g) {
+  DrawButton(g, 526, 370, 630, 404, "戻る", 562, 378);
+}
+
+void DrawWideBackButton(Game& g) {
+  DrawButton(g, 520, 370, 630, 404, "戻る", 559, 378);
+}
+
+void ClearTargetFrames(Game& g) {
+  RemoveButton(g, 520, 370, 630, 404);
+  for (int row = 16; row <= 18; ++row)
+    BlanksAt(g, 68, row, 12);
+  for (int r = 1; r <= g.state.PlayerCount; ++r) {
+    for (int k = 1; k <= 7; ++k)
+      WithdrawShipFrame(g, r, k);
+    WithdrawMarkerFrame(g, r);
+  }
 }
 
 bool CardUsable(const Game& g, int card) {

@@ -16,6 +16,24 @@ void RemoveButton(Game& g, int x1, int y1, int x2, int y2);
 // A choice that is shown but cannot be taken: the light grey outline, no face.
 void DrawUnusableOutline(Game& g, int x1, int y1, int x2, int y2);
 
+// --- The status column's YES / NO and back buttons ----------------------------------------
+
+// YES from (550, 290) to (620, 324) and NO from (550, 340) to (620, 374), labels not
+// magnified: the air attack offer and the end of a game share them.
+void DrawYesNoButtons(Game& g);
+// Whether a click hits them: every pixel of the drawn box, edges included.
+bool OnYesButton(int x, int y);
+bool OnNoButton(int x, int y);
+// "戻る" from (526, 370) to (630, 404), label at (562, 378): the air attack and the target
+// choice. Each prompt tests the click against its own accepted area.
+void DrawBackButton(Game& g);
+// The repair dialog's back button, six pixels wider on the left: (520, 370) to (630, 404),
+// label at (559, 378).
+void DrawWideBackButton(Game& g);
+// Removes the back button area and the three-line instruction of rows 16 to 18, and withdraws
+// every ship frame and squadron marker frame of every player.
+void ClearTargetFrames(Game& g);
+
 // --- HandButtons: the current player's hand as a list of buttons --------------------------
 
 // Whether the card choice may take this card: a gunfire card needs an afloat ship of its gun

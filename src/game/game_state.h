@@ -86,6 +86,14 @@ struct GameState {
   int TargetSlot = 0;
   int PanelPlayer = 0;
   int NoticeShip = 0;
+  int CardSlot = 0;         // the hand slot of the card chosen or thrown away
+  int PickedPlayer = 0;     // the opening target choice's answer; 9 when nobody can be chosen
+  int HitShip = 0;          // the ship a torpedo boat or submarine attacks
+  int HitSlot = 0;          // its slot among the target's afloat ships
+  int PlayersInBattle = 0;  // players with ships or banked reinforcements, at each turn start
+  // A ship dealt into mines stands in its band, with Holder set but never counted in the
+  // fleet, for the length of one notice; 0 at every other moment.
+  int ArrivingShip = 0;
 };
 
 // Sets the layout values BandRows, BandOffset and HandRowOffset from PlayerCount.

@@ -1,0 +1,15 @@
+#include "board/text.h"
+
+#include "display/display_runtime.h"
+#include "game/game.h"
+
+void PrintAt(Game& g, int col, int row, int colour, std::string_view text) {
+  g.screen.MoveTextCursor(col, row);
+  g.screen.SetTextColour(colour);
+  g.screen.PrintText(text);
+}
+
+void BlanksAt(Game& g, int col, int row, int n) {
+  g.screen.MoveTextCursor(col, row);
+  g.screen.Blanks(n);
+}

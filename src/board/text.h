@@ -1,0 +1,11 @@
+// The two text operations nearly every prompt and notice starts with.
+#pragma once
+
+#include <string_view>
+
+struct Game;
+
+// `text` at cell (col, row) in text colour `colour`; the colour stays set afterwards.
+void PrintAt(Game& g, int col, int row, int colour, std::string_view text);
+// n blanks from cell (col, row); the text colour is not changed.
+void BlanksAt(Game& g, int col, int row, int n);

@@ -1,0 +1,5 @@
+#include "effects/explosion.h"
+
+#include "game/game.h"
+
+void InduceExplosion(Game&, int) {}

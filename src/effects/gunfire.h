@@ -1,0 +1,12 @@
+// Gunfire and the one state change of every sinking.
+#pragma once
+
+struct Game;
+
+// Fires PlayCard (a gunfire card) of CurrentPlayer at TargetPlayer: at the ship TargetShip in
+// slot TargetSlot, or at the torpedo squadron when TargetSlot is 0. Always hits; a carrier
+// whose owner still has a gun ship afloat is left untouched.
+void FireGun(Game& g);
+// The state change of a sinking, with no screen output: the attacker's points, the owner's
+// fleet counts, the owner's grudge against the attacker, Holder 9.
+void SinkShip(Game& g, int ship, int attacker);

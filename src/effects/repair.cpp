@@ -1,0 +1,7 @@
+#include "effects/repair.h"
+
+#include "game/game.h"
+
+RepairResult RepairShip(Game&, Chooser) {
+  return RepairResult::kRepaired;
+}

@@ -1,0 +1,6 @@
+#include "effects/torpedo.h"
+
+#include "game/game.h"
+
+void TorpedoBoatAttack(Game&) {}
+void SubmarineAttack(Game&) {}

@@ -1,0 +1,7 @@
+#include "turn/air_attack.h"
+
+#include "game/game.h"
+
+AirAttackResult AirAttack(Game&) {
+  return AirAttackResult::kNotFlown;
+}

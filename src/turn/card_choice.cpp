@@ -1,0 +1,7 @@
+#include "turn/card_choice.h"
+
+#include "game/game.h"
+
+CloseEntry ChooseCard(Game&) {
+  return CloseEntry::kScore;
+}

@@ -1,0 +1,11 @@
+// The torpedo squadron strike at its owner's turn start: one opponent loses one to six ships
+// outright, then the squadron is withdrawn.
+#pragma once
+
+struct Game;
+
+// For CurrentPlayer, whose Squadron is at least 1. Every path ends with the squadron withdrawn.
+void SquadronStrike(Game& g);
+// The computer's strike on `victim`: the victim's ships go down strongest first (by
+// Strength, equal strengths in row order) until `sinkings` are used up or the fleet is gone.
+void SinkStrongestFirst(Game& g, int victim, int sinkings);

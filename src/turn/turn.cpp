@@ -1,0 +1,8 @@
+#include "turn/turn.h"
+
+#include "game/game.h"
+
+bool PlayTurn(Game&) {
+  return true;
+}
+void CloseTurn(Game&, CloseEntry) {}

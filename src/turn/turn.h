@@ -1,0 +1,13 @@
+// The turn frame: what every turn does before the player acts, the fork between a computer
+// seat and a person, and the common close of every turn.
+#pragma once
+
+#include "game/close_entry.h"
+
+struct Game;
+
+// Plays the turn of CurrentPlayer. Returns false when the battle ends at the turn's end check
+// (exactly one player left with ships or ships owed), true when the turn was played out.
+bool PlayTurn(Game& g);
+// Closes the turn of CurrentPlayer by one of its three entries.
+void CloseTurn(Game& g, CloseEntry entry);
