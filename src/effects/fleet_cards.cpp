@@ -1,9 +1,121 @@
 #include "effects/fleet_cards.h"
 
+#include "board/dealing.h"
+#include "board/messages.h"
+#include "board/panels.h"
+#include "board/text.h"
+#include "display/display_runtime.h"
 #include "game/game.h"
 
-void LayMines(Game&) {}
-void SweepMines(Game&) {}
-void LaySmoke(Game&) {}
-void LaunchSquadron(Game&) {}
-void Reinforce(Game&) {}
+namespace {
+
+constexpr int kSunk = 9;
+constexpr int kMarkerColour = 3;
+constexpr int kMineMarkerColumn = 55;
+constexpr int kMineTotalColumn = 60;
+constexpr int kMineMarkerCells = 6;
+constexpr int kSquadronColumn = 63;
+constexpr int kSquadronMarkerColour = 2;
+constexpr int kSquadronStrengthColour = 5;
+constexpr int kSquadronStrength = 4;
+constexpr int kMaxFleet = 7;
+
+void RedrawFleet(Game& g, int p) {
+  g.state.PanelPlayer = p;
+  DrawFleetPanel(g);
+}
+
+// The card's name with the seat's total written over its last character: "機雷-" and the
+// total.
+void DrawMineMarker(Game& g, int t, int card) {
+  const GameState& state = g.state;
+  const int row = HandRow(state, t);
+  PrintAt(g, kMineMarkerColumn, row, kMarkerColour, state.CardTable[card].CardNames);
+  g.screen.MoveTextCursor(kMineTotalColumn, row);
+  g.screen.PrintFormatted("#", {state.PlayerTable[t].Mines});
+}
+
+// A ship sinking on the mines just laid. The band is redrawn before the bookkeeping: this is
+// the mines' own order of the sinking steps.
+void SinkOnMines(Game& g, int t, int ship) {
+  GameState& state = g.state;
+  Ship& sunk = state.ShipTable[ship];
+  sunk.Holder = kSunk;
+  RedrawFleet(g, t);
+  const int layer = state.CurrentPlayer;
+  state.PlayerTable[layer].Points += sunk.Strength;
+  state.GrudgeTable[t][layer] += 3;
+  Player& victim = state.PlayerTable[t];
+  --victim.FleetSize;
+  --victim.TypeCount[sunk.Type];
+  state.NoticeShip = ship;
+  SunkNotice(g);
+}
+
+}  // namespace
+
+void LayMines(Game& g) {
+  GameState& state = g.state;
+  const int t = state.TargetPlayer;
+  if (t < 1) return;
+  const int layer = state.CurrentPlayer;
+  Card& card = state.CardTable[state.PlayCard];
+  const int m = CardStrength(card.Code);
+  Player& victim = state.PlayerTable[t];
+  victim.Mines += m;
+  state.GrudgeTable[t][layer] += m;
+  victim.MineLayer = layer;
+  card.PlayedOn = t;  // a record of where the mine went; nothing reads it
+  DrawMineMarker(g, t, state.PlayCard);
+  for (int s = 1; s <= kShipCount; ++s) {
+    Ship& ship = state.ShipTable[s];
+    if (ship.Holder != t) continue;
+    ship.Value -= m;
+    if (ship.Value < 1) SinkOnMines(g, t, s);
+  }
+  RedrawFleet(g, t);
+}
+
+// Every ship of the seat lost exactly Mines to mines (those afloat at each laying lost each
+// one, those dealt later started short by the total so far), so this gives back exactly that.
+void SweepMines(Game& g) {
+  GameState& state = g.state;
+  const int p = state.CurrentPlayer;
+  Player& player = state.PlayerTable[p];
+  BlanksAt(g, kMineMarkerColumn, HandRow(state, p), kMineMarkerCells);
+  for (int s = 1; s <= kShipCount; ++s) {
+    if (state.ShipTable[s].Holder == p) state.ShipTable[s].Value += player.Mines;
+  }
+  player.Mines = 0;
+  player.MineLayer = 0;
+  RedrawFleet(g, p);
+}
+
+void LaySmoke(Game& g) {
+  const int p = g.state.CurrentPlayer;
+  g.state.PlayerTable[p].Smoke = 1;
+  RedrawFleet(g, p);
+}
+
+void LaunchSquadron(Game& g) {
+  GameState& state = g.state;
+  const int p = state.CurrentPlayer;
+  PrintAt(g, kSquadronColumn, NameRow(state, p), kSquadronMarkerColour, "DD");
+  // Set, not added: a seat's own squadron has always struck or gone before it plays again.
+  state.PlayerTable[p].Squadron = kSquadronStrength;
+  ++state.SquadronCount;
+  g.screen.MoveTextCursor(kSquadronColumn, ValueRow(state, p));
+  g.screen.SetTextColour(kSquadronStrengthColour);
+  g.screen.PrintNumber(state.PlayerTable[p].Squadron);
+}
+
+void Reinforce(Game& g) {
+  GameState& state = g.state;
+  const int p = state.CurrentPlayer;
+  if (state.PlayerTable[p].FleetSize >= kMaxFleet) {
+    ++state.PlayerTable[p].Reinforcements;  // dealt at a later turn start with room
+    return;
+  }
+  DealShip(g);
+  RedrawFleet(g, p);
+}

@@ -8,5 +8,6 @@ struct Game;
 // whose owner still has a gun ship afloat is left untouched.
 void FireGun(Game& g);
 // The state change of a sinking, with no screen output: the attacker's points, the owner's
-// fleet counts, the owner's grudge against the attacker, Holder 9.
+// fleet counts, the owner's grudge against the attacker, Holder 9. A ship that is not afloat
+// is passed over. The caller shows the sinking and redraws the band.
 void SinkShip(Game& g, int ship, int attacker);

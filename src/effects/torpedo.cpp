@@ -1,6 +1,63 @@
 #include "effects/torpedo.h"
 
+#include "board/messages.h"
+#include "board/panels.h"
+#include "board/text.h"
+#include "display/display_runtime.h"
+#include "effects/gunfire.h"
 #include "game/game.h"
 
-void TorpedoBoatAttack(Game&) {}
-void SubmarineAttack(Game&) {}
+namespace {
+
+constexpr int kLabelColour = 3;
+
+// Everything that sets a torpedo boat apart from a submarine; the attack is otherwise one.
+struct TorpedoCard {
+  int label_back;           // the label starts at column HitSlot x 9 - label_back
+  int label_blanks;         // blanks that erase the label
+  bool erased_after_wait;   // with five or more players the label goes right after the wait
+  bool grudge_before_wait;  // the grudge rises before the wait, else after it
+  int hit_sixths;           // the attack hits when r x 6 < hit_sixths
+};
+
+constexpr TorpedoCard kTorpedoBoat{8, 9, true, true, 1};
+constexpr TorpedoCard kSubmarine{6, 6, false, false, 2};
+
+void RaiseGrudge(GameState& state, int t) {
+  ++state.GrudgeTable[t][state.CurrentPlayer];
+}
+
+void TorpedoAttack(Game& g, const TorpedoCard& card) {
+  GameState& state = g.state;
+  const int t = state.TargetPlayer;
+  if (t < 1) return;
+  const int label_col = state.HitSlot * 9 - card.label_back;
+  const int notice_row = NoticeRow(state, t);
+  PrintAt(g, label_col, notice_row, kLabelColour, state.CardTable[state.PlayCard].CardNames);
+  if (card.grudge_before_wait) RaiseGrudge(state, t);
+  MessageWait(g);
+  if (!card.grudge_before_wait) RaiseGrudge(state, t);
+  if (card.erased_after_wait && state.PlayerCount > 4) {
+    BlanksAt(g, label_col, notice_row, card.label_blanks);
+  }
+  // A hit sinks the ship outright, whatever its Value.
+  if (g.random.Random() * 6 < card.hit_sixths) {
+    g.screen.MoveTextCursor(state.HitSlot * 9 - 6, MarkRow(state, t));
+    state.NoticeShip = state.HitShip;
+    HitNotice(g);
+    SinkShip(g, state.HitShip, state.CurrentPlayer);
+  }
+  state.PanelPlayer = t;
+  DrawFleetPanel(g);
+  BlanksAt(g, label_col, notice_row, card.label_blanks);
+}
+
+}  // namespace
+
+void TorpedoBoatAttack(Game& g) {
+  TorpedoAttack(g, kTorpedoBoat);
+}
+
+void SubmarineAttack(Game& g) {
+  TorpedoAttack(g, kSubmarine);
+}
