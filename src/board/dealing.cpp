@@ -31,15 +31,18 @@ int PickFreeRow(Game& g, const Table& table, const char* what) {
   }
 }
 
-// The ship has been shown in the band; after the notice pause it goes down and its strength
-// goes to whoever mined these waters. It was never counted in the fleet.
+// The ship is shown in the band; after the notice pause it goes down and its strength goes
+// to whoever mined these waters. It was never counted in the fleet, and ArrivingShip says so
+// while it stands in the band.
 void LoseShipToMines(Game& g, int s) {
   GameState& state = g.state;
   const int p = state.CurrentPlayer;
+  state.ArrivingShip = s;
   state.PanelPlayer = p;
   DrawFleetPanel(g);
   MessageWait(g);
   state.ShipTable[s].Holder = 9;
+  state.ArrivingShip = 0;
   DrawFleetPanel(g);
   const int layer = state.PlayerTable[p].MineLayer;
   // Seat 0 stays all zero: mines with no recorded layer credit nobody.

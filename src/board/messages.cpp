@@ -26,8 +26,11 @@ void ClickOrKeyWait(Game& g) {
   g.screen.PrintText("左 Click");
   g.state.ClickFlag = 0;
   g.screen.ArmClick();
-  // A key ends the wait with the click still armed; the next wait arms it again anyway.
-  for (;;) {
+  // A key ends the wait with the click still armed; the next wait arms it again anyway. A key
+  // that types no character ends it too, leaving KeyText empty; one pressed earlier ends it
+  // at once, before the wait could block.
+  g.state.KeyText.clear();
+  while (!g.screen.TakeNonCharacterKey()) {
     g.state.KeyText = g.screen.PollKey(display::WaitKind::kClickOrKey);
     if (g.state.ClickFlag != 0 || !g.state.KeyText.empty()) break;
   }

@@ -20,7 +20,9 @@ inline constexpr const char* kEnterKey = "\r";
 inline constexpr const char* kBackspaceKey = "\b";
 
 struct InputEvent {
-  enum class Type { kClick, kKeys, kFunctionKey, kClose };
+  // kNonCharacterKey: a key that types no character (Escape, Tab, Delete, the cursor keys,
+  // the function keys from F3); it carries nothing but the press itself.
+  enum class Type { kClick, kKeys, kNonCharacterKey, kFunctionKey, kClose };
   Type type = Type::kClick;
   int x = 0, y = 0;               // kClick: board pixels
   std::vector<std::string> keys;  // kKeys: key texts in order (a typed line ends with kEnterKey)
@@ -37,8 +39,9 @@ class Backend {
  public:
   virtual ~Backend() = default;
 
-  // An event that has already arrived, without waiting. The headless backend hands events
-  // over only at block points and so never has one here.
+  // An event that has already arrived, without waiting. At a block point the runtime takes
+  // every such event before it runs the handlers. The headless backend hands events over
+  // only at block points, one at a time, and so never has one here.
   virtual std::optional<InputEvent> PollEvent() = 0;
   // The event to hand over at a block point of the given kind, waiting at most timeout_ms.
   // For kPause the headless backend hands over only F1/F2, and otherwise lets its virtual

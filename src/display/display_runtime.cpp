@@ -257,10 +257,15 @@ void Runtime::Deliver(const InputEvent& event) {
     case InputEvent::Type::kKeys:
       key_buffer_.insert(key_buffer_.end(), event.keys.begin(), event.keys.end());
       break;
+    case InputEvent::Type::kNonCharacterKey:
+      ++non_character_keys_;
+      break;
     case InputEvent::Type::kFunctionKey:
       if ((event.function_key == 1 || event.function_key == 2) &&
           function_enabled_[static_cast<std::size_t>(event.function_key)]) {
         function_pending_[static_cast<std::size_t>(event.function_key)] = true;
+      } else {
+        ++non_character_keys_;  // switched off, F1 and F2 are keys like any other
       }
       break;
     case InputEvent::Type::kClose:
@@ -340,12 +345,14 @@ void Runtime::HandOver(WaitKind kind, const BlockResult& result) {
   if (!result.event) return;
   TraceBlockPoint(kind);
   Deliver(*result.event);
-  RunPendingHandlers();
 }
 
 void Runtime::Block(WaitKind kind, int timeout_ms) {
   PresentIfChanged();
   HandOver(kind, backend_.WaitEvent(kind, timeout_ms));
+  // The pump takes what else has arrived before any handler runs: a second press queued
+  // behind the first merges with it into one click at its own position, instead of meeting
+  // a click the handler has just disarmed.
   Pump();
 }
 
@@ -359,6 +366,12 @@ std::string Runtime::PollKey(WaitKind kind) {
   std::string key = std::move(key_buffer_.front());
   key_buffer_.pop_front();
   return key;
+}
+
+bool Runtime::TakeNonCharacterKey() {
+  if (non_character_keys_ == 0) return false;
+  --non_character_keys_;
+  return true;
 }
 
 void Runtime::Pause(int hundredths) {
@@ -378,6 +391,8 @@ void Runtime::EndProgram() {
 std::string Runtime::NextInputKey() {
   for (;;) {
     std::string key = PollKey(WaitKind::kInput);
+    // Keys that type nothing go into the line as nothing: the input takes them.
+    non_character_keys_ = 0;
     if (!key.empty()) return key;
   }
 }

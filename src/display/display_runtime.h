@@ -76,7 +76,14 @@ class Runtime {
   // The next typed character as text, "" if none. When the buffer is empty this is a block
   // point of the given kind: the backend may hand over one event.
   std::string PollKey(WaitKind kind = WaitKind::kKey);
-  // One iteration of a wait: presents the board and hands over at most one event.
+  // Takes one press of a key that types no character (Escape, Tab, the cursor keys, F3 and
+  // up, F1 or F2 while disabled), if one is waiting; never blocks. Such presses wait, counted,
+  // until taken, as typed characters wait in the key buffer; PollKey never gives them, and
+  // the number input takes them and ignores them.
+  bool TakeNonCharacterKey();
+  // One iteration of a wait: presents the board, hands over the event the backend gives at
+  // this block point together with every event that has arrived already, and then runs the
+  // handlers.
   void WaitForInput(WaitKind kind);
   // Reads a whole number typed at the cursor. Each read first blanks the field, from the
   // cursor's column to column 79 of its row; typed characters echo there in the current text
@@ -119,9 +126,11 @@ class Runtime {
   void RunPendingHandlers();
   void RunFunctionKeyHandler(int key);
   void MaybePump();
-  // Presents, asks the backend for an event of the given kind and hands it over.
+  // Presents, asks the backend for an event of the given kind, hands it over with every
+  // event that has arrived meanwhile and runs the pending handlers.
   void Block(WaitKind kind, int timeout_ms);
   void TraceBlockPoint(WaitKind kind);
+  // Traces and delivers the event of a block point; the handlers run afterwards.
   void HandOver(WaitKind kind, const BlockResult& result);
   // The next key for InputNumber, blocking until one arrives.
   std::string NextInputKey();
@@ -145,6 +154,7 @@ class Runtime {
   std::array<bool, 3> function_pending_{};
 
   std::deque<std::string> key_buffer_;
+  int non_character_keys_ = 0;  // presses of keys without a character, not yet taken
   bool in_handler_ = false;
   std::int64_t last_pump_ms_ = 0;
   std::int64_t last_present_ms_ = 0;

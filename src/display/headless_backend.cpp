@@ -46,6 +46,12 @@ void HeadlessBackend::PushFunctionKey(int key) {
   Push(std::move(event));
 }
 
+void HeadlessBackend::PushNonCharacterKey() {
+  InputEvent event;
+  event.type = InputEvent::Type::kNonCharacterKey;
+  Push(std::move(event));
+}
+
 void HeadlessBackend::PushClose() {
   InputEvent event;
   event.type = InputEvent::Type::kClose;

@@ -20,6 +20,7 @@ class HeadlessBackend : public Backend {
   void PushKeys(std::string_view text);  // each UTF-8 character as one key
   void PushLine(std::string_view text);  // like a script's "type TEXT"
   void PushFunctionKey(int key);
+  void PushNonCharacterKey();  // like a script's "key escape"
   void PushClose();
   std::size_t Remaining() const { return events_.size(); }
 

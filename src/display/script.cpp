@@ -1,5 +1,7 @@
 #include "display/script.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdint>
 #include <optional>
@@ -79,11 +81,23 @@ LineRead ReadClick(std::string_view line, const std::vector<std::string_view>& w
   return LineRead{event, {}};
 }
 
+// The words for keys that type no character.
+constexpr std::array<std::string_view, 22> kNonCharacterKeys = {
+    "escape", "tab", "delete", "insert", "home", "end", "pageup", "pagedown", "up",  "down", "left",
+    "right",  "f3",  "f4",     "f5",     "f6",   "f7",  "f8",     "f9",       "f10", "f11",  "f12"};
+
+bool IsNonCharacterKey(std::string_view word) {
+  return std::find(kNonCharacterKeys.begin(), kNonCharacterKeys.end(), word) !=
+         kNonCharacterKeys.end();
+}
+
 // `key C`: the character follows the one blank after the word, so "key  " is the blank key.
 LineRead ReadKey(std::string_view line, std::string_view argument) {
   InputEvent event;
   event.type = InputEvent::Type::kKeys;
-  if (argument == "enter") {
+  if (IsNonCharacterKey(argument)) {
+    event.type = InputEvent::Type::kNonCharacterKey;
+  } else if (argument == "enter") {
     event.keys.emplace_back(kEnterKey);
   } else if (argument == "backspace") {
     event.keys.emplace_back(kBackspaceKey);

@@ -1,6 +1,8 @@
 // The event scripts of the headless mode: one event a line.
 //   click X Y        a left click at board pixel (X, Y)
 //   key C            one character C, or the words enter / backspace
+//   key NAME         a key that types no character: escape, tab, delete, insert, home, end,
+//                    pageup, pagedown, up, down, left, right, f3 ... f12
 //   type TEXT        each character of TEXT, then Enter
 //   f1, f2           a function key
 //   close            the window is closed

@@ -38,6 +38,57 @@ InputEvent KeyEvent(const char* key) {
   return event;
 }
 
+bool IsModifierOrLock(SDL_Keycode code) {
+  switch (code) {
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT:
+    case SDLK_LCTRL:
+    case SDLK_RCTRL:
+    case SDLK_LALT:
+    case SDLK_RALT:
+    case SDLK_LGUI:
+    case SDLK_RGUI:
+    case SDLK_MODE:
+    case SDLK_CAPSLOCK:
+    case SDLK_NUMLOCKCLEAR:
+    case SDLK_SCROLLLOCK:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The main keys of the keypad: its digits and point, its operators, Enter, = and comma.
+bool IsKeypadKey(SDL_Scancode key) {
+  return (key >= SDL_SCANCODE_KP_DIVIDE && key <= SDL_SCANCODE_KP_PERIOD) ||
+         key == SDL_SCANCODE_KP_EQUALS || key == SDL_SCANCODE_KP_COMMA;
+}
+
+// The keypad types characters, but for its digits and point while Num Lock is off (then they
+// move the cursor).
+bool KeypadTypesNothing(const SDL_Keysym& keysym) {
+  const SDL_Scancode key = keysym.scancode;
+  const bool digit_or_point =
+      (key >= SDL_SCANCODE_KP_1 && key <= SDL_SCANCODE_KP_0) || key == SDL_SCANCODE_KP_PERIOD;
+  return digit_or_point && (keysym.mod & KMOD_NUM) == 0;
+}
+
+// Whether a key press is a key of its own that brings no SDL_TEXTINPUT: Escape, Tab, Delete,
+// the cursor and function keys, a letter under Ctrl. Modifiers and lock keys alone are not
+// key presses. Enter, Backspace, F1, F2 and F11 are taken before this is asked.
+bool TypesNoCharacter(const SDL_Keysym& keysym) {
+  const SDL_Keycode code = keysym.sym;
+  if (code == SDLK_ESCAPE || code == SDLK_TAB || code == SDLK_DELETE) return true;
+  if (IsModifierOrLock(code)) return false;
+  if (IsKeypadKey(keysym.scancode)) return KeypadTypesNothing(keysym);
+  if ((code & SDLK_SCANCODE_MASK) != 0) return true;
+  // A character key types its character, except a letter under Ctrl alone (with Alt too it
+  // may type a character of the layout).
+  const bool ctrl_alone =
+      (keysym.mod & KMOD_CTRL) != 0 && (keysym.mod & (KMOD_ALT | KMOD_MODE)) == 0;
+  return ctrl_alone && code >= SDLK_a && code <= SDLK_z;
+}
+
 class SdlBackend : public Backend {
  public:
   SdlBackend(SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* texture)
@@ -178,11 +229,14 @@ std::optional<InputEvent> SdlBackend::TranslateKey(const SDL_KeyboardEvent& key)
   }
   if (is_enter) return KeyEvent(kEnterKey);
   if (code == SDLK_BACKSPACE) return KeyEvent(kBackspaceKey);
-  if ((code == SDLK_F1 || code == SDLK_F2) && key.repeat == 0) {
+  if (code == SDLK_F1 || code == SDLK_F2) {
+    if (key.repeat != 0) return std::nullopt;
     InputEvent function = EventOf(InputEvent::Type::kFunctionKey);
     function.function_key = code == SDLK_F1 ? 1 : 2;
     return function;
   }
+  // Held down, such a key repeats like a typed character.
+  if (TypesNoCharacter(key.keysym)) return EventOf(InputEvent::Type::kNonCharacterKey);
   return std::nullopt;
 }
 

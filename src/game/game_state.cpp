@@ -9,6 +9,11 @@ constexpr int kMaxFleet = 7;
 constexpr int kHandBetweenTurns = 5;
 constexpr int kHandDuringTurn = 6;
 constexpr int kGunfireRows = 72;
+constexpr int kMaxSquadron = 4;
+constexpr int kMaxCarrierRest = 3;
+constexpr int kMaxTemperament = 2;
+constexpr int kMaxOpenMode = 3;
+constexpr int kMaxMessageTime = 9;
 
 bool IsSeat(int player) {
   return player >= 1 && player <= kMaxPlayers;
@@ -30,11 +35,15 @@ int RowInSlot(const std::array<Row, N>& table, int player, int slot) {
   return 0;
 }
 
+// The ships counted in the player's fleet: those held, but for a ship arriving into mines,
+// which stands in the band for its notice without ever being counted.
 int ShipsHeldBy(const GameState& state, int player, int type = 0) {
   int count = 0;
   for (int row = 1; row <= kShipCount; ++row) {
     const Ship& ship = state.ShipTable[row];
-    if (ship.Holder == player && (type == 0 || ship.Type == type)) ++count;
+    if (row != state.ArrivingShip && ship.Holder == player && (type == 0 || ship.Type == type)) {
+      ++count;
+    }
   }
   return count;
 }
@@ -98,6 +107,7 @@ void CheckDeckCount(const GameState& state, Problems& problems) {
 void CheckShipValues(const GameState& state, Problems& problems) {
   for (int row = 1; row <= kShipCount; ++row) {
     const Ship& ship = state.ShipTable[row];
+    if (row == state.ArrivingShip) continue;  // its Value is below 1: that is why it goes down
     if (IsAfloat(ship) && (ship.Value < 1 || ship.Value > ship.Strength)) {
       problems.push_back("Value of afloat ship " + Num(row) + " is " + Num(ship.Value) +
                          ", not from 1 to its Strength " + Num(ship.Strength));
@@ -126,13 +136,13 @@ void CheckMineLayers(const GameState& state, Problems& problems) {
   }
 }
 
+// Every gunfire card on the ship counts, whoever holds it: during a shot the fired card stays
+// in the hand until the close of the turn puts it away.
 void CheckHits(const GameState& state, Problems& problems) {
   std::array<int, kShipCount + 1> played_on{};
   for (int row = 1; row <= kGunfireRows; ++row) {
-    const Card& card = state.CardTable[row];
-    if (card.Holder == kSunkOrUsed && card.PlayedOn >= 1 && card.PlayedOn <= kShipCount) {
-      ++played_on[card.PlayedOn];
-    }
+    const int ship = state.CardTable[row].PlayedOn;
+    if (ship >= 1 && ship <= kShipCount) ++played_on[ship];
   }
   for (int row = 1; row <= kShipCount; ++row) {
     const Ship& ship = state.ShipTable[row];
@@ -141,6 +151,53 @@ void CheckHits(const GameState& state, Problems& problems) {
                          Num(played_on[row]) + " played gunfire cards are on it");
     }
   }
+}
+
+// "Smoke of player 3" names a field of a table row; row 0 names a game-wide value.
+std::string FieldName(std::string_view name, int row) {
+  std::string text(name);
+  if (row > 0) text += " " + Num(row);
+  return text;
+}
+
+void CheckRange(std::string_view name, int row, int value, int low, int high, Problems& problems) {
+  if (value >= low && value <= high) return;
+  problems.push_back(FieldName(name, row) + " is " + Num(value) + ", not from " + Num(low) +
+                     " to " + Num(high));
+}
+
+void CheckNotNegative(std::string_view name, int row, int value, Problems& problems) {
+  if (value >= 0) return;
+  problems.push_back(FieldName(name, row) + " is " + Num(value) + ", below 0");
+}
+
+void CheckPlayerRanges(const GameState& state, Problems& problems) {
+  for (int player = 1; player <= kMaxPlayers; ++player) {
+    const Player& record = state.PlayerTable[player];
+    CheckNotNegative("Mines of player", player, record.Mines, problems);
+    CheckRange("Smoke of player", player, record.Smoke, 0, 1, problems);
+    CheckRange("Squadron of player", player, record.Squadron, 0, kMaxSquadron, problems);
+    CheckNotNegative("Reinforcements of player", player, record.Reinforcements, problems);
+    CheckRange("MineLayer of player", player, record.MineLayer, 0, kMaxPlayers, problems);
+    CheckRange("Temperament of player", player, record.Temperament, 0, kMaxTemperament, problems);
+    CheckRange("CarrierRest of player", player, state.CarrierRest[player], 0, kMaxCarrierRest,
+               problems);
+  }
+}
+
+void CheckTableRanges(const GameState& state, Problems& problems) {
+  for (int row = 1; row <= kShipCount; ++row)
+    CheckNotNegative("Hits of ship", row, state.ShipTable[row].Hits, problems);
+  for (int row = 1; row <= kCardCount; ++row)
+    CheckRange("PlayedOn of card", row, state.CardTable[row].PlayedOn, 0, kShipCount, problems);
+}
+
+// CurrentPlayer stays 0 from the start of the program until the first deal sets it.
+void CheckGameWideRanges(const GameState& state, Problems& problems) {
+  CheckRange("CurrentPlayer", 0, state.CurrentPlayer, 0, SeatsInPlay(state), problems);
+  CheckRange("OpenMode", 0, state.OpenMode, 0, kMaxOpenMode, problems);
+  CheckRange("MessageTime", 0, state.MessageTime, 0, kMaxMessageTime, problems);
+  CheckRange("ArrivingShip", 0, state.ArrivingShip, 0, kShipCount, problems);
 }
 
 // A Holder is 0 (pool or deck), 9 (sunk or used) or a seat in play.
@@ -214,6 +271,12 @@ int HandSize(const GameState& state, int player) {
   return size;
 }
 
+int GunShips(const GameState& state, int player) {
+  if (!IsSeat(player)) return 0;
+  const Player& record = state.PlayerTable[player];
+  return record.FleetSize - record.TypeCount[3] - record.TypeCount[7];
+}
+
 std::vector<std::string> CheckInvariants(const GameState& state, InvariantMoment moment) {
   Problems problems;
   CheckHolders(state, state.ShipTable, "ship", problems);
@@ -227,5 +290,8 @@ std::vector<std::string> CheckInvariants(const GameState& state, InvariantMoment
   CheckMineLayers(state, problems);
   CheckHits(state, problems);
   CheckHands(state, moment, problems);
+  CheckPlayerRanges(state, problems);
+  CheckTableRanges(state, problems);
+  CheckGameWideRanges(state, problems);
   return problems;
 }

@@ -104,6 +104,8 @@ int ShipInSlot(const GameState& state, int player, int slot);
 // Hand slot k (from 1) of player p: the k-th card row held by p; 0 when there is none.
 int CardInSlot(const GameState& state, int player, int slot);
 int HandSize(const GameState& state, int player);
+// Player p's afloat ships that are not carriers. Carriers cannot be fired at while it is above 0.
+int GunShips(const GameState& state, int player);
 
 // When the invariants are checked: between turns every hand holds exactly 5 cards and no
 // forced card; during a turn at most 6.

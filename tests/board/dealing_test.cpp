@@ -46,6 +46,7 @@ TEST_F(DealingTest, StrengthThreeShipsAreLostToMinesOfThree) {
     EXPECT_EQ(S().GrudgeTable[2][4], 3);
     EXPECT_EQ(S().GrudgeTable[4][2], 0);
     EXPECT_EQ(t_.board().RowText(ValueRow(S(), 2)), "");  // gone from the band again
+    EXPECT_EQ(S().ArrivingShip, 0);
     ExpectInvariants();
   }
 }
@@ -58,6 +59,10 @@ TEST_F(DealingTest, ALostShipIsShownAtValueZeroDuringTheNotice) {
   EXPECT_EQ(S().PanelPlayer, 2);
   EXPECT_EQ(t_.board().TextAt(0, NameRow(S(), 2), 8), "GRAFSPEE");
   EXPECT_EQ(t_.board().TextAt(0, ValueRow(S(), 2), 7), "11  0/3");
+  // The ship stands in the band uncounted, and the invariants hold at this wait too.
+  EXPECT_EQ(S().ShipTable[1].Holder, 2);
+  EXPECT_EQ(S().ArrivingShip, 1);
+  ExpectInvariants();
 }
 
 TEST_F(DealingTest, AStrengthFourShipArrivesAtValueOne) {

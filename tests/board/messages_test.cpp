@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "display/script.h"
 #include "support/test_game.h"
 
 namespace {
@@ -79,14 +80,61 @@ TEST_F(MessagesTest, ClickOrKeyWaitEndedByAClick) {
   EXPECT_EQ(t.board().RowText(23), "");
 }
 
-TEST_F(MessagesTest, AKeyDuringAClickWaitEndsTheNextClickOrKeyWaitAtOnce) {
-  t.backend.PushKeys("x");
-  t.backend.PushClick(10, 10);
-  ASSERT_EQ(t.Run(ClickWait), -1);
-  EXPECT_EQ(t.backend.Remaining(), 0u);
-  // No event is left: the wait can only end through the buffered key.
-  EXPECT_EQ(t.Run(ClickOrKeyWait), -1);
-  EXPECT_EQ(t.state().KeyText, "x");
+TEST(ClickOrKeyWaitTest, AnyKeyEndsItAndAnEnabledFunctionKeyRunsItsDialogInstead) {
+  struct Case {
+    const char* line;  // as in a script
+    bool function_keys_on;
+    bool ends;
+    const char* key_text;
+    int dialogs;
+  };
+  const Case cases[] = {
+      {"key escape", false, true, "", 0}, {"key tab", true, true, "", 0},
+      {"key delete", false, true, "", 0}, {"key left", false, true, "", 0},
+      {"key pageup", true, true, "", 0},  {"key f3", true, true, "", 0},
+      {"key f12", false, true, "", 0},    {"key a", true, true, "a", 0},
+      {"f1", false, true, "", 0},         {"f2", false, true, "", 0},
+      {"f1", true, false, "", 1},         {"f2", true, false, "", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.line << (c.function_keys_on ? ", F-keys on" : ""));
+    TestGame t;
+    InstallClickHandler(t.game);
+    int dialogs = 0;
+    for (int key : {1, 2}) {
+      t.screen.SetFunctionKeyHandler(key, [&dialogs] { ++dialogs; });
+      t.screen.EnableFunctionKey(key, c.function_keys_on);
+    }
+    for (display::InputEvent& event : display::ParseScript(c.line).events)
+      t.backend.Push(std::move(event));
+    EXPECT_EQ(t.Run(ClickOrKeyWait), c.ends ? -1 : 3);
+    EXPECT_EQ(t.state().KeyText, c.key_text);
+    EXPECT_EQ(dialogs, c.dialogs);
+    // One press ends one wait, and leaves no character for a dialog or the number input.
+    EXPECT_EQ(t.Run(ClickOrKeyWait), 3);
+    EXPECT_EQ(t.Run([](Game& g) { g.screen.PollKey(); }), 3);
+  }
+}
+
+TEST(ClickOrKeyWaitTest, AKeyDuringAClickWaitEndsTheNextClickOrKeyWaitAtOnce) {
+  struct Case {
+    const char* line;
+    const char* key_text;
+  };
+  for (const Case& c : {Case{"key x", "x"}, Case{"key escape", ""}}) {
+    SCOPED_TRACE(c.line);
+    TestGame t;
+    InstallClickHandler(t.game);
+    for (display::InputEvent& event : display::ParseScript(c.line).events)
+      t.backend.Push(std::move(event));
+    t.backend.PushClick(10, 10);
+    ASSERT_EQ(t.Run(ClickWait), -1);
+    EXPECT_EQ(t.backend.Remaining(), 0u);
+    // No event is left: the wait can only end through the key pressed before it.
+    EXPECT_EQ(t.Run(ClickOrKeyWait), -1);
+    EXPECT_EQ(t.state().KeyText, c.key_text);
+    EXPECT_EQ(t.state().ClickFlag, 0);
+  }
 }
 
 TEST_F(MessagesTest, SunkNoticeShowsTheShipAndTheWordDuringThePause) {

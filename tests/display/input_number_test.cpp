@@ -71,6 +71,16 @@ TEST_F(InputNumberTest, EchoesInTheTextColourAndEndsOnTheNextRow) {
   EXPECT_EQ(screen.CursorRow(), 14);
 }
 
+TEST_F(InputNumberTest, KeysThatTypeNoCharacterAreTakenAndIgnored) {
+  backend.PushNonCharacterKey();
+  backend.PushKeys("1");
+  backend.PushNonCharacterKey();
+  backend.PushLine("2");
+  EXPECT_EQ(ReadAt(48, 13), 12);
+  EXPECT_EQ(Text(48, 13, 3), "12 ");
+  EXPECT_FALSE(screen.TakeNonCharacterKey());  // the next notice wait does not end at once
+}
+
 TEST_F(InputNumberTest, BackspaceTakesBackTheLastCharacterAndItsCells) {
   backend.PushKeys("1x");
   backend.PushKeys(kBackspaceKey);

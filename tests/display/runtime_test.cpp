@@ -351,6 +351,29 @@ TEST(PumpTest, DrawingPumpsAndPresentsOnlyAtTheirIntervals) {
   EXPECT_EQ(window.presents, 1);
 }
 
+TEST(PumpTest, TwoPressesQueuedAtABlockPointMakeOneClickAtTheLaterPosition) {
+  FakeWindow window;
+  Runtime screen(window);
+  std::vector<std::pair<int, int>> seen;
+  screen.SetClickHandler([&] {
+    seen.emplace_back(screen.LastClickPosition().x, screen.LastClickPosition().y);
+    screen.DisarmClick();
+  });
+  // The wait gets the first press; the second is already queued behind it.
+  InputEvent press;
+  press.type = InputEvent::Type::kClick;
+  press.x = 10;
+  press.y = 10;
+  window.arrived.push_back(press);
+  press.x = 30;
+  press.y = 40;
+  window.arrived.push_back(press);
+  screen.ArmClick();
+  screen.WaitForInput(WaitKind::kClick);
+  EXPECT_EQ(seen, (std::vector<std::pair<int, int>>{{30, 40}}));
+  EXPECT_TRUE(window.arrived.empty());
+}
+
 // --- block points ---------------------------------------------------------------------------
 
 TEST_F(RuntimeTest, KeyDuringAClickWaitGoesToTheBufferAndTheWaitGoesOn) {

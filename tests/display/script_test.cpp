@@ -19,6 +19,8 @@ std::string Describe(const InputEvent& event) {
         out += (i ? "|" : "") + event.keys[i];
       return out;
     }
+    case InputEvent::Type::kNonCharacterKey:
+      return "press";
     case InputEvent::Type::kFunctionKey:
       return "f" + std::to_string(event.function_key);
     case InputEvent::Type::kClose:
@@ -66,6 +68,17 @@ TEST(ParseScriptTest, ReadsEveryKindOfLine) {
   }
 }
 
+TEST(ParseScriptTest, NamesKeysThatTypeNoCharacter) {
+  for (const char* name :
+       {"escape", "tab",  "delete", "insert", "home", "end", "pageup", "pagedown",
+        "up",     "down", "left",   "right",  "f3",   "f4",  "f5",     "f6",
+        "f7",     "f8",   "f9",     "f10",    "f11",  "f12"}) {
+    const ScriptParse parse = ParseScript(std::string("key ") + name);
+    EXPECT_EQ(parse.error, "") << name;
+    EXPECT_EQ(DescribeAll(parse.events), std::vector<std::string>{"press"}) << name;
+  }
+}
+
 TEST(ParseScriptTest, RejectsUnreadableLinesWithTheirNumberAndNoEvents) {
   struct Case {
     std::string line;
@@ -86,6 +99,10 @@ TEST(ParseScriptTest, RejectsUnreadableLinesWithTheirNumberAndNoEvents) {
       {"key \xff", "line 2: cannot read 'key \xff'"},
       {"type \xe3\x81", "line 2: cannot read 'type \xe3\x81'"},
       {"f3", "line 2: cannot read 'f3'"},
+      {"key f1", "line 2: cannot read 'key f1'"},
+      {"key f13", "line 2: cannot read 'key f13'"},
+      {"key Escape", "line 2: cannot read 'key Escape'"},
+      {"key  escape", "line 2: cannot read 'key  escape'"},
       {"f1 now", "line 2: cannot read 'f1 now'"},
       {"Close", "line 2: cannot read 'Close'"},
       {"typed 5", "line 2: cannot read 'typed 5'"},

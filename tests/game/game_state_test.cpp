@@ -147,6 +147,129 @@ TEST(CheckInvariants, ReportsEachCorruptionByName) {
   }
 }
 
+TEST(CheckInvariants, ReportsEachValueOutsideItsRangeByName) {
+  const Corruption cases[] = {
+      {"smoke",
+       [](GameState& s) { s.PlayerTable[2].Smoke = 2; },
+       InvariantMoment::kAny,
+       {"Smoke of player 2 is 2, not from 0 to 1"}},
+      {"squadron",
+       [](GameState& s) { s.PlayerTable[3].Squadron = 5; },
+       InvariantMoment::kAny,
+       {"Squadron of player 3 is 5, not from 0 to 4"}},
+      {"negative squadron",
+       [](GameState& s) { s.PlayerTable[1].Squadron = -1; },
+       InvariantMoment::kAny,
+       {"Squadron of player 1 is -1, not from 0 to 4"}},
+      {"mine layer",
+       [](GameState& s) { s.PlayerTable[4].MineLayer = 9; },
+       InvariantMoment::kAny,
+       {"MineLayer of player 4 is 9, not from 0 to 8"}},
+      {"carrier rest",
+       [](GameState& s) { s.CarrierRest[5] = 4; },
+       InvariantMoment::kAny,
+       {"CarrierRest of player 5 is 4, not from 0 to 3"}},
+      {"negative carrier rest",
+       [](GameState& s) { s.CarrierRest[1] = -1; },
+       InvariantMoment::kAny,
+       {"CarrierRest of player 1 is -1, not from 0 to 3"}},
+      {"temperament",
+       [](GameState& s) { s.PlayerTable[8].Temperament = 3; },
+       InvariantMoment::kAny,
+       {"Temperament of player 8 is 3, not from 0 to 2"}},
+      {"negative mines",
+       [](GameState& s) { s.PlayerTable[2].Mines = -2; },
+       InvariantMoment::kAny,
+       {"Mines of player 2 is -2, below 0"}},
+      {"negative reinforcements",
+       [](GameState& s) { s.PlayerTable[5].Reinforcements = -1; },
+       InvariantMoment::kAny,
+       {"Reinforcements of player 5 is -1, below 0"}},
+      {"negative hits",
+       [](GameState& s) { s.ShipTable[47].Hits = -1; },
+       InvariantMoment::kAny,
+       {"Hits of ship 47 is -1, below 0"}},
+      {"played on past the ships",
+       [](GameState& s) { s.CardTable[40].PlayedOn = 55; },
+       InvariantMoment::kAny,
+       {"PlayedOn of card 40 is 55, not from 0 to 54"}},
+      {"negative played on",
+       [](GameState& s) { s.CardTable[100].PlayedOn = -1; },
+       InvariantMoment::kAny,
+       {"PlayedOn of card 100 is -1, not from 0 to 54"}},
+      {"open mode",
+       [](GameState& s) { s.OpenMode = 4; },
+       InvariantMoment::kAny,
+       {"OpenMode is 4, not from 0 to 3"}},
+      {"message time",
+       [](GameState& s) { s.MessageTime = 10; },
+       InvariantMoment::kAny,
+       {"MessageTime is 10, not from 0 to 9"}},
+      {"negative message time",
+       [](GameState& s) { s.MessageTime = -1; },
+       InvariantMoment::kAny,
+       {"MessageTime is -1, not from 0 to 9"}},
+      {"current player past the seats",
+       [](GameState& s) { s.CurrentPlayer = 6; },
+       InvariantMoment::kAny,
+       {"CurrentPlayer is 6, not from 0 to 5"}},
+      {"negative current player",
+       [](GameState& s) { s.CurrentPlayer = -1; },
+       InvariantMoment::kAny,
+       {"CurrentPlayer is -1, not from 0 to 5"}},
+      {"arriving ship",
+       [](GameState& s) { s.ArrivingShip = 55; },
+       InvariantMoment::kAny,
+       {"ArrivingShip is 55, not from 0 to 54"}},
+  };
+  for (const Corruption& c : cases) {
+    GameState state = ConsistentState();
+    c.corrupt(state);
+    EXPECT_EQ(CheckInvariants(state, c.moment), c.expected) << c.what;
+  }
+}
+
+TEST(CheckInvariants, TheEdgesOfEveryRangePass) {
+  GameState state = ConsistentState();
+  state.PlayerTable[1].Smoke = 1;
+  state.PlayerTable[3].Squadron = 4;
+  state.PlayerTable[4].MineLayer = 8;
+  state.PlayerTable[5].Temperament = 2;
+  state.CarrierRest[2] = 3;
+  state.CardTable[80].PlayedOn = 54;
+  state.OpenMode = 3;
+  state.MessageTime = 9;
+  state.CurrentPlayer = 5;
+  EXPECT_EQ(CheckInvariants(state), Strings{});
+}
+
+// FireGun marks the hit while the fired card is still in the hand; the close of the turn puts
+// it away after the notices, and the invariants hold at those waits.
+TEST(CheckInvariants, HitsCountTheFiredCardStillInTheHand) {
+  GameState state = ConsistentState();
+  state.CardTable[3].PlayedOn = 22;
+  state.ShipTable[22].Hits = 1;
+  state.ShipTable[22].Value -= 1;
+  EXPECT_EQ(CheckInvariants(state, InvariantMoment::kDuringTurn), Strings{});
+  state.ShipTable[22].Hits = 0;
+  EXPECT_EQ(CheckInvariants(state, InvariantMoment::kDuringTurn),
+            Strings{"Hits of ship 22 is 0 but 1 played gunfire cards are on it"});
+}
+
+// A ship dealt into mines stands in its band, never counted, while its notice is up.
+TEST(CheckInvariants, LeavesOutOnlyTheArrivingShip) {
+  GameState state = ConsistentState();
+  state.ShipTable[47].Holder = 4;
+  state.ShipTable[47].Value = -1;
+  state.ArrivingShip = 47;
+  EXPECT_EQ(CheckInvariants(state, InvariantMoment::kBetweenTurns), Strings{});
+  state.ArrivingShip = 48;
+  EXPECT_EQ(CheckInvariants(state, InvariantMoment::kBetweenTurns),
+            (Strings{"FleetSize of player 4 is 5 but 6 ships are held",
+                     "TypeCount 6 of player 4 is 1 but 2 ships of Type 6 are held",
+                     "Value of afloat ship 47 is -1, not from 1 to its Strength 7"}));
+}
+
 TEST(CheckInvariants, HandRulesDependOnTheMoment) {
   GameState state = ConsistentState();
   // A sixth card, a forced one, as just drawn during a turn.
