@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "board/messages.h"
 #include "board/text.h"
 #include "display/display_runtime.h"
 #include "game/game.h"
@@ -159,6 +160,17 @@ int PlayerButtonAt(const Game& g, const PlayerOffer& offer, int x, int y) {
 
 void RemovePlayerButtons(Game& g) {
   RemoveButton(g, kPlayerLeft, kPlayerTop, kPlayerRight, kPlayerBottom);
+}
+
+int PickPlayerButton(Game& g, const PlayerOffer& offer) {
+  int q = 0;
+  while (q == 0) {
+    ClickWait(g);
+    q = PlayerButtonAt(g, offer, g.state.ClickX, g.state.ClickY);
+  }
+  BlanksAt(g, 65, 13, 15);
+  RemovePlayerButtons(g);
+  return q;
 }
 
 int FrameTop(const Game& g, int q) {

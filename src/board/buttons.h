@@ -56,6 +56,9 @@ void DrawPlayerButtons(Game& g, const PlayerOffer& offer);
 // The player a click at (x, y) picks, or 0 when the click is ignored.
 int PlayerButtonAt(const Game& g, const PlayerOffer& offer, int x, int y);
 void RemovePlayerButtons(Game& g);
+// Waits for a click on an offered player's button, then blanks the question on row 13 (15
+// cells from column 65) and removes the block; returns the player.
+int PickPlayerButton(Game& g, const PlayerOffer& offer);
 
 // --- Ship frames --------------------------------------------------------------------------
 

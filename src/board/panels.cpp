@@ -71,14 +71,6 @@ void DrawShipSlot(Game& g, int p, int ship_row, int slot) {
   PrintAt(screen, col, MarkRow(state, p), ship.Hits > 0 ? "F" : " ");
 }
 
-// The label of a gunfire card on a hand line: " 14 - 2 ", eight cells.
-void PrintGunfireLabel(display::Runtime& screen, int col, int row, int code) {
-  screen.MoveTextCursor(col, row);
-  screen.PrintNumber(GunClass(code));
-  screen.PrintText("-");
-  screen.PrintNumber(GunfireDamage(code));
-}
-
 void DrawHandSlot(Game& g, int p, int card_row, int slot) {
   display::Runtime& screen = g.screen;
   const GameState& state = g.state;
@@ -88,7 +80,7 @@ void DrawHandSlot(Game& g, int p, int card_row, int slot) {
     screen.MoveTextCursor(col, HandRow(state, p));
     screen.PrintNumber(slot);
   } else if (card_row <= 72) {
-    PrintGunfireLabel(screen, col - 1, CodeRow(state, p), card.Code);
+    PrintGunfireLabel(g, col - 1, CodeRow(state, p), card.Code);
     if (state.PlayerCount == 4) PrintAt(screen, col, HandRow(state, p), card.CardNames);
   } else {
     PrintAt(screen, col, HandRow(state, p), card.CardNames);
@@ -150,6 +142,13 @@ void DrawCardPanel(Game& g) {
     DrawHandSlot(g, p, c, slot);
     ++slot;
   }
+}
+
+void PrintGunfireLabel(Game& g, int col, int row, int code) {
+  g.screen.MoveTextCursor(col, row);
+  g.screen.PrintNumber(GunClass(code));
+  g.screen.PrintText("-");
+  g.screen.PrintNumber(GunfireDamage(code));
 }
 
 void DrawPlayerLabel(Game& g, int p) {

@@ -20,6 +20,8 @@ int CodeRow(const GameState& state, int p);
 void DrawFleetPanel(Game& g);
 // Redraws the hand line of CurrentPlayer.
 void DrawCardPanel(Game& g);
+// The label of a gunfire card on a hand line, " 14 - 2 " (eight cells), in the colour set.
+void PrintGunfireLabel(Game& g, int col, int row, int code);
 // Player p's number at column 0 of the hand row: blue for a person, red for the computer.
 void DrawPlayerLabel(Game& g, int p);
 // Player p's Points, right-aligned in the three cells from column 61 of the hand row.

@@ -9,6 +9,12 @@ void PrintAt(Game& g, int col, int row, int colour, std::string_view text) {
   g.screen.PrintText(text);
 }
 
+void PrintNumberAt(Game& g, int col, int row, int colour, int value) {
+  g.screen.MoveTextCursor(col, row);
+  g.screen.SetTextColour(colour);
+  g.screen.PrintNumber(value);
+}
+
 void BlanksAt(Game& g, int col, int row, int n) {
   g.screen.MoveTextCursor(col, row);
   g.screen.Blanks(n);

@@ -7,5 +7,7 @@ struct Game;
 
 // `text` at cell (col, row) in text colour `colour`; the colour stays set afterwards.
 void PrintAt(Game& g, int col, int row, int colour, std::string_view text);
+// PrintNumber(value) at cell (col, row) in text colour `colour`: sign cell, digits, a blank.
+void PrintNumberAt(Game& g, int col, int row, int colour, int value);
 // n blanks from cell (col, row); the text colour is not changed.
 void BlanksAt(Game& g, int col, int row, int n);

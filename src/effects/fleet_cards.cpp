@@ -104,9 +104,8 @@ void LaunchSquadron(Game& g) {
   // Set, not added: a seat's own squadron has always struck or gone before it plays again.
   state.PlayerTable[p].Squadron = kSquadronStrength;
   ++state.SquadronCount;
-  g.screen.MoveTextCursor(kSquadronColumn, ValueRow(state, p));
-  g.screen.SetTextColour(kSquadronStrengthColour);
-  g.screen.PrintNumber(state.PlayerTable[p].Squadron);
+  PrintNumberAt(g, kSquadronColumn, ValueRow(state, p), kSquadronStrengthColour,
+                state.PlayerTable[p].Squadron);
 }
 
 void Reinforce(Game& g) {

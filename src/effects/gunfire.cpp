@@ -15,8 +15,6 @@ constexpr int kLabelColour = 3;
 constexpr int kShipNameColour = 6;
 constexpr int kSquadronColour = 5;
 constexpr int kSquadronColumn = 63;
-constexpr int kCarrierType = 3;
-constexpr int kJapaneseCarrierType = 7;
 
 // The grade of a ship that survived a hit, by its Value after the hit.
 std::string_view DamageGrade(int value) {
@@ -37,17 +35,12 @@ void HitSquadron(Game& g, int t, int d) {
     BlanksAt(g, kSquadronColumn, ValueRow(state, t), 3);
     return;
   }
-  g.screen.MoveTextCursor(kSquadronColumn, ValueRow(state, t));
-  g.screen.SetTextColour(kSquadronColour);
-  g.screen.PrintNumber(target.Squadron);
+  PrintNumberAt(g, kSquadronColumn, ValueRow(state, t), kSquadronColour, target.Squadron);
 }
 
 // Carriers cannot be fired at while their owner still has a gun ship afloat.
 bool IsProtectedCarrier(const GameState& state, int t, int ship) {
-  const Player& owner = state.PlayerTable[t];
-  const int gun_ships =
-      owner.FleetSize - owner.TypeCount[kCarrierType] - owner.TypeCount[kJapaneseCarrierType];
-  return IsCarrierShip(ship) && gun_ships > 0;
+  return IsCarrierShip(ship) && GunShips(state, t) > 0;
 }
 
 // With four players the digit goes one row below the label, where the band redraw removes it;

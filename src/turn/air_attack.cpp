@@ -1,7 +1,210 @@
 #include "turn/air_attack.h"
 
+#include "board/buttons.h"
+#include "board/messages.h"
+#include "board/panels.h"
+#include "board/text.h"
+#include "display/display_runtime.h"
+#include "effects/gunfire.h"
 #include "game/game.h"
 
-AirAttackResult AirAttack(Game&) {
-  return AirAttackResult::kNotFlown;
+namespace {
+
+constexpr int kCarrierType = 3;
+constexpr int kJapaneseCarrierType = 7;
+constexpr int kFirstCarrier = 51;
+constexpr int kFirstJapaneseCarrier = 53;
+constexpr int kLastCarrier = 54;
+constexpr int kPromptColour = 6;
+constexpr int kNoticeColour = 3;
+constexpr int kCarrierNameColour = 5;
+
+// The working values of one attack; CarrierRest itself keeps its value from the start.
+struct AirWork {
+  int air_committed = 0;
+  int carrier_rest_next = 0;
+};
+
+enum class Offer { kYes, kNo };
+enum class Strike { kFlown, kBack, kNoTarget };
+
+// The attack is offered for a type-3 carrier, or a type-7 carrier that is not resting.
+bool OfferMade(const GameState& state) {
+  const int p = state.CurrentPlayer;
+  const Player& player = state.PlayerTable[p];
+  return player.TypeCount[kCarrierType] >= 1 ||
+         (player.TypeCount[kJapaneseCarrierType] >= 1 && state.CarrierRest[p] == 0);
+}
+
+// The YES / NO offer; any other click is ignored.
+Offer AskOffer(Game& g) {
+  const GameState& state = g.state;
+  BlanksAt(g, 65, 14, 15);
+  PrintAt(g, 68, 14, kPromptColour, "航空攻撃 ?");
+  DrawYesNoButtons(g);
+  if (state.CarrierRest[state.CurrentPlayer] > 0) PrintAt(g, 65, 22, 3, "日本空母不参加");
+  for (;;) {
+    ClickWait(g);
+    if (OnYesButton(state.ClickX, state.ClickY)) return Offer::kYes;
+    if (OnNoButton(state.ClickX, state.ClickY)) return Offer::kNo;
+  }
+}
+
+// The offer declined: the turn goes on with the draw.
+void Decline(Game& g) {
+  RemoveButton(g, 550, 290, 620, 374);
+  BlanksAt(g, 65, 14, 15);
+  BlanksAt(g, 65, 22, 14);
+}
+
+// The offer taken: the instruction and the back button replace YES and NO.
+void SetUpStrikes(Game& g, AirWork& work) {
+  RemoveButton(g, 526, 290, 630, 404);
+  BlanksAt(g, 65, 14, 15);
+  PrintAt(g, 68, 16, kPromptColour, "カーソルを");
+  PrintAt(g, 68, 17, kPromptColour, "合わせて");
+  PrintAt(g, 68, 18, kPromptColour, "左 Click");
+  DrawBackButton(g);
+  work.air_committed = 0;
+  work.carrier_rest_next = g.state.CarrierRest[g.state.CurrentPlayer];
+}
+
+// The attack's back button is accepted six pixels left of its drawn box.
+bool OnBackArea(int x, int y) {
+  return 369 < y && y < 405 && 519 < x && x < 631;
+}
+
+// Enemy fleets a carrier may strike: ships afloat and no smoke.
+bool Strikable(const GameState& state, int q) {
+  const Player& player = state.PlayerTable[q];
+  return q != state.CurrentPlayer && player.FleetSize >= 1 && player.Smoke != 1;
+}
+
+bool AnyTarget(const GameState& state) {
+  for (int q = 1; q <= state.PlayerCount; ++q) {
+    if (Strikable(state, q)) return true;
+  }
+  return false;
+}
+
+// Carrier c flies when the person holds it; the Japanese ones stay out while resting.
+bool CarrierFlies(const GameState& state, int c) {
+  const int p = state.CurrentPlayer;
+  if (state.ShipTable[c].Holder != p) return false;
+  return c < kFirstJapaneseCarrier || state.CarrierRest[p] == 0;
+}
+
+// The frames of every ship the carrier may strike, its name and the question.
+void OfferTargets(Game& g, int c) {
+  const GameState& state = g.state;
+  for (int q = 1; q <= state.PlayerCount; ++q) {
+    if (!Strikable(state, q)) continue;
+    for (int k = 1; k <= state.PlayerTable[q].FleetSize; ++k)
+      OfferShipFrame(g, q, k);
+  }
+  BlanksAt(g, 67, 12, 10);
+  PrintAt(g, 67, 12, kCarrierNameColour, state.ShipTable[c].ShipNames);
+  PrintAt(g, 66, 14, kPromptColour, "どの艦を攻撃 ?");
+}
+
+// The player whose band's wide row test holds y, or 0.
+int BandPlayerAt(const Game& g, int y) {
+  for (int q = 1; q <= g.state.PlayerCount; ++q) {
+    if (InFrameRowsWide(g, q, y)) return q;
+  }
+  return 0;
+}
+
+// Waits for the back button (while nothing is committed) or a slot of an enemy
+// fleet; sets TargetPlayer and TargetSlot for a ship.
+bool ChooseTarget(Game& g, const AirWork& work) {
+  GameState& state = g.state;
+  for (;;) {
+    ClickWait(g);
+    const int x = state.ClickX;
+    const int y = state.ClickY;
+    if (work.air_committed == 0 && OnBackArea(x, y)) return false;
+    const int q = BandPlayerAt(g, y);
+    if (q == 0 || q == state.CurrentPlayer || state.PlayerTable[q].Smoke == 1) continue;
+    const int k = FrameSlotAt(g, q, x);
+    if (k == 0) continue;
+    state.TargetPlayer = q;
+    state.TargetSlot = k;
+    return true;
+  }
+}
+
+// Carrier c strikes ship s of TargetPlayer; a hit sinks it whatever its strength.
+void FlyStrike(Game& g, int c, int s, AirWork& work) {
+  GameState& state = g.state;
+  const int p = state.CurrentPlayer;
+  const int q = state.TargetPlayer;
+  const int col = 9 * state.TargetSlot - 6;
+  const bool kamikaze = state.ShipTable[c].Type == kJapaneseCarrierType;
+  const int air_kind = kamikaze ? 2 : 1;
+  if (kamikaze && work.carrier_rest_next < 3) work.carrier_rest_next = 2;
+  state.AirAttackDone = 1;
+  PrintAt(g, col, NoticeRow(state, q), kNoticeColour, kamikaze ? "神風 !" : "空襲");
+  MessageWait(g);
+  ++state.GrudgeTable[q][p];
+  // air_kind is also the number of sixths that hit.
+  if (g.random.Random() * 6 < air_kind) {
+    g.screen.MoveTextCursor(col, MarkRow(state, q));
+    state.NoticeShip = s;
+    HitNotice(g);
+    SinkShip(g, s, p);
+    if (kamikaze && g.random.Random() * 10 < 5) work.carrier_rest_next = 3;
+  }
+  BlanksAt(g, col, NoticeRow(state, q), 6);
+  BlanksAt(g, 65, 16, 15);
+  state.PanelPlayer = q;
+  DrawFleetPanel(g);
+}
+
+// One carrier's prompt and strike.
+Strike FlyCarrier(Game& g, int c, AirWork& work) {
+  // Once a strike has flown there is no back button; a carrier with nothing left to aim at
+  // ends the attack instead of waiting for a click that could never be answered.
+  if (work.air_committed == 1 && !AnyTarget(g.state)) return Strike::kNoTarget;
+  OfferTargets(g, c);
+  if (!ChooseTarget(g, work)) {
+    BlanksAt(g, 67, 12, 10);
+    ClearTargetFrames(g);
+    return Strike::kBack;
+  }
+  work.air_committed = 1;
+  ClearTargetFrames(g);
+  const int s = ShipInSlot(g.state, g.state.TargetPlayer, g.state.TargetSlot);
+  FlyStrike(g, c, s, work);
+  return Strike::kFlown;
+}
+
+// Every carrier that may fly, in row order; false when the back button led out.
+bool FlyCarriers(Game& g, AirWork& work) {
+  for (int c = kFirstCarrier; c <= kLastCarrier; ++c) {
+    if (!CarrierFlies(g.state, c)) continue;
+    const Strike strike = FlyCarrier(g, c, work);
+    if (strike == Strike::kBack) return false;
+    if (strike == Strike::kNoTarget) break;
+  }
+  return true;
+}
+
+}  // namespace
+
+AirAttackResult AirAttack(Game& g) {
+  GameState& state = g.state;
+  if (!OfferMade(state)) return AirAttackResult::kNotFlown;
+  if (state.OpenMode == 2) DrawCardPanel(g);
+  AirWork work;
+  for (;;) {
+    if (AskOffer(g) == Offer::kNo) {
+      Decline(g);
+      return AirAttackResult::kNotFlown;
+    }
+    SetUpStrikes(g, work);
+    if (FlyCarriers(g, work)) break;
+  }
+  state.CarrierRest[state.CurrentPlayer] = work.carrier_rest_next;
+  return AirAttackResult::kFlown;
 }

@@ -1,7 +1,189 @@
 #include "turn/card_choice.h"
 
-#include "game/game.h"
+#include <string_view>
 
-CloseEntry ChooseCard(Game&) {
-  return CloseEntry::kScore;
+#include "board/buttons.h"
+#include "board/dealing.h"
+#include "board/messages.h"
+#include "board/panels.h"
+#include "board/text.h"
+#include "display/display_runtime.h"
+#include "effects/discard.h"
+#include "game/game.h"
+#include "turn/target_choice.h"
+
+namespace {
+
+constexpr int kChosenColour = 2;
+constexpr int kMinesweeperCode = 6;
+
+// Row ranges of the forced cards.
+constexpr bool IsMineCard(int row) {
+  return row >= 87 && row <= 90;
+}
+constexpr bool IsMineOrTorpedoBoatCard(int row) {
+  return row >= 87 && row <= 92;
+}
+constexpr bool IsReinforcementCard(int row) {
+  return row >= 95 && row <= 102;
+}
+constexpr bool IsExplosionCard(int row) {
+  return row >= 103 && row <= 108;
+}
+
+// Step 1: the card of the turn.
+void DrawTurnCard(Game& g) {
+  DrawCard(g);
+  DrawCardPanel(g);
+  PrintNumberAt(g, 71, 9, 4, g.state.DeckCount);
+}
+
+// A mine or torpedo boat needs an opponent with ships and without smoke.
+bool SomeOpponentInOpenWater(const GameState& state) {
+  for (int q = 1; q <= state.PlayerCount; ++q) {
+    const Player& player = state.PlayerTable[q];
+    if (q != state.CurrentPlayer && player.FleetSize >= 1 && player.Smoke == 0) return true;
+  }
+  return false;
+}
+
+// An induced explosion needs an enemy ship with a gunfire hit; smoke does not matter.
+bool SomeEnemyShipHit(const GameState& state) {
+  for (int s = 1; s <= kShipCount; ++s) {
+    const Ship& ship = state.ShipTable[s];
+    const bool enemy =
+        ship.Holder >= 1 && ship.Holder <= state.PlayerCount && ship.Holder != state.CurrentPlayer;
+    if (enemy && ship.Hits >= 1) return true;
+  }
+  return false;
+}
+
+// Reinforcements are not asked: they are played before this test.
+bool ForcedCardPlayable(const GameState& state, int card) {
+  if (IsMineOrTorpedoBoatCard(card)) return SomeOpponentInOpenWater(state);
+  if (IsExplosionCard(card)) return SomeEnemyShipHit(state);
+  return true;  // submarines
+}
+
+// Step 6: the player a forced mine goes to. Players without ships and players already mined
+// are offered as well; only smoke keeps a player out.
+void ChooseMineTarget(Game& g) {
+  GameState& state = g.state;
+  PrintAt(g, 65, 13, 6, "  誰を攻撃 ?　 ");
+  PlayerOffer offer;
+  for (int q = 1; q <= state.PlayerCount; ++q)
+    offer.offered[q] = q != state.CurrentPlayer && state.PlayerTable[q].Smoke != 1;
+  DrawPlayerButtons(g, offer);
+  const int q = PickPlayerButton(g, offer);
+  state.TargetPlayer = q;
+  state.TargetSlot = 1;
+}
+
+// Step 5, then the target: a player for a mine, a ship for every other card that gets here.
+TargetChoice AimCard(Game& g) {
+  GameState& state = g.state;
+  const Card& card = state.CardTable[state.PlayCard];
+  PrintAt(g, 68, 12, 5, card.CardNames);
+  if (IsGunfireCode(card.Code)) PrintNumberAt(g, 73, 12, 5, GunfireDamage(card.Code));
+  if (!IsMineCard(state.PlayCard)) return ChooseTargetShip(g);
+  ChooseMineTarget(g);
+  PlayChosenCard(g);
+  return TargetChoice::kPlayed;
+}
+
+// Step 2 for a drawn forced card: played at once, or put away when it has no target.
+CloseEntry PlayForcedCard(Game& g) {
+  GameState& state = g.state;
+  const int card = state.DrawnCard;
+  if (IsReinforcementCard(card)) {
+    state.PlayCard = card;
+    PlayChosenCard(g);
+    return CloseEntry::kCard;
+  }
+  if (!ForcedCardPlayable(state, card)) {
+    state.CardTable[card].Holder = 9;
+    if (state.OpenMode != 2) DrawCardPanel(g);
+    return CloseEntry::kScore;
+  }
+  state.PlayCard = card;
+  BlanksAt(g, 65, 16, 15);
+  PrintAt(g, 47, HandRow(state, state.CurrentPlayer), kChosenColour,
+          state.CardTable[card].CardNames);
+  // A forced card that finds no ship after all is put away by the card entry all the same.
+  AimCard(g);
+  return CloseEntry::kCard;
+}
+
+bool OnDiscardButton(int x, int y) {
+  return 399 < y && y < 431 && 525 < x && x < 631;
+}
+
+// Steps 3 and 4 up to the click: draws the choice and returns the hand slot clicked, or 0 for
+// the discard button.
+int WaitForCardClick(Game& g) {
+  const GameState& state = g.state;
+  RemoveButton(g, 526, 243, 630, 390);
+  DrawHandButtons(g, true);
+  PrintAt(g, 66, 12, 6, "どの札を使う ?");
+  DrawButton(g, 526, 400, 630, 430, "捨て札する", 538, 406);
+  for (;;) {
+    ClickWait(g);
+    if (OnDiscardButton(state.ClickX, state.ClickY)) return 0;
+    if (const int k = HandButtonAt(g, state.ClickX, state.ClickY); k != 0) return k;
+  }
+}
+
+// A gunfire card needs an afloat ship of its gun type, a minesweeper mines on the own fleet.
+bool CardPlayable(const Game& g, int card) {
+  const GameState& state = g.state;
+  if (!CardUsable(g, card)) return false;
+  return !(state.CardTable[card].Code == kMinesweeperCode &&
+           state.PlayerTable[state.CurrentPlayer].Mines == 0);
+}
+
+// The chosen card of slot k in red on the hand line, drawn as the hand line shows it: with
+// five or more players a gunfire card shows its label only.
+void MarkChosenCard(Game& g, int k) {
+  const GameState& state = g.state;
+  const int p = state.CurrentPlayer;
+  const Card& card = state.CardTable[state.PlayCard];
+  const bool gunfire = IsGunfireCode(card.Code);
+  if (!gunfire || state.PlayerCount < 5) {
+    PrintAt(g, 9 * k - 7, HandRow(state, p), kChosenColour, card.CardNames);
+  }
+  if (!gunfire) return;
+  g.screen.SetTextColour(kChosenColour);
+  PrintGunfireLabel(g, 9 * k - 8, CodeRow(state, p), card.Code);
+}
+
+// Steps 3 and 4: the card choice proper, which every back button returns into.
+CloseEntry ChooseFromHand(Game& g) {
+  GameState& state = g.state;
+  for (;;) {
+    const int k = WaitForCardClick(g);
+    if (k == 0) {
+      if (DiscardDialog(g) == DiscardResult::kDiscarded) return CloseEntry::kCard;
+      continue;
+    }
+    RemoveButton(g, 526, 243, 630, 430);
+    BlanksAt(g, 65, 12, 15);
+    state.CardSlot = k;
+    state.PlayCard = CardInSlot(state, state.CurrentPlayer, k);
+    if (!CardPlayable(g, state.PlayCard)) continue;
+    MarkChosenCard(g, k);
+    if (IsGunfireCode(state.CardTable[state.PlayCard].Code)) {
+      if (AimCard(g) == TargetChoice::kBack) continue;
+    } else if (PlayChosenCard(g) == PlayResult::kBack) {
+      continue;
+    }
+    return CloseEntry::kCard;
+  }
+}
+
+}  // namespace
+
+CloseEntry ChooseCard(Game& g) {
+  DrawTurnCard(g);
+  if (IsForcedCard(g.state.DrawnCard)) return PlayForcedCard(g);
+  return ChooseFromHand(g);
 }

@@ -1,7 +1,111 @@
 #include "turn/opening_target.h"
 
+#include "board/buttons.h"
+#include "board/messages.h"
+#include "board/text.h"
+#include "display/display_runtime.h"
 #include "game/game.h"
 
+namespace {
+
+constexpr int kNobody = 9;
+constexpr int kMineFamily = 1;
+constexpr int kTorpedoBoatFamily = 2;
+
+// No turn is open yet, so the status column is cleared and shows whose card this is.
+void ShowCardOwner(Game& g) {
+  for (int row = 8; row <= 22; ++row)
+    BlanksAt(g, 65, row, 13);
+  PrintAt(g, 70, 3, 6, "PLAYER");
+  PrintNumberAt(g, 72, 5, 4, g.state.CurrentPlayer);
+  g.screen.MoveTextCursor(68, 11);
+  g.screen.SetTextColour(5);
+}
+
+// Steps 3 and 4: a mine goes only to a player not mined yet.
+void PickMineTarget(Game& g) {
+  GameState& state = g.state;
+  PlayerOffer offer;
+  bool anyone = false;
+  for (int q = 1; q <= state.PlayerCount; ++q) {
+    offer.offered[q] = q != state.CurrentPlayer && state.PlayerTable[q].Mines == 0;
+    anyone = anyone || offer.offered[q];
+  }
+  if (!anyone) {
+    state.PickedPlayer = kNobody;
+    return;
+  }
+  DrawPlayerButtons(g, offer);
+  PrintAt(g, 68, 11, 5, "機雷 -");
+  g.screen.PrintNumber(CardStrength(state.CardTable[state.PlayCard].Code));
+  PrintAt(g, 65, 13, 6, "  誰を攻撃  ?  ");
+  const int q = PickPlayerButton(g, offer);
+  state.PickedPlayer = q;
+  state.TargetSlot = 1;
+}
+
+bool SomeOpponentHasShips(const GameState& state) {
+  for (int q = 1; q <= state.PlayerCount; ++q) {
+    if (q != state.CurrentPlayer && state.PlayerTable[q].FleetSize >= 1) return true;
+  }
+  return false;
+}
+
+// Calls `frame(q, k)` for every slot k of every other player q.
+template <typename Frame>
+void ForEachOpponentSlot(Game& g, Frame frame) {
+  const GameState& state = g.state;
+  for (int q = 1; q <= state.PlayerCount; ++q) {
+    if (q == state.CurrentPlayer) continue;
+    for (int k = 1; k <= state.PlayerTable[q].FleetSize; ++k)
+      frame(q, k);
+  }
+}
+
+// The player whose band's strict row test holds y, or 0.
+int BandPlayerAt(const Game& g, int y) {
+  for (int q = 1; q <= g.state.PlayerCount; ++q) {
+    if (InFrameRowsStrict(g, q, y)) return q;
+  }
+  return 0;
+}
+
+// Steps 5 to 8: any ship of any other player, carriers included.
+void PickTorpedoTarget(Game& g) {
+  GameState& state = g.state;
+  PrintAt(g, 66, 14, 6, "どの艦を攻撃 ?");
+  ForEachOpponentSlot(g, [&g](int q, int k) { OfferShipFrame(g, q, k); });
+  int q = 0;
+  int k = 0;
+  while (k == 0) {
+    ClickWait(g);
+    q = BandPlayerAt(g, state.ClickY);
+    if (q == 0 || q == state.CurrentPlayer) continue;
+    k = FrameSlotAt(g, q, state.ClickX);
+  }
+  BlanksAt(g, 66, 14, 14);
+  ForEachOpponentSlot(g, [&g](int r, int slot) { WithdrawShipFrame(g, r, slot); });
+  state.PickedPlayer = q;
+  state.TargetSlot = k;
+  state.TargetShip = ShipInSlot(state, q, k);
+}
+
+}  // namespace
+
 void PickOpeningTarget(Game& g) {
-  g.state.PickedPlayer = 9;
+  GameState& state = g.state;
+  ShowCardOwner(g);
+  const int family = CardFamily(state.CardTable[state.PlayCard].Code);
+  if (family == kMineFamily) {
+    PickMineTarget(g);
+    return;
+  }
+  // Sinkings earlier in the opening pass can leave no other fleet to aim at; the card then
+  // has no target, like a mine with nobody left to mine, and nothing is asked.
+  if (!SomeOpponentHasShips(state)) {
+    state.PickedPlayer = kNobody;
+    return;
+  }
+  g.screen.PrintText(family == kTorpedoBoatFamily ? "魚雷艇" : "潜水艦");
+  PickTorpedoTarget(g);
 }

@@ -1,6 +1,162 @@
 #include "turn/squadron_strike.h"
 
+#include "board/buttons.h"
+#include "board/messages.h"
+#include "board/panels.h"
+#include "board/text.h"
+#include "computer/choices.h"
+#include "display/display_runtime.h"
+#include "effects/gunfire.h"
 #include "game/game.h"
 
-void SquadronStrike(Game&) {}
-void SinkStrongestFirst(Game&, int, int) {}
+namespace {
+
+constexpr int kStatusColour = 3;
+constexpr int kPromptColour = 6;
+constexpr int kMarkerColumn = 63;
+constexpr int kStrongest = 9;
+
+// Opponents the squadron can reach: ships afloat and no smoke.
+PlayerOffer EligibleOpponents(const GameState& state) {
+  PlayerOffer offer;
+  for (int q = 1; q <= state.PlayerCount; ++q) {
+    const Player& player = state.PlayerTable[q];
+    offer.offered[q] = q != state.CurrentPlayer && player.FleetSize >= 1 && player.Smoke != 1;
+  }
+  return offer;
+}
+
+bool AnyOffered(const PlayerOffer& offer) {
+  for (bool offered : offer.offered) {
+    if (offered) return true;
+  }
+  return false;
+}
+
+// The count line: the sinkings left, then "隻　沈没  ".
+void PrintSinkings(Game& g, int col, int squadron_sinkings) {
+  PrintNumberAt(g, col, 12, kStatusColour, squadron_sinkings);
+  g.screen.PrintText("隻　沈没  ");
+}
+
+void RedrawBand(Game& g, int q) {
+  g.state.PanelPlayer = q;
+  DrawFleetPanel(g);
+}
+
+void ShowSunk(Game& g, int ship) {
+  g.state.NoticeShip = ship;
+  SunkNotice(g);
+}
+
+// The person picks the victim among the opponents the squadron can reach.
+int ChooseVictim(Game& g) {
+  const GameState& state = g.state;
+  PrintAt(g, 65, 13, kPromptColour, " 誰を攻撃  ?   ");
+  const PlayerOffer offer = EligibleOpponents(state);
+  DrawPlayerButtons(g, offer);
+  const int q = PickPlayerButton(g, offer);
+  return q;
+}
+
+// The slot of q's fleet the person sinks next. The click's height is not
+// looked at: a click anywhere in a slot's columns picks that slot.
+int ChooseShipToSink(Game& g, int q, int squadron_sinkings) {
+  const GameState& state = g.state;
+  BlanksAt(g, 66, 12, 1);
+  PrintSinkings(g, 67, squadron_sinkings);
+  PrintAt(g, 66, 14, kPromptColour, "どの艦沈める ?");
+  const int fleet_size = state.PlayerTable[q].FleetSize;
+  for (int k = 1; k <= fleet_size; ++k)
+    OfferShipFrame(g, q, k);
+  int slot = 0;
+  while (slot == 0) {
+    ClickWait(g);
+    slot = FrameSlotAt(g, q, state.ClickX);
+  }
+  BlanksAt(g, 66, 12, 14);
+  BlanksAt(g, 65, 14, 14);
+  for (int k = 1; k <= fleet_size; ++k)
+    WithdrawShipFrame(g, q, k);
+  return slot;
+}
+
+// The person's strike on q, one chosen ship after the other.
+void PersonStrike(Game& g, int q, int squadron_sinkings) {
+  GameState& state = g.state;
+  do {
+    const int ship = ShipInSlot(state, q, ChooseShipToSink(g, q, squadron_sinkings));
+    // The notice comes while the ship still shows in the band; the redraw follows it.
+    SinkShip(g, ship, state.CurrentPlayer);
+    ShowSunk(g, ship);
+    --squadron_sinkings;
+    RedrawBand(g, q);
+  } while (state.PlayerTable[q].FleetSize >= 1 && squadron_sinkings > 0);
+  BlanksAt(g, 65, 11, 15);
+}
+
+// A rule of the game: the victim bears a grudge against every player under smoke at
+// this moment, the striker too when its own smoke is still up.
+void SmokeGrudge(GameState& state, int victim) {
+  for (int r = 1; r <= state.PlayerCount; ++r) {
+    if (state.PlayerTable[r].Smoke != 0) state.GrudgeTable[victim][r] += 10;
+  }
+}
+
+// Every strike, and every strike that finds nobody to strike, ends here.
+void EndStrike(Game& g) {
+  WithdrawSquadron(g, g.state.CurrentPlayer);
+  BlanksAt(g, 65, 12, 15);
+}
+
+}  // namespace
+
+void SquadronStrike(Game& g) {
+  GameState& state = g.state;
+  const int p = state.CurrentPlayer;
+  if (!AnyOffered(EligibleOpponents(state))) {
+    EndStrike(g);
+    return;
+  }
+  PrintAt(g, 66, 11, kStatusColour, "水雷戦隊の攻撃");
+  const int squadron_sinkings = static_cast<int>(g.random.Random() * 6) + 1;
+  int victim = 0;
+  if (state.PlayerTable[p].Control == 1) {
+    victim = ChooseVictim(g);
+    PersonStrike(g, victim, squadron_sinkings);
+  } else {
+    victim = SquadronStrikeTarget(g);
+    state.TargetPlayer = victim;
+    if (victim != 0) SinkStrongestFirst(g, victim, squadron_sinkings);
+  }
+  if (victim != 0) SmokeGrudge(state, victim);
+  EndStrike(g);
+}
+
+void SinkStrongestFirst(Game& g, int victim, int squadron_sinkings) {
+  const GameState& state = g.state;
+  // No ship is weaker than 3, so the passes below that find nothing; the bound only keeps a
+  // fleet count that disagrees with the holders from scanning forever.
+  for (int t = kStrongest; t >= 0; --t) {
+    // The count line is printed afresh before every pass, as the sinkings stood then.
+    PrintSinkings(g, 67, squadron_sinkings);
+    for (int s = 1; s <= kShipCount; ++s) {
+      if (squadron_sinkings < 1 || state.PlayerTable[victim].FleetSize < 1) return;
+      const Ship& ship = state.ShipTable[s];
+      if (ship.Holder != victim || ship.Strength < t) continue;
+      --squadron_sinkings;
+      // The band is redrawn before the notice, the other way round from a person's strike.
+      SinkShip(g, s, state.CurrentPlayer);
+      RedrawBand(g, victim);
+      ShowSunk(g, s);
+    }
+  }
+}
+
+void WithdrawSquadron(Game& g, int p) {
+  GameState& state = g.state;
+  BlanksAt(g, kMarkerColumn, NameRow(state, p), 2);
+  BlanksAt(g, kMarkerColumn, ValueRow(state, p), 2);
+  state.PlayerTable[p].Squadron = 0;
+  --state.SquadronCount;
+}

@@ -7,5 +7,9 @@ struct Game;
 // For CurrentPlayer, whose Squadron is at least 1. Every path ends with the squadron withdrawn.
 void SquadronStrike(Game& g);
 // The computer's strike on `victim`: the victim's ships go down strongest first (by
-// Strength, equal strengths in row order) until `sinkings` are used up or the fleet is gone.
-void SinkStrongestFirst(Game& g, int victim, int sinkings);
+// Strength, not Value; equal strengths in row order) until `squadron_sinkings` are used up or
+// the fleet is gone.
+void SinkStrongestFirst(Game& g, int victim, int squadron_sinkings);
+// Removes player p's squadron: the "DD" marker and its strength are erased, Squadron becomes
+// 0 and SquadronCount falls by one. The strike's end and a turn sat out without ships use it.
+void WithdrawSquadron(Game& g, int p);

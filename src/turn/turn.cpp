@@ -1,8 +1,139 @@
 #include "turn/turn.h"
 
+#include "board/dealing.h"
+#include "board/panels.h"
+#include "board/text.h"
+#include "computer/computer_turn.h"
+#include "display/display_runtime.h"
 #include "game/game.h"
+#include "turn/air_attack.h"
+#include "turn/card_choice.h"
+#include "turn/squadron_strike.h"
 
-bool PlayTurn(Game&) {
+namespace {
+
+constexpr int kMaxFleet = 7;
+constexpr int kUsed = 9;
+constexpr int kFirstStatusRow = 8;
+constexpr int kLastStatusRow = 22;
+
+bool InBattle(const Player& player) {
+  return player.FleetSize > 0 || player.Reinforcements > 0;
+}
+
+int CountPlayersInBattle(const GameState& state) {
+  int count = 0;
+  for (int q = 1; q <= state.PlayerCount; ++q)
+    count += InBattle(state.PlayerTable[q]) ? 1 : 0;
+  return count;
+}
+
+bool SomePersonInBattle(const GameState& state) {
+  for (int q = 1; q <= state.PlayerCount; ++q) {
+    const Player& player = state.PlayerTable[q];
+    if (player.Control == 1 && InBattle(player)) return true;
+  }
+  return false;
+}
+
+// The opening clears 12 cells of each status row, the close all 15.
+void ClearStatusCells(Game& g) {
+  BlanksAt(g, 66, 5, 5);
+  for (int row = kFirstStatusRow; row <= kLastStatusRow; ++row)
+    BlanksAt(g, 65, row, 12);
+  BlanksAt(g, 75, 10, 4);
+}
+
+// The current player, the title, the deck count and the player's points.
+void ShowStatusColumn(Game& g) {
+  GameState& state = g.state;
+  const int p = state.CurrentPlayer;
+  PrintAt(g, 70, 3, 6, "PLAYER");
+  PrintNumberAt(g, 72, 5, 4, p);
+  PrintAt(g, 68, 1, 2, "ザルバトス");
+  PrintAt(g, 70, 7, 6, "CARD 残り");
+  PrintNumberAt(g, 71, 9, 4, state.DeckCount);
+  state.TargetSlot = 0;
+  DrawPoints(g, p);
+}
+
+// A ship dealt into mined waters may sink at once, so the loop tests the fleet afresh.
+void DealBankedReinforcements(Game& g) {
+  GameState& state = g.state;
+  const int p = state.CurrentPlayer;
+  Player& player = state.PlayerTable[p];
+  while (player.Reinforcements > 0 && player.FleetSize < kMaxFleet) {
+    --player.Reinforcements;
+    DealShip(g);
+    state.PanelPlayer = p;
+    DrawFleetPanel(g);
+  }
+}
+
+// The Japanese carriers' rest counts the owner's turn starts: 3 becomes 2, 2 becomes 1, ...
+void CountDownCarrierRest(GameState& state) {
+  int& rest = state.CarrierRest[state.CurrentPlayer];
+  if (rest > 0) --rest;
+}
+
+// The smoke laid in the player's last turn lifts, after the squadron strike.
+void LiftSmoke(Game& g) {
+  GameState& state = g.state;
+  const int p = state.CurrentPlayer;
+  if (state.PlayerTable[p].Smoke != 1) return;
+  state.PlayerTable[p].Smoke = 0;
+  state.PanelPlayer = p;
+  DrawFleetPanel(g);
+}
+
+// A person's turn: an air attack, or else the draw and the card choice.
+CloseEntry PersonTurn(Game& g) {
+  if (AirAttack(g) == AirAttackResult::kFlown) return CloseEntry::kScore;
+  return ChooseCard(g);
+}
+
+}  // namespace
+
+bool PlayTurn(Game& g) {
+  GameState& state = g.state;
+  const int p = state.CurrentPlayer;
+  Player& player = state.PlayerTable[p];
+  ClearStatusCells(g);
+  DrawPlayerLabel(g, p);
+  if (state.OpenMode == 0 && !SomePersonInBattle(state)) state.OpenMode = 3;
+  state.PlayersInBattle = CountPlayersInBattle(state);
+  if (state.PlayersInBattle == 1) return false;
+  ShowStatusColumn(g);
+  DealBankedReinforcements(g);
+  if (player.FleetSize < 1) {
+    if (player.Squadron >= 1) WithdrawSquadron(g, p);
+    CloseTurn(g, CloseEntry::kQuiet);
+    return true;
+  }
+  if (player.Control == 1 && state.OpenMode == 0) state.OpenMode = 2;
+  CountDownCarrierRest(state);
+  if (player.Squadron >= 1) SquadronStrike(g);
+  LiftSmoke(g);
+  // Control is read afresh here: F1 may have changed the seat during the opening.
+  CloseTurn(g, player.Control == 0 ? ComputerTurn(g) : PersonTurn(g));
   return true;
 }
-void CloseTurn(Game&, CloseEntry) {}
+
+void CloseTurn(Game& g, CloseEntry entry) {
+  GameState& state = g.state;
+  const int p = state.CurrentPlayer;
+  if (entry == CloseEntry::kCard) {
+    state.CardTable[state.PlayCard].Holder = kUsed;
+    if (state.OpenMode != 2) DrawCardPanel(g);
+  }
+  if (entry != CloseEntry::kQuiet) {
+    DrawPoints(g, p);
+    state.AirAttackDone = 0;
+  }
+  for (int row = kFirstStatusRow; row <= kLastStatusRow; ++row)
+    BlanksAt(g, 65, row, 15);
+  if (state.OpenMode == 2) {
+    state.OpenMode = 0;
+    DrawCardPanel(g);
+  }
+}
