@@ -1,7 +1,20 @@
-// The battle loop.
+// The battle loop: each battle deals, shows the board, checks for a winner, resolves the
+// forced cards of the first hands and runs cycles of turns until the deck is empty or one
+// player is left; its end scores the survivors and clears the battle for the next one.
 #pragma once
 
 struct Game;
 
-// Starts a battle: F-keys off, a fresh deck, the deal, the board, the win check, F-keys on.
-void BattleStart(Game& g);
+// Steps 1 to 6 of a battle start: F-keys off, a fresh deck, the deal, the board, the win
+// check, F-keys on, the title. Returns false when some player has won: the F-keys stay off.
+bool BattleStart(Game& g);
+// The forced cards of every first hand, player by player in turn order, highest row first,
+// each replaced by a draw.
+void OpeningPass(Game& g);
+// Cycles of turns from LeadPlayer until the deck is empty at a turn start or a turn finds
+// one player left.
+void TurnCycles(Game& g);
+// Scores the survivors, makes the points leader LeadPlayer and clears the battle's state.
+void BattleEnd(Game& g);
+// Battles one after another until a battle start finds a winner.
+void PlayBattles(Game& g);

@@ -10,6 +10,7 @@
 
 #include "app/battle.h"
 #include "app/setup.h"
+#include "app/victory.h"
 #include "display/display_runtime.h"
 #include "display/script.h"
 #include "game/game.h"
@@ -58,12 +59,15 @@ bool WriteDumps(const display::BoardSurface& board, const Options& options, std:
 }  // namespace
 
 void ProgramFlow(Game& g, std::optional<std::int64_t> seed) {
-  for (;;) {
-    Setup(g, seed);
-    BattleStart(g);
-    // The battles after the first start and the end of a game come later; until then the
-    // program ends here.
-    g.screen.EndProgram();
+  // Each setup after the first takes a fresh seed: from the clock, or the next one after the
+  // given seed, so that a whole run with --seed stays determined by it.
+  for (std::int64_t setups = 0;; ++setups) {
+    Setup(g, seed ? std::optional<std::int64_t>(*seed + setups) : std::nullopt);
+    for (;;) {
+      PlayBattles(g);
+      if (Victory(g) == ReplayAnswer::kNewConditions) break;
+      DrawTemperaments(g);
+    }
   }
 }
 

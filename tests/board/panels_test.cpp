@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "app/battle.h"
 #include "support/state_builder.h"
 #include "support/test_game.h"
 
@@ -261,48 +260,5 @@ TEST_P(BandIsolationTest, RedrawingOneBandTouchesNothingElse) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryPlayerCount, BandIsolationTest, testing::Range(4, 9));
-
-TEST(BattleStart, DealsAndDrawsTheFirstBoard) {
-  TestGame t;
-  StateBuilder(t.state(), 5).Control(5, 1);
-  t.state().PlayerTable[2].Points = 42;
-  t.state().OpenMode = 0;
-  SeededRandom seeded(7);
-  for (int i = 0; i < 400; ++i)
-    t.random.Push(seeded.Random());
-  EXPECT_EQ(t.Run(BattleStart), 3);  // the click wait ran out of events
-  const GameState& s = t.state();
-  EXPECT_EQ(s.DeckCount, 83);
-  EXPECT_TRUE(CheckInvariants(s).empty());
-  EXPECT_TRUE(t.screen.FunctionKeyEnabled(1));
-  EXPECT_TRUE(t.screen.FunctionKeyEnabled(2));
-  EXPECT_TRUE(t.screen.ClickArmed());
-  EXPECT_EQ(t.board().TextAt(68, 1, 10), "ザルバトス");
-  EXPECT_EQ(t.board().ColourAt(68, 1), '2');
-  for (int p = 1; p <= 5; ++p) {
-    const int hand = HandRow(s, p);
-    EXPECT_EQ(t.board().TextAt(0, hand, 1), std::to_string(p));
-    EXPECT_EQ(t.board().ColourAt(0, hand), p == 5 ? '1' : '2');
-    EXPECT_EQ(t.board().TextAt(61, hand, 3), p == 2 ? " 42" : "  0");
-    EXPECT_EQ(t.board().TextAt(29, hand, 3), " 4 ");  // face down: slot numbers
-    EXPECT_EQ(t.board().TextAt(41, ValueRow(s, p), 1), "/");
-  }
-}
-
-TEST(BattleStart, AWinnerEndsTheProgramWithTheFunctionKeysOff) {
-  TestGame t;
-  StateBuilder(t.state(), 4);
-  t.state().PlayerTable[3].Points = 100;
-  SeededRandom seeded(3);
-  for (int i = 0; i < 400; ++i)
-    t.random.Push(seeded.Random());
-  t.screen.EnableFunctionKey(1, true);
-  t.screen.EnableFunctionKey(2, true);
-  EXPECT_EQ(t.Run(BattleStart), 0);
-  EXPECT_FALSE(t.screen.FunctionKeyEnabled(1));
-  EXPECT_FALSE(t.screen.FunctionKeyEnabled(2));
-  EXPECT_EQ(t.board().TextAt(61, 16, 3), "100");  // the board was shown first
-  EXPECT_EQ(t.board().RowText(1), "");            // no title
-}
 
 }  // namespace

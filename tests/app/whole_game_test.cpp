@@ -1,0 +1,125 @@
+// Whole games from the title to "REPLAY ?", every seat a person played by a driver that clicks
+// inside whatever the board offers, through the real click readers; the invariants are
+// checked at every wait.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <sstream>
+
+#include "app/program.h"
+#include "display/display_runtime.h"
+#include "support/game_driver.h"
+
+namespace {
+
+struct GameRun {
+  int status = -1;
+  std::map<Prompt, int> prompts;
+  std::vector<std::string> broken;
+  std::string fatal;
+  std::vector<std::string> unrecognised;
+  int waits = 0;
+};
+
+GameRun PlayWholeGame(GameDriver& driver, std::int64_t seed) {
+  Options options;
+  options.seed = seed;
+  std::ostringstream err;
+  GameRun run;
+  run.status = RunProgram(driver, options, nullptr, err, [&](Game& g, auto given) {
+    driver.Attach(g);
+    ProgramFlow(g, given);
+  });
+  run.prompts = driver.PromptsSeen();
+  run.broken = driver.Broken();
+  run.fatal = driver.Fatal();
+  run.waits = driver.Waits();
+  run.unrecognised = driver.Unrecognised();
+  return run;
+}
+
+std::string Describe(const GameRun& run) {
+  std::ostringstream out;
+  out << "status " << run.status << ", " << run.waits << " waits; fatal: " << run.fatal << "\n";
+  for (const auto& [prompt, count] : run.prompts)
+    out << "  " << PromptName(prompt) << ": " << count << "\n";
+  for (const std::string& screen : run.unrecognised)
+    out << "  unrecognised at " << screen << "\n";
+  for (std::size_t i = 0; i < run.broken.size() && i < 10; ++i)
+    out << "  broken: " << run.broken[i] << "\n";
+  return out.str();
+}
+
+GameRun PlayAllPersonGame(int players, int message_time, std::int64_t seed,
+                          std::uint32_t driver_seed) {
+  GameDriver::Policy policy;
+  policy.seed = driver_seed;
+  policy.replay_answers = {false};
+  GameDriver driver(policy);
+  driver.Script(AllPersonSetup(players, message_time));
+  return PlayWholeGame(driver, seed);
+}
+
+TEST(WholeGame, FourAndEightPersonsPlayToTheEndReachingEveryPrompt) {
+  const GameRun four = PlayAllPersonGame(4, 9, 1, 1);
+  const GameRun eight = PlayAllPersonGame(8, 0, 2, 2);
+  std::set<Prompt> reached;
+  for (const GameRun* run : {&four, &eight}) {
+    SCOPED_TRACE(Describe(*run));
+    EXPECT_EQ(run->status, 0);  // NO on "REPLAY ?" ends the program
+    EXPECT_EQ(run->fatal, "");
+    EXPECT_TRUE(run->broken.empty());
+    EXPECT_EQ(run->prompts.count(Prompt::kOther), 0u);  // every wait was a known prompt
+    EXPECT_EQ(run->prompts.at(Prompt::kReplay), 1);
+    for (const auto& [prompt, count] : run->prompts)
+      reached.insert(prompt);
+  }
+  for (Prompt prompt :
+       {Prompt::kAirOffer, Prompt::kAirTarget, Prompt::kSquadronPlayer, Prompt::kSquadronShip,
+        Prompt::kCardChoice, Prompt::kForcedMinePlayer, Prompt::kTargetShip,
+        Prompt::kOpeningMinePlayer, Prompt::kOpeningShip, Prompt::kRepair, Prompt::kDiscard,
+        Prompt::kNotice, Prompt::kChangePlayerKey, Prompt::kMessageTimeKey}) {
+    EXPECT_TRUE(reached.count(prompt)) << "never reached: " << PromptName(prompt);
+  }
+}
+
+TEST(WholeGame, ReplaysUnderTheSameAndThenUnderNewConditions) {
+  GameDriver::Policy policy;
+  policy.seed = 3;
+  policy.function_key_chance = 0;
+  policy.replay_answers = {true, true, true, false};
+  GameDriver driver(policy);
+  driver.Script(AllPersonSetup(5, 0, 95));
+  int games = 0;
+  bool checked_second_game = false;
+  bool title_again = false;
+  driver.OnWait([&](const Game& g, Prompt prompt) {
+    const GameState& s = g.state;
+    if (prompt == Prompt::kSameConditions) ++games;
+    if (games == 1 && prompt != Prompt::kSameConditions && !checked_second_game) {
+      checked_second_game = true;
+      EXPECT_EQ(s.LeadPlayer, 1);
+      EXPECT_EQ(s.PlayerCount, 5);
+      EXPECT_EQ(s.MessageTime, 0);
+      EXPECT_EQ(s.StartingPoints, 95);
+      for (int p = 1; p <= 5; ++p) {
+        EXPECT_EQ(s.PlayerTable[p].Control, 1);
+        EXPECT_GE(s.PlayerTable[p].Points, 95);
+      }
+    }
+    if (games == 2 && prompt == Prompt::kSetup) {
+      title_again = g.screen.Board().TextAt(50, 2, 14) == "for WINDOWS 95" &&
+                    g.screen.Board().TextAt(27, 8, 24) == "プレイヤーは何人ですか ?";
+    }
+  });
+  const GameRun run = PlayWholeGame(driver, 4);
+  SCOPED_TRACE(Describe(run));
+  EXPECT_EQ(run.status, 0);  // the driver closed the window at the new setup
+  EXPECT_TRUE(run.broken.empty());
+  EXPECT_EQ(run.prompts.at(Prompt::kReplay), 2);
+  EXPECT_EQ(run.prompts.at(Prompt::kSameConditions), 2);
+  EXPECT_TRUE(checked_second_game);
+  EXPECT_TRUE(title_again);
+}
+
+}  // namespace

@@ -1,0 +1,282 @@
+#include "support/game_driver.h"
+
+#include <stdexcept>
+
+#include "board/panels.h"
+#include "display/board_surface.h"
+#include "display/display_runtime.h"
+#include "game/game_state.h"
+
+namespace {
+
+using display::InputEvent;
+using display::WaitKind;
+
+InputEvent Click(int x, int y) {
+  InputEvent event;
+  event.type = InputEvent::Type::kClick;
+  event.x = x;
+  event.y = y;
+  return event;
+}
+
+InputEvent Keys(std::vector<std::string> keys) {
+  InputEvent event;
+  event.type = InputEvent::Type::kKeys;
+  event.keys = std::move(keys);
+  return event;
+}
+
+InputEvent FunctionKey(int key) {
+  InputEvent event;
+  event.type = InputEvent::Type::kFunctionKey;
+  event.function_key = key;
+  return event;
+}
+
+InputEvent Close() {
+  InputEvent event;
+  event.type = InputEvent::Type::kClose;
+  return event;
+}
+
+bool TextIs(const Game& g, int col, int row, std::string_view text) {
+  const std::string shown = g.screen.Board().TextAt(col, row, 15);
+  return shown.rfind(text, 0) == 0;
+}
+
+int Pixel(const Game& g, int x, int y) {
+  return g.screen.Board().PixelAt(x, y);
+}
+
+}  // namespace
+
+const char* PromptName(Prompt prompt) {
+  switch (prompt) {
+    case Prompt::kSetup:
+      return "setup";
+    case Prompt::kAirOffer:
+      return "air attack offer";
+    case Prompt::kAirTarget:
+      return "air attack target";
+    case Prompt::kSquadronPlayer:
+      return "squadron strike player";
+    case Prompt::kSquadronShip:
+      return "squadron strike ship";
+    case Prompt::kCardChoice:
+      return "card choice";
+    case Prompt::kForcedMinePlayer:
+      return "forced mine player";
+    case Prompt::kTargetShip:
+      return "target ship";
+    case Prompt::kOpeningMinePlayer:
+      return "opening mine player";
+    case Prompt::kOpeningShip:
+      return "opening target ship";
+    case Prompt::kRepair:
+      return "repair";
+    case Prompt::kDiscard:
+      return "discard";
+    case Prompt::kReplay:
+      return "REPLAY ?";
+    case Prompt::kSameConditions:
+      return "same conditions ?";
+    case Prompt::kNotice:
+      return "notice";
+    case Prompt::kChangePlayerKey:
+      return "F1 dialog";
+    case Prompt::kMessageTimeKey:
+      return "F2 dialog";
+    case Prompt::kOther:
+      return "other";
+  }
+  return "?";
+}
+
+Prompt PromptOnBoard(const Game& g, WaitKind kind) {
+  if (kind == WaitKind::kKey) {
+    if (TextIs(g, 67, 13, "誰を変更 ?")) return Prompt::kChangePlayerKey;
+    if (TextIs(g, 67, 13, "表示時間は ?")) return Prompt::kMessageTimeKey;
+    return Prompt::kOther;
+  }
+  if (kind == WaitKind::kClickOrKey) return Prompt::kNotice;
+  if (kind == WaitKind::kInput) return Prompt::kSetup;  // the starting points
+  if (kind != WaitKind::kClick) return Prompt::kOther;
+  if (!TextIs(g, 68, 1, "ザルバトス") && !TextIs(g, 69, 12, "REPLAY ?") &&
+      !TextIs(g, 67, 12, "条件は同じ ?"))
+    return Prompt::kSetup;
+  if (TextIs(g, 69, 12, "REPLAY ?")) return Prompt::kReplay;
+  if (TextIs(g, 67, 12, "条件は同じ ?")) return Prompt::kSameConditions;
+  // The F-key dialogs blank rows 13 and 14 and nothing draws their prompt again, so each
+  // prompt is told by what else it keeps on the board.
+  if (TextIs(g, 66, 12, "どの札捨てる ?")) return Prompt::kDiscard;
+  if (TextIs(g, 66, 12, "どの札を使う ?")) return Prompt::kCardChoice;
+  if (TextIs(g, 66, 11, "水雷戦隊の攻撃")) {
+    return g.screen.Board().TextAt(66, 12, 14).find("沈没") != std::string::npos
+               ? Prompt::kSquadronShip
+               : Prompt::kSquadronPlayer;
+  }
+  if (TextIs(g, 68, 11, "魚雷艇") || TextIs(g, 68, 11, "潜水艦")) return Prompt::kOpeningShip;
+  if (TextIs(g, 68, 11, "機雷 -")) return Prompt::kOpeningMinePlayer;
+  if (TextIs(g, 68, 16, "カーソルを")) {
+    for (const char* card : {"砲撃", "魚雷艇", "潜水艦", "誘爆"}) {
+      if (TextIs(g, 68, 12, card)) return Prompt::kTargetShip;
+    }
+    // The repair's back button is the one that starts at x = 520.
+    return Pixel(g, 520, 380) == 15 ? Prompt::kRepair : Prompt::kAirTarget;
+  }
+  if (TextIs(g, 68, 12, "機雷-")) return Prompt::kForcedMinePlayer;
+  // Later carriers of an air attack show only their name (and, unless an F-key blanked it,
+  // the question).
+  for (const char* carrier : {"ARKROYAL", "HORNET", "赤城", "翔鶴"}) {
+    if (TextIs(g, 67, 12, carrier)) return Prompt::kAirTarget;
+  }
+  if (Pixel(g, 550, 300) == 15 && Pixel(g, 550, 350) == 15) return Prompt::kAirOffer;
+  return Prompt::kOther;
+}
+
+GameDriver::GameDriver(Policy policy) : policy_(std::move(policy)), rng_(policy_.seed) {}
+
+void GameDriver::Script(std::vector<InputEvent> events) {
+  script_.insert(script_.end(), events.begin(), events.end());
+}
+
+void GameDriver::CheckState(Prompt prompt) {
+  for (const std::string& problem : CheckInvariants(game_->state)) {
+    broken_.push_back("wait " + std::to_string(waits_) + " (" + PromptName(prompt) +
+                      "): " + problem);
+  }
+}
+
+display::BlockResult GameDriver::WaitEvent(WaitKind kind, int timeout_ms) {
+  if (kind == WaitKind::kPause) {
+    now_ms_ += timeout_ms;
+    return {};
+  }
+  if (++waits_ > policy_.wait_limit) throw std::runtime_error("the game took too many waits");
+  const Prompt prompt = game_ != nullptr ? PromptOnBoard(*game_, kind) : Prompt::kSetup;
+  ++seen_[prompt];
+  if (prompt == Prompt::kOther && game_ != nullptr && unrecognised_.size() < 5) {
+    std::string column = "wait " + std::to_string(waits_) + ":";
+    for (int row = 0; row < display::kTextRows; ++row)
+      column += "\n  |" + game_->screen.Board().TextAt(64, row, 16);
+    unrecognised_.push_back(column);
+  }
+  if (game_ != nullptr) {
+    // Between games the tables hold no battle, so the invariants are a battle's only.
+    const bool in_battle =
+        prompt != Prompt::kSetup && prompt != Prompt::kReplay && prompt != Prompt::kSameConditions;
+    if (in_battle) CheckState(prompt);
+    if (observer_) observer_(*game_, prompt);
+  }
+  if (!script_.empty()) {
+    InputEvent event = std::move(script_.front());
+    script_.pop_front();
+    return {event, false};
+  }
+  return {Choose(kind, prompt), false};
+}
+
+InputEvent GameDriver::FunctionKeyAnswer(Prompt prompt) {
+  std::uniform_int_distribution<int> pick(0, 9);
+  if (prompt == Prompt::kMessageTimeKey) {
+    // Mostly no pause, sometimes a wait for every notice.
+    const int roll = pick(rng_);
+    return Keys({roll < 5 ? "0" : roll < 8 ? "9" : roll == 8 ? "x" : "3"});
+  }
+  const int roll = pick(rng_);
+  if (policy_.switch_seats && roll < 3) {
+    return Keys({std::to_string(1 + static_cast<int>(rng_() % game_->state.PlayerCount))});
+  }
+  if (roll < 3) return Keys({"9"});
+  if (roll < 5 && game_->state.PlayerCount < 8) return Keys({"8"});  // above: asked again
+  return Keys({roll < 8 ? "0" : "q"});
+}
+
+InputEvent GameDriver::AnswerReplay() {
+  if (policy_.replay_answers.empty()) return Close();
+  const bool yes = policy_.replay_answers.front();
+  policy_.replay_answers.pop_front();
+  return yes ? Click(585, 307) : Click(585, 357);
+}
+
+InputEvent GameDriver::Choose(WaitKind kind, Prompt prompt) {
+  switch (kind) {
+    case WaitKind::kKey:
+      return FunctionKeyAnswer(prompt);
+    case WaitKind::kClickOrKey:
+      return rng_() % 2 == 0 ? Keys({"k"}) : Click(300, 200);
+    case WaitKind::kInput:
+      return Keys({"0", display::kEnterKey});
+    default:
+      break;
+  }
+  if (prompt == Prompt::kReplay || prompt == Prompt::kSameConditions) return AnswerReplay();
+  // A setup the script does not answer is the end of the run: the window is closed.
+  if (prompt == Prompt::kSetup) return Close();
+  if (prompt != Prompt::kSetup &&
+      std::uniform_real_distribution<double>(0, 1)(rng_) < policy_.function_key_chance) {
+    return FunctionKey(rng_() % 2 == 0 ? 1 : 2);
+  }
+  return ClickOneOf(OfferedTargets());
+}
+
+InputEvent GameDriver::ClickOneOf(const std::vector<Target>& targets) {
+  double total = 0;
+  for (const Target& target : targets)
+    total += target.weight;
+  if (total <= 0) return Click(10, 10);  // nothing offered: a click the prompt ignores
+  double roll = std::uniform_real_distribution<double>(0, total)(rng_);
+  for (const Target& target : targets) {
+    roll -= target.weight;
+    if (roll < 0) return Click(target.x, target.y);
+  }
+  return Click(targets.back().x, targets.back().y);
+}
+
+// Button faces (grey, colour 1) at the status column's button places, and the offered
+// (light grey, colour 14) ship and squadron frames of every band.
+std::vector<GameDriver::Target> GameDriver::OfferedTargets() const {
+  const Game& g = *game_;
+  std::vector<Target> targets;
+  auto face = [&](int x, int y, double weight) {
+    if (Pixel(g, x, y) == 1) targets.push_back({x, y, weight});
+  };
+  for (int k = 1; k <= 6; ++k)
+    face(528, 229 + 25 * k, 1.0);  // hand buttons, left of their labels
+  face(528, 415, 0.15);            // discard, or the discard dialog's way back
+  face(528, 387, 0.15);            // back
+  face(552, 307, 1.0);             // YES
+  face(552, 357, 1.0);             // NO
+  for (int q = 1; q <= 8; ++q) {
+    const int c = (q - 1) / 4, r = (q - 1) % 4;
+    face(533 + 50 * c, 297 + 42 * r, 1.0);  // player buttons, below their labels
+  }
+  for (int q = 1; q <= g.state.PlayerCount; ++q) {
+    const int top = 18 * (q * g.state.BandRows + g.state.BandOffset) - 72;
+    for (int k = 1; k <= 7; ++k) {
+      if (Pixel(g, 72 * k - 70, top) == 14) targets.push_back({72 * k - 40, top + 18, 1.0});
+    }
+    if (Pixel(g, 505, top) == 14) targets.push_back({512, top + 18, 1.0});
+  }
+  return targets;
+}
+
+std::vector<InputEvent> AllPersonSetup(int players, int message_time, int starting_points) {
+  std::vector<InputEvent> events;
+  events.push_back(Click(60 * players - 32, 250));  // the number of players
+  for (int p = 1; p < players; ++p)
+    events.push_back(Click(500, 117 + 36 * p));  // 変 更: every seat a person
+  events.push_back(Click(540, 90));              // 選択終了
+  if (starting_points >= 0) {
+    events.push_back(Click(300, 350));  // the unmarked area under the buttons
+    std::vector<std::string> keys;
+    for (const char c : std::to_string(starting_points))
+      keys.emplace_back(1, c);
+    keys.emplace_back(display::kEnterKey);
+    events.push_back(Keys(keys));
+  }
+  events.push_back(Click(400, 240));                     // open mode: NO
+  events.push_back(Click(60 * message_time + 58, 378));  // the notice time
+  return events;
+}
