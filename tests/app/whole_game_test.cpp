@@ -3,6 +3,8 @@
 // checked at every wait.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <set>
 #include <sstream>
 
@@ -54,6 +56,11 @@ GameRun PlayAllPersonGame(int players, int message_time, std::int64_t seed,
                           std::uint32_t driver_seed) {
   GameDriver::Policy policy;
   policy.seed = driver_seed;
+  // ZARUBATOSU_PROMPT_PICTURES=DIR keeps a picture of every prompt's first appearance.
+  if (const char* dir = std::getenv("ZARUBATOSU_PROMPT_PICTURES")) {
+    policy.screenshot_dir = dir + std::string("/") + std::to_string(players);
+    std::filesystem::create_directories(policy.screenshot_dir);
+  }
   policy.replay_answers = {false};
   GameDriver driver(policy);
   driver.Script(AllPersonSetup(players, message_time));

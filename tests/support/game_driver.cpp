@@ -155,7 +155,12 @@ display::BlockResult GameDriver::WaitEvent(WaitKind kind, int timeout_ms) {
   }
   if (++waits_ > policy_.wait_limit) throw std::runtime_error("the game took too many waits");
   const Prompt prompt = game_ != nullptr ? PromptOnBoard(*game_, kind) : Prompt::kSetup;
-  ++seen_[prompt];
+  if (++seen_[prompt] == 1 && game_ != nullptr && !policy_.screenshot_dir.empty()) {
+    std::string name = PromptName(prompt), error;
+    for (char& c : name)
+      if (c == ' ' || c == '?') c = '-';
+    display::WritePng(game_->screen.Board(), policy_.screenshot_dir + "/" + name + ".png", error);
+  }
   if (prompt == Prompt::kOther && game_ != nullptr && unrecognised_.size() < 5) {
     std::string column = "wait " + std::to_string(waits_) + ":";
     for (int row = 0; row < display::kTextRows; ++row)

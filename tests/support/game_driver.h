@@ -55,6 +55,9 @@ class GameDriver : public display::Backend {
     bool switch_seats = false;
     // A fault when the game takes more waits than this.
     int wait_limit = 2'000'000;
+    // When set, the board at the first wait of each prompt is written there as a PNG named
+    // after the prompt (how the pictures of the README are made).
+    std::string screenshot_dir;
   };
 
   explicit GameDriver(Policy policy);
