@@ -5,11 +5,14 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <sstream>
 
 #include "app/program.h"
 #include "display/display_runtime.h"
+#include "display/headless_backend.h"
+#include "display/script.h"
 #include "support/game_driver.h"
 
 namespace {
@@ -127,6 +130,62 @@ TEST(WholeGame, ReplaysUnderTheSameAndThenUnderNewConditions) {
   EXPECT_EQ(run.prompts.at(Prompt::kSameConditions), 2);
   EXPECT_TRUE(checked_second_game);
   EXPECT_TRUE(title_again);
+}
+
+}  // namespace
+
+namespace {
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// A short game (every seat starts at 95 points, so the first battle decides it) whose random
+// draws are pinned by the board it ends on; the events the driver handed over, run as a
+// headless script with the same seed, play the same game to the same board.
+TEST(WholeGame, AShortGamesDrawsArePinnedAndItsScriptReplaysIt) {
+  const std::filesystem::path dir = testing::TempDir();
+  GameDriver::Policy policy;
+  policy.seed = 11;
+  policy.function_key_chance = 0;  // no F2: no pauses, so the script hands over alike
+  GameDriver driver(policy);       // no replay answers: the window is closed at "REPLAY ?"
+  driver.Script(AllPersonSetup(4, 0, 95));
+  Options options;
+  options.seed = 11;
+  options.text_dump = (dir / "driven.txt").string();
+  std::ostringstream err;
+  ASSERT_EQ(RunProgram(driver, options, nullptr, err,
+                       [&](Game& g, auto given) {
+                         driver.Attach(g);
+                         ProgramFlow(g, given);
+                       }),
+            0);
+  const std::string driven = ReadFile(dir / "driven.txt");
+  std::istringstream rows(driven);
+  std::vector<std::string> row(24);
+  for (std::string& line : row)
+    std::getline(rows, line);
+  // The winner, the points and the fleets of the battle that found the winner follow from
+  // every draw of the game: a draw moved or added anywhere changes them.
+  EXPECT_EQ(row[6], std::string(68, ' ') + "1  VICTORY") << driven;
+  EXPECT_EQ(row[2], "KING G.V LITTORIO TIRPITZ  S.DAKOTA 翔鶴") << driven;
+  EXPECT_EQ(row[20], "LUTZOW   比叡     金剛     ROYALOAK 武蔵") << driven;
+  int seat = 0;
+  for (const int points : {132, 106, 111, 128}) {
+    const std::string& hand = row[6 * ++seat - 2];
+    EXPECT_EQ(hand.substr(hand.size() - 3), std::to_string(points)) << "seat " << seat;
+  }
+  EXPECT_EQ(driver.Waits(), 272);
+
+  const display::ScriptParse script = display::ParseScript(driver.Script());
+  ASSERT_EQ(script.error, "");
+  display::HeadlessBackend replay(script.events);
+  options.text_dump = (dir / "replayed.txt").string();
+  EXPECT_EQ(RunProgram(replay, options, nullptr, err), 0);
+  EXPECT_EQ(ReadFile(dir / "replayed.txt"), driven);
 }
 
 }  // namespace

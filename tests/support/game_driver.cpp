@@ -174,12 +174,42 @@ display::BlockResult GameDriver::WaitEvent(WaitKind kind, int timeout_ms) {
     if (in_battle) CheckState(prompt);
     if (observer_) observer_(*game_, prompt);
   }
+  InputEvent event;
   if (!script_.empty()) {
-    InputEvent event = std::move(script_.front());
+    event = std::move(script_.front());
     script_.pop_front();
-    return {event, false};
+  } else {
+    event = Choose(kind, prompt);
   }
-  return {Choose(kind, prompt), false};
+  Record(event);
+  return {event, false};
+}
+
+void GameDriver::Record(const InputEvent& event) {
+  switch (event.type) {
+    case InputEvent::Type::kClick:
+      script_text_ += "click " + std::to_string(event.x) + " " + std::to_string(event.y) + "\n";
+      break;
+    case InputEvent::Type::kKeys:
+      // The driver's keys are one character, or a number ended by Enter.
+      if (event.keys.back() == display::kEnterKey) {
+        script_text_ += "type ";
+        for (std::size_t i = 0; i + 1 < event.keys.size(); ++i)
+          script_text_ += event.keys[i];
+        script_text_ += "\n";
+      } else {
+        script_text_ += "key " + event.keys.front() + "\n";
+      }
+      break;
+    case InputEvent::Type::kFunctionKey:
+      script_text_ += "f" + std::to_string(event.function_key) + "\n";
+      break;
+    case InputEvent::Type::kClose:
+      script_text_ += "close\n";
+      break;
+    default:
+      break;
+  }
 }
 
 InputEvent GameDriver::FunctionKeyAnswer(Prompt prompt) {

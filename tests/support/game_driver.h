@@ -74,6 +74,8 @@ class GameDriver : public display::Backend {
   // Every broken invariant met at a wait, with the wait's number, empty when all held.
   const std::vector<std::string>& Broken() const { return broken_; }
   int Waits() const { return waits_; }
+  // Every event handed over, as the lines of a headless script that plays the same session.
+  const std::string& Script() const { return script_text_; }
   // The status column of the first few waits whose prompt was not recognised.
   const std::vector<std::string>& Unrecognised() const { return unrecognised_; }
 
@@ -96,6 +98,7 @@ class GameDriver : public display::Backend {
   display::InputEvent FunctionKeyAnswer(Prompt prompt);
   std::vector<Target> OfferedTargets() const;
   void CheckState(Prompt prompt);
+  void Record(const display::InputEvent& event);
 
   Policy policy_;
   std::mt19937 rng_;
@@ -105,6 +108,7 @@ class GameDriver : public display::Backend {
   std::map<Prompt, int> seen_;
   std::vector<std::string> broken_;
   std::vector<std::string> unrecognised_;
+  std::string script_text_;
   std::string fatal_;
   std::int64_t now_ms_ = 0;
   int waits_ = 0;
