@@ -82,6 +82,13 @@ TEST_F(FunctionKeysTest, MessageTimeKeyShowsItsPromptUntilAKeyComes) {
   EXPECT_EQ(Text(66, 14, 13), "Hit 0 - 9 Key");
 }
 
+TEST_F(FunctionKeysTest, AWindowClosedInEitherDialogEndsTheProgram) {
+  for (auto dialog : {ChangePlayerKey, MessageTimeKey}) {
+    t_.backend.PushClose();
+    EXPECT_EQ(t_.Run(dialog), 0);
+  }
+}
+
 // Pressed during a wait, the dialog runs at the pump and the interrupted drawing goes on where
 // and in the colour it was going to.
 TEST_F(FunctionKeysTest, F1DuringAClickWaitRunsTheDialogAndKeepsTheCursor) {
