@@ -1,20 +1,128 @@
 #include "computer/choices.h"
 
+#include "computer/ranking.h"
 #include "game/game.h"
 
-int OpeningTarget(Game&) {
+namespace {
+
+bool IsMineCard(int row) {
+  return row >= 87 && row <= 90;
+}
+bool IsTorpedoCard(int row) {
+  return row >= 91 && row <= 94;
+}
+
+// Whether the opening pass passes seat s over for the card. A torpedo boat or submarine also
+// passes over a seat whose last ship went down earlier in the same pass: it would find no ship
+// to aim at.
+bool PassedOverAtOpening(const GameState& state, int s) {
+  const Player& seat = state.PlayerTable[s];
+  if (s == state.CurrentPlayer) return true;
+  if (IsMineCard(state.PlayCard) && seat.Mines > 0) return true;
+  return IsTorpedoCard(state.PlayCard) && seat.FleetSize < 1;
+}
+
+// The weak search goes for the target's small ships; near the top of the standings a passive
+// computer always uses it below 95 points, the others with a chance that falls as their points
+// rise. The random number is drawn only in the last case.
+bool WeakSearch(Game& g) {
+  const GameState& state = g.state;
+  const Player& me = state.PlayerTable[state.CurrentPlayer];
+  if (state.NearTop != 1) return false;
+  if (me.Temperament == 0) return me.Points < 95;
+  return me.Temperament > 0 && me.Points < g.random.Random() * 100;
+}
+
+// The middle temperament judges a ship by what is left of it, the others by its Strength.
+int TorpedoColumn(const Ship& ship, int temperament) {
+  return temperament == 1 ? ship.Value : ship.Strength;
+}
+
+// Skipping the finishing strike is a chance for the passive and middle temperaments only; an
+// aggressive computer never skips it, and draws no random number for it.
+bool SkipsFinishingStrike(Game& g) {
+  const Player& me = g.state.PlayerTable[g.state.CurrentPlayer];
+  if (me.Temperament == 0) return me.Points < g.random.Random() * 150;
+  if (me.Temperament == 1) return me.Points < g.random.Random() * 100;
+  return false;
+}
+
+bool HeldByAnotherSeat(const GameState& state, const Ship& ship) {
+  return ship.Holder >= 1 && ship.Holder <= state.PlayerCount && ship.Holder != state.CurrentPlayer;
+}
+
+// The first enemy ship in row order that carries a hit and that the explosion sinks.
+int FinishingStrike(const GameState& state, int strength) {
+  for (int s = 1; s <= kShipCount; ++s) {
+    const Ship& ship = state.ShipTable[s];
+    if (HeldByAnotherSeat(state, ship) && ship.Value <= strength && ship.Hits >= 1) return s;
+  }
   return 0;
 }
 
-int SquadronStrikeTarget(Game&) {
+// The damaged enemy ship that stands last in ShipOrder.
+int LastDamagedInShipOrder(const GameState& state) {
+  for (int i = kShipCount; i >= 1; --i) {
+    const Ship& ship = state.ShipTable[state.ShipOrder[i]];
+    if (HeldByAnotherSeat(state, ship) && ship.Hits >= 1) return state.ShipOrder[i];
+  }
   return 0;
+}
+
+}  // namespace
+
+int OpeningTarget(Game& g) {
+  GameState& state = g.state;
+  // Only the order is used, so whether smoke is allowed does not matter here.
+  RankTargets(g, false);
+  state.TargetPlayer = 0;
+  for (int k = 1; k <= state.PlayerCount; ++k) {
+    const int s = state.RankOrder[k];
+    if (PassedOverAtOpening(state, s)) continue;
+    // An empty rank (seat 0) is not passed over for a mine: the mine then has no target.
+    state.TargetPlayer = s;
+    break;
+  }
+  return state.TargetPlayer;
+}
+
+int SquadronStrikeTarget(Game& g) {
+  return RankTargets(g, false);
 }
 
 void TorpedoShipChoice(Game& g) {
-  g.state.HitSlot = 1;
-  g.state.HitShip = ShipInSlot(g.state, g.state.TargetPlayer, 1);
+  GameState& state = g.state;
+  const int t = state.TargetPlayer;
+  if (t < 1 || ShipInSlot(state, t, 1) == 0) {
+    state.HitShip = 0;
+    state.HitSlot = 0;
+    state.TargetPlayer = 0;
+    return;
+  }
+  const int temperament = state.PlayerTable[state.CurrentPlayer].Temperament;
+  // Each pass relaxes both searches by one, so some ship is taken in the end: by the ninth
+  // pass for any ship whose Strength and Value lie between 1 and 9.
+  for (int relax = 0;; ++relax) {
+    int slot = 0;
+    for (int s = 1; s <= kShipCount; ++s) {
+      const Ship& ship = state.ShipTable[s];
+      if (ship.Holder != t) continue;
+      ++slot;
+      const int column = TorpedoColumn(ship, temperament);
+      const bool taken = WeakSearch(g) ? column < 2 + relax : column > 8 - relax;
+      if (taken) {
+        state.HitShip = s;
+        state.HitSlot = slot;
+        return;
+      }
+    }
+  }
 }
 
-int ExplosionTarget(Game&, int) {
-  return 0;
+int ExplosionTarget(Game& g, int strength) {
+  if (!SkipsFinishingStrike(g)) {
+    const int ship = FinishingStrike(g.state, strength);
+    if (ship != 0) return ship;
+  }
+  return LastDamagedInShipOrder(g.state);
 }

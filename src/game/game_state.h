@@ -91,6 +91,12 @@ struct GameState {
   int HitShip = 0;          // the ship a torpedo boat or submarine attacks
   int HitSlot = 0;          // its slot among the target's afloat ships
   int PlayersInBattle = 0;  // players with ships or banked reinforcements, at each turn start
+  // The computer's standing and aim. Game-wide: each keeps the value it was last given, by any
+  // computer seat, until it is set again.
+  int TopScore = 0;
+  int NearTop = 0;
+  int FocusTarget = 0;
+  int PreferredTarget = 0;
   // A ship dealt into mines stands in its band, with Holder set but never counted in the
   // fleet, for the length of one notice; 0 at every other moment.
   int ArrivingShip = 0;

@@ -22,159 +22,14 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
-python3 - "$bin" "$work" << 'PY'
-import os, random, re, subprocess, sys, time
+python3 - "$bin" "$work" "$(dirname "$0")" << 'PY'
+import os, random, sys
 
 binary, work = sys.argv[1], sys.argv[2]
-trace_path = os.path.join(work, "trace")
-PROBE = (500, 10)  # a click no prompt of the game takes
+sys.path.insert(0, sys.argv[3])
+from window_support import Trace, Window, fail
 
-
-def fail(message):
-    print("FAIL:", message)
-    if os.path.exists(trace_path):
-        print("--- last screen"); print("\n".join(last_screen()))
-    sys.exit(1)
-
-
-class Trace:
-    """The trace read as it grows: a list of (kind, 24 rows) for every handed-over event."""
-
-    def __init__(self):
-        self.found, self.offset, self.pending = [], 0, []
-
-    def reset(self):
-        self.found, self.offset, self.pending = [], 0, []
-
-    def read(self):
-        try:
-            with open(trace_path, encoding="utf-8") as f:
-                f.seek(self.offset)
-                chunk = f.read()
-                self.offset = f.tell()
-        except FileNotFoundError:
-            return self.found
-        lines = (self.pending_text() + chunk).split("\n")
-        self.pending = []
-        i = 0
-        while i < len(lines):
-            if re.fullmatch(r"wait \d+ \S+", lines[i]):
-                if i + 25 > len(lines) - 1 and not (i + 25 <= len(lines) and chunk.endswith("\n")):
-                    self.pending = lines[i:]
-                    break
-                self.found.append((lines[i].split()[2], lines[i + 1:i + 25]))
-                i += 25
-            else:
-                i += 1
-        return self.found
-
-    def pending_text(self):
-        return "\n".join(self.pending) + ("\n" if self.pending else "")
-
-
-trace = Trace()
-
-
-def entries():
-    return trace.read()
-
-
-def last_screen():
-    all_entries = entries()
-    return all_entries[-1][1] if all_entries else []
-
-
-class Window:
-    def __init__(self, args):
-        self.process = subprocess.Popen([binary, "--trace", trace_path] + args,
-                                        stderr=open(os.path.join(work, "stderr"), "w"))
-        out = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--pid",
-                              str(self.process.pid)], capture_output=True, text=True, timeout=15)
-        if not out.stdout.strip():
-            fail("no window appeared")
-        self.window = out.stdout.split()[0]
-        geometry = subprocess.run(["xdotool", "getwindowgeometry", "--shell", self.window],
-                                  capture_output=True, text=True).stdout
-        values = dict(line.split("=") for line in geometry.split())
-        self.x, self.y = int(values["X"]), int(values["Y"])
-        self.scale = int(values["WIDTH"]) // 640
-
-    def clicks(self, points):
-        s, command = self.scale, ["xdotool"]
-        for x, y in points:
-            if command[-1] == "1":
-                command += ["sleep", "0.02"]
-            command += ["mousemove", str(self.x + x * s + s // 2), str(self.y + y * s + s // 2),
-                        "click", "1"]
-        subprocess.run(command, check=True)
-
-    def click(self, x, y):
-        self.clicks([(x, y)])
-
-    def type(self, text):
-        subprocess.run(["xdotool", "type", "--delay", "50", text], check=True)
-        subprocess.run(["xdotool", "key", "Return"], check=True)
-
-    def handed_over(self, count, timeout):
-        deadline = time.time() + timeout
-        while time.time() < deadline:
-            if len(entries()) >= count or self.process.poll() is not None:
-                return len(entries()) >= count
-            time.sleep(0.005)
-        return False
-
-    def screen(self, action=None):
-        """Sends the action, then finds the screen at the game's next wait: a probe click the
-        game ignores is handed over there, and the trace shows the screen it met. Probes that
-        arrive while the game draws are dropped, so they are repeated."""
-        before = len(entries())
-        if action is not None:
-            self.clicks([action, PROBE])
-            if self.handed_over(before + 2, 0.2):
-                return entries()[before + 1]
-            before = max(before + 1, len(entries()))
-        for _ in range(100):
-            self.click(*PROBE)
-            if self.handed_over(before + 1, 0.2):
-                return entries()[before]
-            if self.process.poll() is not None:
-                return None
-        fail("the game stopped taking clicks")
-
-    def close(self):
-        subprocess.run(["python3", "-c", CLOSE_WINDOW, self.window], check=True)
-
-    def wait_exit(self, timeout):
-        try:
-            return self.process.wait(timeout)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
-            fail("the game did not end")
-
-
-CLOSE_WINDOW = r'''
-import ctypes, sys
-x = ctypes.CDLL("libX11.so.6")
-x.XOpenDisplay.restype = ctypes.c_void_p
-x.XOpenDisplay.argtypes = [ctypes.c_char_p]
-x.XInternAtom.restype = ctypes.c_ulong
-x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
-x.XFlush.argtypes = [ctypes.c_void_p]
-x.XCloseDisplay.argtypes = [ctypes.c_void_p]
-class ClientMessage(ctypes.Structure):
-    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
-                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong),
-                ("message_type", ctypes.c_ulong), ("format", ctypes.c_int),
-                ("data", ctypes.c_long * 5), ("pad", ctypes.c_long * 12)]
-d = x.XOpenDisplay(None)
-event = ClientMessage(type=33, window=int(sys.argv[1]), format=32)
-event.message_type = x.XInternAtom(d, b"WM_PROTOCOLS", 0)
-event.data[0] = x.XInternAtom(d, b"WM_DELETE_WINDOW", 0)
-x.XSendEvent(d, int(sys.argv[1]), 0, 0, ctypes.byref(event))
-x.XFlush(d)
-x.XCloseDisplay(d)
-'''
+trace = Trace(os.path.join(work, "trace"))
 
 
 def text(rows, col, row, length):
@@ -190,26 +45,17 @@ def text(rows, col, row, length):
 
 
 def setup(window, starting_points):
-    """Each answer goes in once the game waits at its question (a probe is handed over there):
-    a click that arrives while the game still draws the question is dropped."""
-    def answer_at_next_wait(x, y):
-        window.screen()
-        count = len(entries())
-        window.click(x, y)
-        if not window.handed_over(count + 1, 10):
-            fail("setup click (%d, %d) was not taken" % (x, y))
-
     for x, y in [(208, 250)] + [(500, 117 + 36 * p) for p in (1, 2, 3)] + [(540, 90)]:
-        answer_at_next_wait(x, y)
+        window.answer_at_next_wait(x, y)
     if starting_points is not None:
-        answer_at_next_wait(300, 350)
+        window.answer_at_next_wait(300, 350)
         window.screen()
-        count = len(entries())
+        count = len(trace.read())
         window.type(str(starting_points))
         if not window.handed_over(count + 1 + len(str(starting_points)), 10):
-            fail("the starting points were not taken")
-    answer_at_next_wait(400, 240)  # open mode NO
-    answer_at_next_wait(58, 378)   # notice time 0
+            fail("the starting points were not taken", trace)
+    window.answer_at_next_wait(400, 240)  # open mode NO
+    window.answer_at_next_wait(58, 378)   # notice time 0
 
 
 def frame_centre(player, slot):
@@ -270,7 +116,7 @@ def play(window, seen, stop_at=None, steps=3000):
     for step in range(steps):
         entry = window.screen(action)
         if entry is None:
-            fail("the game ended by itself")
+            fail("the game ended by itself", trace)
         if stop_at is not None and text(entry[1], 66, 12, 14).startswith(stop_at):
             return entry
         result, action = answer(entry[1], seen)
@@ -281,12 +127,12 @@ def play(window, seen, stop_at=None, steps=3000):
             return entry
         unknown = unknown + 1 if result == "unknown" else 0
         if unknown > 20:
-            fail("no question of the game on the board")
-    fail("the game did not end within %d questions" % steps)
+            fail("no question of the game on the board", trace)
+    fail("the game did not end within %d questions" % steps, trace)
 
 
 random.seed(5)
-window = Window(["--seed", "5"])
+window = Window(binary, ["--seed", "5", "--trace", trace.path], trace)
 setup(window, 99)
 seen = set()
 play(window, seen)
@@ -299,9 +145,8 @@ for kind in ("cards", "ships", "discard", "replay"):
 print("whole game in the window: answered", " ".join(sorted(seen)))
 
 # Closing the window at a prompt of a turn ends the program with 0.
-os.remove(trace_path)
 trace.reset()
-window = Window(["--seed", "6"])
+window = Window(binary, ["--seed", "6", "--trace", trace.path], trace)
 setup(window, None)
 play(window, set(), stop_at="どの札を使う", steps=200)
 window.close()

@@ -150,6 +150,9 @@ void GameDriver::CheckState(Prompt prompt) {
 
 display::BlockResult GameDriver::WaitEvent(WaitKind kind, int timeout_ms) {
   if (kind == WaitKind::kPause) {
+    if (++pauses_ > policy_.pause_limit) throw std::runtime_error("the game took too many pauses");
+    // A notice's pause: the invariants hold there too.
+    if (game_ != nullptr && TextIs(*game_, 68, 1, "ザルバトス")) CheckState(Prompt::kNotice);
     now_ms_ += timeout_ms;
     return {};
   }
@@ -297,21 +300,45 @@ std::vector<GameDriver::Target> GameDriver::OfferedTargets() const {
   return targets;
 }
 
-std::vector<InputEvent> AllPersonSetup(int players, int message_time, int starting_points) {
+std::vector<InputEvent> SetupEvents(const SetupAnswers& answers) {
+  const int players = answers.players;
+  std::vector<bool> persons = answers.persons;
+  persons.resize(static_cast<std::size_t>(players), false);
+  if (answers.persons.empty()) persons.back() = true;
   std::vector<InputEvent> events;
   events.push_back(Click(60 * players - 32, 250));  // the number of players
-  for (int p = 1; p < players; ++p)
-    events.push_back(Click(500, 117 + 36 * p));  // 変 更: every seat a person
-  events.push_back(Click(540, 90));              // 選択終了
-  if (starting_points >= 0) {
-    events.push_back(Click(300, 350));  // the unmarked area under the buttons
-    std::vector<std::string> keys;
-    for (const char c : std::to_string(starting_points))
-      keys.emplace_back(1, c);
-    keys.emplace_back(display::kEnterKey);
-    events.push_back(Keys(keys));
+  bool some_person = false, some_computer = false;
+  for (int p = 1; p <= players; ++p) {
+    const bool person = persons[static_cast<std::size_t>(p - 1)];
+    some_person = some_person || person;
+    some_computer = some_computer || !person;
+    // 変 更 switches a seat from its default (only the last seat a person).
+    if (person != (p == players)) events.push_back(Click(500, 117 + 36 * p));
   }
-  events.push_back(Click(400, 240));                     // open mode: NO
-  events.push_back(Click(60 * message_time + 58, 378));  // the notice time
+  events.push_back(Click(540, 90));  // 選択終了
+  if (some_computer) events.push_back(Click(60 * answers.temperament_level + 28, 135));
+  if (some_person) {
+    if (answers.starting_points >= 0) {
+      events.push_back(Click(300, 350));  // the unmarked area under the buttons
+      std::vector<std::string> keys;
+      for (const char c : std::to_string(answers.starting_points))
+        keys.emplace_back(1, c);
+      keys.emplace_back(display::kEnterKey);
+      events.push_back(Keys(keys));
+    }
+    const std::pair<int, int> open_mode_click[] = {{400, 240}, {250, 240}, {300, 420}};
+    const auto [x, y] = open_mode_click[answers.open_mode];
+    events.push_back(Click(x, y));
+  }
+  events.push_back(Click(60 * answers.message_time + 58, 378));  // the notice time
   return events;
+}
+
+std::vector<InputEvent> AllPersonSetup(int players, int message_time, int starting_points) {
+  SetupAnswers answers;
+  answers.players = players;
+  answers.persons.assign(static_cast<std::size_t>(players), true);
+  answers.message_time = message_time;
+  answers.starting_points = starting_points;
+  return SetupEvents(answers);
 }

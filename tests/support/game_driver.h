@@ -55,6 +55,8 @@ class GameDriver : public display::Backend {
     bool switch_seats = false;
     // A fault when the game takes more waits than this.
     int wait_limit = 2'000'000;
+    // And more pauses than this (a game of computers waits only in its notices' pauses).
+    int pause_limit = 5'000'000;
     // When set, the board at the first wait of each prompt is written there as a PNG named
     // after the prompt (how the pictures of the README are made).
     std::string screenshot_dir;
@@ -112,9 +114,22 @@ class GameDriver : public display::Backend {
   std::string fatal_;
   std::int64_t now_ms_ = 0;
   int waits_ = 0;
+  int pauses_ = 0;
 };
 
-// The setup's clicks for `players` seats all played by persons, open mode NO and the given
-// notice time; with starting_points >= 0 the hidden starting-points question is answered too.
+// The answers to the setup questions, as clicks and keys.
+struct SetupAnswers {
+  int players = 4;
+  // persons[p - 1] tells whether seat p is a person; by default only the last seat is.
+  std::vector<bool> persons;
+  int temperament_level = 5;  // asked when a computer plays
+  // Asked when a person plays: 0 closed, 1 open, 2 open with the ranking display (the
+  // unmarked strip below the buttons).
+  int open_mode = 0;
+  int message_time = 0;
+  int starting_points = -1;  // >= 0: the hidden starting-points question is answered too
+};
+std::vector<display::InputEvent> SetupEvents(const SetupAnswers& answers);
+// Every seat a person, open mode NO.
 std::vector<display::InputEvent> AllPersonSetup(int players, int message_time,
                                                 int starting_points = -1);

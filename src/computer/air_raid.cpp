@@ -1,0 +1,77 @@
+#include "computer/air_raid.h"
+
+#include "board/messages.h"
+#include "board/panels.h"
+#include "board/text.h"
+#include "computer/ranking.h"
+#include "display/display_runtime.h"
+#include "effects/gunfire.h"
+#include "game/game.h"
+
+namespace {
+
+constexpr int kFirstCarrier = 51;
+constexpr int kFirstJapaneseCarrier = 53;
+constexpr int kLastCarrier = 54;
+constexpr int kLabelColour = 3;
+
+struct RaidTarget {
+  int ship = 0;
+  int slot = 0;
+};
+
+// The strongest ship of seat t by Value, 3 at the least; of equal Values the lower row.
+// Carriers are not protected against a raid.
+RaidTarget StrongestShip(const GameState& state, int t) {
+  for (int v = 9; v >= 3; --v) {
+    int slot = 0;
+    for (int s = 1; s <= kShipCount; ++s) {
+      if (state.ShipTable[s].Holder != t) continue;
+      ++slot;
+      if (state.ShipTable[s].Value >= v) return {s, slot};
+    }
+  }
+  return {};
+}
+
+// Carrier c strikes the ship; a hit sinks it outright.
+void Strike(Game& g, int c, int t, const RaidTarget& target) {
+  GameState& state = g.state;
+  const int p = state.CurrentPlayer;
+  const bool kamikaze = c >= kFirstJapaneseCarrier;
+  const int air_kind = kamikaze ? 2 : 1;
+  if (kamikaze && state.CarrierRest[p] < 3) state.CarrierRest[p] = 2;
+  ++state.GrudgeTable[t][p];
+  state.AirAttackDone = 1;
+  const int col = target.slot * 9 - 6;
+  PrintAt(g, col, NoticeRow(state, t), kLabelColour, kamikaze ? "神風 !" : "空襲");
+  MessageWait(g);
+  // air_kind is also the number of sixths that hit.
+  if (g.random.Random() * 6 < air_kind) {
+    g.screen.MoveTextCursor(col, MarkRow(state, t));
+    state.NoticeShip = target.ship;
+    HitNotice(g);
+    SinkShip(g, target.ship, p);
+    state.PanelPlayer = t;
+    DrawFleetPanel(g);
+    if (kamikaze && g.random.Random() * 10 < 5) state.CarrierRest[p] = 3;
+  }
+  BlanksAt(g, col, NoticeRow(state, t), 6);
+}
+
+}  // namespace
+
+AirRaidResult ComputerAirRaid(Game& g) {
+  GameState& state = g.state;
+  for (int c = kFirstCarrier; c <= kLastCarrier; ++c) {
+    if (state.ShipTable[c].Holder != state.CurrentPlayer) continue;
+    const int t = RankTargets(g, false);
+    if (t == 0) return state.AirAttackDone == 1 ? AirRaidResult::kFlown : AirRaidResult::kDrawOn;
+    const RaidTarget target = StrongestShip(state, t);
+    if (target.ship == 0) continue;
+    state.TargetPlayer = t;
+    state.TargetSlot = target.slot;
+    Strike(g, c, t, target);
+  }
+  return AirRaidResult::kFlown;
+}

@@ -1,0 +1,204 @@
+"""Playing the game in a real window from a script: xdotool clicks at board pixels, the trace
+read back as it grows, and the window closed the way a window manager closes it."""
+import ctypes
+import os
+import re
+import subprocess
+import sys
+import time
+
+PROBE = (500, 10)  # a click no question of the game takes
+
+
+def fail(message, trace=None):
+    print("FAIL:", message)
+    if trace is not None and trace.read():
+        print("--- last screen")
+        print("\n".join(trace.read()[-1][1]))
+    sys.exit(1)
+
+
+class Trace:
+    """The trace as it grows: a list of (kind, 24 rows) for every event handed over."""
+
+    def __init__(self, path):
+        self.path = path
+        self.reset()
+
+    def reset(self):
+        if os.path.exists(self.path):
+            os.remove(self.path)
+        self.found, self.lines, self.offset, self.next_line = [], [""], 0, 0
+
+    def read(self):
+        try:
+            with open(self.path, encoding="utf-8") as f:
+                f.seek(self.offset)
+                chunk = f.read()
+                self.offset = f.tell()
+        except FileNotFoundError:
+            return self.found
+        parts = chunk.split("\n")
+        self.lines[-1] += parts[0]
+        self.lines.extend(parts[1:])
+        # The last element is an unfinished line; an entry is complete once its 24th row is.
+        complete = len(self.lines) - 1
+        i = self.next_line
+        while i < complete:
+            if re.fullmatch(r"wait \d+ \S+", self.lines[i]):
+                if i + 25 > complete:
+                    break
+                self.found.append((self.lines[i].split()[2], self.lines[i + 1:i + 25]))
+                i += 25
+            else:
+                i += 1
+        self.next_line = i
+        return self.found
+
+
+def close_window(window):
+    """Sends WM_DELETE_WINDOW; xdotool can only destroy a window, which kills its client."""
+    x = ctypes.CDLL("libX11.so.6")
+    x.XOpenDisplay.restype = ctypes.c_void_p
+    x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x.XInternAtom.restype = ctypes.c_ulong
+    x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                             ctypes.c_void_p]
+    x.XFlush.argtypes = [ctypes.c_void_p]
+    x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+
+    class ClientMessage(ctypes.Structure):
+        _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong),
+                    ("send_event", ctypes.c_int), ("display", ctypes.c_void_p),
+                    ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                    ("format", ctypes.c_int), ("data", ctypes.c_long * 5),
+                    ("pad", ctypes.c_long * 12)]
+
+    display = x.XOpenDisplay(None)
+    event = ClientMessage(type=33, window=int(window), format=32)  # 33: ClientMessage
+    event.message_type = x.XInternAtom(display, b"WM_PROTOCOLS", 0)
+    event.data[0] = x.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+    x.XSendEvent(display, int(window), 0, 0, ctypes.byref(event))
+    x.XFlush(display)
+    x.XCloseDisplay(display)
+
+
+class Window:
+    def __init__(self, binary, args, trace):
+        self.trace = trace
+        stderr = open(os.path.join(os.path.dirname(trace.path), "stderr"), "w")
+        self.process = subprocess.Popen([binary] + args, stderr=stderr)
+        out = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--pid",
+                              str(self.process.pid)], capture_output=True, text=True, timeout=15)
+        if not out.stdout.strip():
+            fail("no window appeared")
+        self.window = out.stdout.split()[0]
+        geometry = subprocess.run(["xdotool", "getwindowgeometry", "--shell", self.window],
+                                  capture_output=True, text=True).stdout
+        values = dict(line.split("=") for line in geometry.split())
+        self.x, self.y = int(values["X"]), int(values["Y"])
+        self.resized(int(values["WIDTH"]), int(values["HEIGHT"]))
+
+    def resized(self, width, height):
+        """Clicks go where the board stands in a window of this size: the largest whole
+        factor, centred."""
+        self.scale = max(1, min(width // 640, height // 432))
+        self.left = (width - 640 * self.scale) // 2
+        self.top = (height - 432 * self.scale) // 2
+
+    def clicks(self, points):
+        s, command = self.scale, ["xdotool"]
+        for x, y in points:
+            if command[-1] == "1":
+                command += ["sleep", "0.02"]
+            command += ["mousemove", str(self.x + self.left + x * s + s // 2),
+                        str(self.y + self.top + y * s + s // 2), "click", "1"]
+        subprocess.run(command, check=True)
+
+    def click(self, x, y):
+        self.clicks([(x, y)])
+
+    def type(self, text):
+        subprocess.run(["xdotool", "type", "--delay", "50", text], check=True)
+        subprocess.run(["xdotool", "key", "Return"], check=True)
+
+    def handed_over(self, count, timeout):
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            if len(self.trace.read()) >= count or self.process.poll() is not None:
+                return len(self.trace.read()) >= count
+            time.sleep(0.005)
+        return False
+
+    def screen(self, action=None):
+        """Sends the action, then finds the screen at the game's next wait: a probe click the
+        game ignores is handed over there, and the trace shows the screen it met. Probes that
+        arrive while the game draws are dropped, so they are repeated."""
+        before = len(self.trace.read())
+        if action is not None:
+            self.clicks([action, PROBE])
+            if self.handed_over(before + 2, 0.2):
+                return self.trace.read()[before + 1]
+            before = max(before + 1, len(self.trace.read()))
+        for _ in range(100):
+            self.click(*PROBE)
+            if self.handed_over(before + 1, 0.2):
+                return self.trace.read()[before]
+            if self.process.poll() is not None:
+                return None
+        fail("the game stopped taking clicks", self.trace)
+
+    def answer_at_next_wait(self, x, y):
+        """A click given once the game waits at its question: one that arrives while the game
+        still draws the question is dropped."""
+        self.screen()
+        count = len(self.trace.read())
+        self.click(x, y)
+        if not self.handed_over(count + 1, 10):
+            fail("the click (%d, %d) was not taken" % (x, y), self.trace)
+
+    def close(self):
+        close_window(self.window)
+
+    def wait_exit(self, timeout):
+        try:
+            return self.process.wait(timeout)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            fail("the game did not end", self.trace)
+
+
+class Pixels:
+    """Reads a window's pixels straight from the X server (a few milliseconds a picture)."""
+
+    def __init__(self):
+        self.x = ctypes.CDLL("libX11.so.6")
+        self.x.XOpenDisplay.restype = ctypes.c_void_p
+        self.x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        self.x.XGetImage.restype = ctypes.c_void_p
+        self.x.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
+                                     ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+        self.display = self.x.XOpenDisplay(None)
+
+    def letterboxed(self, window, width, height, viewport):
+        """Whether the window shows something inside `viewport` (x, y, w, h) and only black
+        around it, judged on a coarse grid of pixels; 32 bits a pixel."""
+        image = self.x.XGetImage(self.display, int(window), 0, 0, width, height,
+                                 ctypes.c_ulong(~0).value, 2)  # 2: ZPixmap
+        if not image:
+            return False
+        # struct XImage begins: int width, height, xoffset, format; char *data.
+        data = ctypes.cast(ctypes.c_void_p.from_address(image + 16).value,
+                           ctypes.POINTER(ctypes.c_uint32))
+        vx, vy, vw, vh = viewport
+        inside_drawn = False
+        for y in range(0, height, 4):
+            for x in range(0, width, 4):
+                lit = data[y * width + x] & 0xFFFFFF
+                if vx <= x < vx + vw and vy <= y < vy + vh:
+                    inside_drawn = inside_drawn or bool(lit)
+                elif lit:
+                    return False
+        # The image is left to the end of the run: XDestroyImage is a macro, not a function.
+        return inside_drawn
