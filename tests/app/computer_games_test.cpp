@@ -15,6 +15,7 @@ struct Table {
   const char* name;
   SetupAnswers answers;
   std::int64_t seed;
+  bool switch_seats = false;  // F1 may switch seats between person and computer
 };
 
 void PrintTo(const Table& table, std::ostream* out) {
@@ -35,7 +36,8 @@ TEST_P(ComputerGamesTest, PlaysToTheEndWithTheInvariantsHolding) {
   GameDriver::Policy policy;
   policy.seed = static_cast<std::uint32_t>(table.seed);
   policy.replay_answers = {false};
-  policy.function_key_chance = 0.002;
+  policy.function_key_chance = table.switch_seats ? 0.05 : 0.002;
+  policy.switch_seats = table.switch_seats;
   GameDriver driver(policy);
   driver.Script(SetupEvents(table.answers));
   Options options;
@@ -51,6 +53,11 @@ TEST_P(ComputerGamesTest, PlaysToTheEndWithTheInvariantsHolding) {
   EXPECT_EQ(driver.PromptsSeen().count(Prompt::kOther), 0u)
       << testing::PrintToString(driver.Unrecognised());
   ASSERT_EQ(driver.PromptsSeen().count(Prompt::kReplay), 1u);
+  if (table.switch_seats) {
+    // A seat taken over with F1 was played by a person from its next turn on.
+    EXPECT_EQ(driver.PromptsSeen().count(Prompt::kChangePlayerKey), 1u);
+    EXPECT_EQ(driver.PromptsSeen().count(Prompt::kCardChoice), 1u);
+  }
 }
 
 SetupAnswers ComputersOnly(int players, int level) {
@@ -101,7 +108,11 @@ INSTANTIATE_TEST_SUITE_P(
                     Table{"ranking display",
                           Mixed(8, {true, false, false, true, false, false, true, false}, 1, 2, 1),
                           9},
-                    Table{"one computer", Mixed(4, {true, true, false, true}, 3, 0, 0), 10}),
+                    Table{"one computer", Mixed(4, {true, true, false, true}, 3, 0, 0), 10},
+                    // Computers only, with notices that wait: F1 at a notice hands seats to persons
+                    // and back, and the driver plays them from their next decision on.
+                    Table{"F1 takes seats over",
+                          Mixed(5, {false, false, false, false, false}, 5, 0, 9), 11, true}),
     TableName);
 
 }  // namespace

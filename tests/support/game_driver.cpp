@@ -243,6 +243,9 @@ InputEvent GameDriver::Choose(WaitKind kind, Prompt prompt) {
     case WaitKind::kKey:
       return FunctionKeyAnswer(prompt);
     case WaitKind::kClickOrKey:
+      if (std::uniform_real_distribution<double>(0, 1)(rng_) < policy_.function_key_chance) {
+        return FunctionKey(rng_() % 2 == 0 ? 1 : 2);  // the dialog runs, the notice waits on
+      }
       return rng_() % 2 == 0 ? Keys({"k"}) : Click(300, 200);
     case WaitKind::kInput:
       return Keys({"0", display::kEnterKey});
