@@ -16,6 +16,7 @@ constexpr FileOption kFileOptions[] = {
     {"--colour-dump", &Options::colour_dump},
     {"--screenshot", &Options::screenshot},
     {"--trace", &Options::trace},
+    {"--state-dump", &Options::state_dump},
 };
 
 struct FlagOption {
@@ -119,11 +120,14 @@ std::string UsageText() {
          "  --scale N          magnify the board N times (1 to 16)\n"
          "  --fullscreen       start in full screen\n"
          "  --headless         run without a window, driven by a script\n"
-         "  --script FILE      the event script of the headless mode (- reads standard input)\n"
+         "  --script FILE      the event script of the headless mode (- reads standard input,\n"
+         "                     one line whenever the program waits)\n"
          "  --text-dump FILE   at the end, write the text layer\n"
          "  --colour-dump FILE at the end, write the text colours\n"
          "  --screenshot FILE  at the end, write the board as a PNG\n"
          "  --trace FILE       append the screen at every wait that takes an event\n"
+         "  --state-dump FILE  at the end, write the game state as JSON; with --trace, a line\n"
+         "                     of it follows each traced screen\n"
          "  --help             print this text\n"
          "  --version          print the version\n";
 }

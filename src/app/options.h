@@ -14,6 +14,7 @@ struct Options {
   std::string colour_dump;
   std::string screenshot;
   std::string trace;
+  std::string state_dump;            // the game state as JSON; with a trace, also after each screen
   std::optional<std::int64_t> seed;  // replaces the clock seconds when set
   int scale = 0;                     // 0: the largest factor that fits the desktop
   bool fullscreen = false;

@@ -10,6 +10,7 @@
 
 #include "app/battle.h"
 #include "app/setup.h"
+#include "app/state_json.h"
 #include "app/victory.h"
 #include "display/display_runtime.h"
 #include "display/script.h"
@@ -38,7 +39,8 @@ bool WriteTextFile(const std::string& path, const std::string& text, std::string
 
 // Writes every dump the options ask for; false when any of them failed (each failure told on
 // err).
-bool WriteDumps(const display::BoardSurface& board, const Options& options, std::ostream& err) {
+bool WriteDumps(const display::BoardSurface& board, const GameState& state, const Options& options,
+                std::ostream& err) {
   bool all_written = true;
   auto report = [&](const std::string& what, const std::string& path, const std::string& why) {
     err << "zarubatosu: cannot write the " << what << " to " << path << ": " << why << "\n";
@@ -53,6 +55,9 @@ bool WriteDumps(const display::BoardSurface& board, const Options& options, std:
     report("colour dump", options.colour_dump, error);
   if (!options.screenshot.empty() && !display::WritePng(board, options.screenshot, error))
     report("screenshot", options.screenshot, error);
+  if (!options.state_dump.empty() &&
+      !WriteTextFile(options.state_dump, StateJson(state) + "\n", error))
+    report("state dump", options.state_dump, error);
   return all_written;
 }
 
@@ -74,28 +79,21 @@ void ProgramFlow(Game& g, std::optional<std::int64_t> seed) {
 std::unique_ptr<display::HeadlessBackend> LoadHeadlessBackend(const std::string& path,
                                                               std::string& error) {
   if (path.empty()) return std::make_unique<display::HeadlessBackend>();
+  if (path == "-") return std::make_unique<display::HeadlessBackend>(std::cin);
+  std::ifstream in(path, std::ios::binary);
+  if (in && std::filesystem::is_directory(path)) errno = EISDIR, in.close();
+  if (!in.is_open()) {
+    error = "cannot open the script " + path + ": " + std::strerror(errno);
+    return nullptr;
+  }
   std::string text;
-  const std::string name = path == "-" ? "standard input" : path;
-  if (path == "-") {
-    if (!ReadWholeStream(std::cin, text)) {
-      error = "cannot read the script from standard input";
-      return nullptr;
-    }
-  } else {
-    std::ifstream in(path, std::ios::binary);
-    if (in && std::filesystem::is_directory(path)) errno = EISDIR, in.close();
-    if (!in.is_open()) {
-      error = "cannot open the script " + path + ": " + std::strerror(errno);
-      return nullptr;
-    }
-    if (!ReadWholeStream(in, text)) {
-      error = "cannot read the script " + path;
-      return nullptr;
-    }
+  if (!ReadWholeStream(in, text)) {
+    error = "cannot read the script " + path;
+    return nullptr;
   }
   display::ScriptParse parse = display::ParseScript(text);
   if (!parse.error.empty()) {
-    error = "script " + name + ": " + parse.error;
+    error = "script " + path + ": " + parse.error;
     return nullptr;
   }
   return std::make_unique<display::HeadlessBackend>(std::move(parse.events));
@@ -107,18 +105,24 @@ int RunProgram(display::Backend& backend, const Options& options, std::ostream* 
   screen.SetTrace(trace);
   SeededRandom random;
   Game g{GameState{}, screen, random};
+  if (trace != nullptr && !options.state_dump.empty())
+    screen.SetTraceLine([&g] { return StateJson(g.state); });
   int status = 0;
   try {
     body(g, options.seed);
   } catch (const display::ProgramEnd& end) {
     status = end.status;
+  } catch (const display::ScriptError& bad_line) {
+    // Only a script read line by line finds a bad line this late.
+    err << "zarubatosu: script standard input: " << bad_line.what() << "\n";
+    status = kScriptErrorStatus;
   } catch (const std::exception& fault) {
     // An out-of-range argument (display::FatalError) or a fault of our own: either way the
     // player is told and the program ends without a crash.
     backend.ReportFatal(fault.what());
     status = 1;
   }
-  bool written = WriteDumps(screen.Board(), options, err);
+  bool written = WriteDumps(screen.Board(), g.state, options, err);
   if (trace != nullptr && !trace->flush()) {
     err << "zarubatosu: cannot write the trace to " << options.trace << "\n";
     written = false;

@@ -19,8 +19,12 @@ struct Game;
 // back into itself; it leaves only by a ProgramEnd.
 [[noreturn]] void ProgramFlow(Game& g, std::optional<std::int64_t> seed);
 
-// The headless backend with the events of the script at `path` ("-" standard input, "" no
-// events); nullptr with a one-line `error` when the script cannot be opened or read.
+// The exit status of a usage error or a script line that cannot be read.
+inline constexpr int kScriptErrorStatus = 2;
+
+// The headless backend with the events of the script at `path` ("" no events); nullptr with a
+// one-line `error` when the script cannot be opened or read. "-" reads standard input line
+// by line, as the waits ask for events, so its faults are found only when reached.
 std::unique_ptr<display::HeadlessBackend> LoadHeadlessBackend(const std::string& path,
                                                               std::string& error);
 
@@ -28,6 +32,7 @@ std::unique_ptr<display::HeadlessBackend> LoadHeadlessBackend(const std::string&
 using ProgramBody = std::function<void(Game&, std::optional<std::int64_t>)>;
 
 // Runs the program on `backend` and returns its exit status: 0 it ended, 3 the script ran out
-// at a block point, 1 a fatal error or a dump that could not be written. `trace` may be null.
+// at a block point, 2 a script line read on demand could not be read, 1 a fatal error or a
+// dump that could not be written. `trace` may be null.
 int RunProgram(display::Backend& backend, const Options& options, std::ostream* trace,
                std::ostream& err, const ProgramBody& body = ProgramFlow);

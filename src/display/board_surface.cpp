@@ -145,11 +145,14 @@ BoardSurface::BoardSurface() : pixels_(kPixelCount, 0) {}
 // --- text layer ---------------------------------------------------------------------------
 
 int BoardSurface::CellsOf(char32_t code) {
-  return CellsOfGlyph(FindGlyph(code));
+  return GlyphWidth(code) == 16 ? 2 : 1;
 }
 
 int BoardSurface::PutChar(int col, int row, char32_t code, int colour) {
-  const int cells = CellsOf(code);
+  return PutChar(col, row, code, colour, CellsOf(code));
+}
+
+int BoardSurface::PutChar(int col, int row, char32_t code, int colour, int cells) {
   if (!IsCell(col, row) || col + cells > kTextColumns || colour < 0 || colour >= kTextColours) {
     return 0;
   }
@@ -178,6 +181,19 @@ void BoardSurface::ClearOtherHalf(int col, int row) {
   } else if (part == TextCell::Part::kRightHalf && col > 0) {
     cells_[index - 1] = TextCell{};
   }
+}
+
+void BoardSurface::BlankCells(int col, int row, int cells) {
+  if (row < 0 || row >= kTextRows) return;
+  const int first = std::max(col, 0);
+  const int end = std::min(kTextColumns, col + std::max(cells, 0));
+  if (first >= end) return;
+  // Only the halves at the ends can reach outside the span.
+  ClearOtherHalf(first, row);
+  ClearOtherHalf(end - 1, row);
+  const auto begin = cells_.begin() + static_cast<std::ptrdiff_t>(CellIndex(first, row));
+  std::fill(begin, begin + (end - first), TextCell{});
+  ++generation_;
 }
 
 void BoardSurface::ClearText() {

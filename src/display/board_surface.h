@@ -49,8 +49,13 @@ class BoardSurface {
   // full-width character clears the other half. A full-width character that would straddle
   // the last column is not written and 0 is returned, so the caller can wrap.
   int PutChar(int col, int row, char32_t code, int colour);
+  // PutChar for a caller that has looked up CellsOf(code) already.
+  int PutChar(int col, int row, char32_t code, int colour, int cells);
   // Cells a character takes: 2 for the font's full-width glyphs, 1 otherwise.
   static int CellsOf(char32_t code);
+  // Makes `cells` cells from (col, row) blank, as that many blanks written one by one would,
+  // clipped to the row.
+  void BlankCells(int col, int row, int cells);
   void ClearText();
 
   const TextCell& CellAt(int col, int row) const;

@@ -1,6 +1,8 @@
 #include "display/display_runtime.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <climits>
 #include <optional>
 #include <ostream>
@@ -20,10 +22,16 @@ constexpr int kMaxPause = 65535;
 constexpr char32_t kReplacement = U'\uFFFD';
 constexpr std::string_view kRetryPrompt = "もう一度入力してください";
 
-void RequireInRange(const char* operation, const char* what, int value, int low, int high) {
-  if (value >= low && value <= high) return;
+[[noreturn]] void OutOfRange(const char* operation, const char* what, int value, int low,
+                             int high) {
   throw FatalError(std::string(operation) + ": " + what + " " + std::to_string(value) +
                    " is outside " + std::to_string(low) + "-" + std::to_string(high));
+}
+
+// Small enough to inline, so that the checks of every drawing call cost a comparison; the
+// message is built only for the fault.
+void RequireInRange(const char* operation, const char* what, int value, int low, int high) {
+  if (value < low || value > high) OutOfRange(operation, what, value, low, high);
 }
 
 void RequireFunctionKey(const char* operation, int key) {
@@ -121,13 +129,21 @@ void Runtime::PutCharAtCursor(char32_t code) {
     cursor_col_ = 0;
     ++cursor_row_;
   }
-  board_.PutChar(cursor_col_, cursor_row_, code, text_colour_);
+  board_.PutChar(cursor_col_, cursor_row_, code, text_colour_, cells);
   cursor_col_ += cells;
 }
 
-void Runtime::PutText(std::u32string_view text) {
-  for (const char32_t code : text)
-    PutCharAtCursor(code);
+void Runtime::PutText(std::string_view utf8) {
+  // Decoded as it goes: a printed string allocates nothing.
+  for (std::size_t i = 0; i < utf8.size();) {
+    const auto byte = static_cast<unsigned char>(utf8[i]);
+    if (byte < 0x80) {
+      PutCharAtCursor(byte);
+      ++i;
+    } else {
+      PutCharAtCursor(DecodeUtf8At(utf8, i));
+    }
+  }
 }
 
 void Runtime::NewLine() {
@@ -136,13 +152,20 @@ void Runtime::NewLine() {
 }
 
 void Runtime::PrintText(std::string_view s, bool newline) {
-  PutText(DecodeUtf8(s));
+  PutText(s);
   if (newline) NewLine();
   MaybePump();
 }
 
 void Runtime::PrintNumber(int x) {
-  PrintText(NumberText(x) + " ");
+  // NumberText and the blank, formatted on the stack: the board prints numbers more often
+  // than anything else.
+  std::array<char, 16> text{};
+  char* end = text.data();
+  if (x >= 0) *end++ = ' ';
+  end = std::to_chars(end, text.data() + text.size() - 1, x).ptr;
+  *end++ = ' ';
+  PrintText(std::string_view(text.data(), static_cast<std::size_t>(end - text.data())));
 }
 
 void Runtime::PrintFormatted(std::string_view picture, std::initializer_list<int> values) {
@@ -170,8 +193,19 @@ void Runtime::PrintFormatted(std::string_view picture, std::initializer_list<int
 
 void Runtime::Blanks(int n) {
   // More blanks than the board has cells could only be dropped.
-  const int count = std::clamp(n, 0, kTextColumns * kTextRows);
-  PutText(std::u32string(static_cast<std::size_t>(count), U' '));
+  int count = std::clamp(n, 0, kTextColumns * kTextRows);
+  // Row by row as spans: a blank takes one cell, so the span ends only at the row's end.
+  while (count > 0) {
+    if (cursor_col_ >= kTextColumns) {
+      if (cursor_row_ + 1 >= kTextRows) break;  // past the last cell the rest is dropped
+      cursor_col_ = 0;
+      ++cursor_row_;
+    }
+    const int span = std::min(count, kTextColumns - cursor_col_);
+    board_.BlankCells(cursor_col_, cursor_row_, span);
+    cursor_col_ += span;
+    count -= span;
+  }
   MaybePump();
 }
 
@@ -334,22 +368,28 @@ void Runtime::TraceBlockPoint(WaitKind kind) {
   *trace_ << "wait " << trace_count_ << ' ' << WaitKindName(kind) << '\n';
   for (int row = 0; row < kTextRows; ++row)
     *trace_ << board_.RowText(row) << '\n';
+  if (trace_line_) *trace_ << trace_line_() << '\n';
   trace_->flush();
 }
 
-void Runtime::HandOver(WaitKind kind, const BlockResult& result) {
+void Runtime::HandOver(WaitKind kind, const BlockResult& result, bool traced) {
   if (result.script_exhausted) {
-    TraceBlockPoint(kind);
+    if (!traced) TraceBlockPoint(kind);
     throw ProgramEnd{3};
   }
   if (!result.event) return;
-  TraceBlockPoint(kind);
+  if (!traced) TraceBlockPoint(kind);
   Deliver(*result.event);
 }
 
 void Runtime::Block(WaitKind kind, int timeout_ms) {
   PresentIfChanged();
-  HandOver(kind, backend_.WaitEvent(kind, timeout_ms));
+  // Without a window every wait but a pause hands an event over or ends the script, so its
+  // trace entry can be written before the event is read: a program that answers through a
+  // pipe sees the screen first.
+  const bool traced = !backend_.IsInteractive() && kind != WaitKind::kPause;
+  if (traced) TraceBlockPoint(kind);
+  HandOver(kind, backend_.WaitEvent(kind, timeout_ms), traced);
   // The pump takes what else has arrived before any handler runs: a second press queued
   // behind the first merges with it into one click at its own position, instead of meeting
   // a click the handler has just disarmed.
@@ -398,8 +438,7 @@ std::string Runtime::NextInputKey() {
 }
 
 void Runtime::BlankCells(int col, int row, int cells) {
-  for (int c = col; c < col + cells; ++c)
-    board_.PutChar(c, row, U' ', text_colour_);
+  board_.BlankCells(col, row, cells);
 }
 
 std::string Runtime::ReadInputLine(int col, int row, bool keep_field_until_key) {

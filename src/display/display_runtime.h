@@ -111,6 +111,8 @@ class Runtime {
   // every block point that hands an event over, and when the script runs out; K counts the
   // hand-overs from 1, so entry K shows the screen that event K of the script met.
   void SetTrace(std::ostream* trace) { trace_ = trace; }
+  // Writes one more line of its own after the rows of each trace entry.
+  void SetTraceLine(std::function<std::string()> line) { trace_line_ = std::move(line); }
   // Takes pending events and runs pending handlers now.
   void Pump();
   // Presents the board if it changed since the last present.
@@ -120,7 +122,7 @@ class Runtime {
   // Writes one character at the cursor and moves it on; a character that does not fit on
   // the row goes to the start of the next one, and past the last cell it is dropped.
   void PutCharAtCursor(char32_t code);
-  void PutText(std::u32string_view text);
+  void PutText(std::string_view utf8);
   void NewLine();
   void Deliver(const InputEvent& event);
   void RunPendingHandlers();
@@ -131,7 +133,7 @@ class Runtime {
   void Block(WaitKind kind, int timeout_ms);
   void TraceBlockPoint(WaitKind kind);
   // Traces and delivers the event of a block point; the handlers run afterwards.
-  void HandOver(WaitKind kind, const BlockResult& result);
+  void HandOver(WaitKind kind, const BlockResult& result, bool traced);
   // The next key for InputNumber, blocking until one arrives.
   std::string NextInputKey();
   // One line typed in the field at (col, row), as UTF-8, without its Enter. The field is
@@ -162,6 +164,7 @@ class Runtime {
 
   std::ostream* trace_ = nullptr;
   int trace_count_ = 0;
+  std::function<std::string()> trace_line_;
 };
 
 }  // namespace display

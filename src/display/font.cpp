@@ -1,5 +1,6 @@
 #include "display/font.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -41,25 +42,76 @@ int SequenceLength(unsigned char lead) {
   return 0;
 }
 
-}  // namespace
+Glyph GlyphOfEntry(std::size_t index) {
+  const std::uint32_t* entry = generated::kGlyphIndex[index];
+  const int width = static_cast<int>(entry[1]);
+  const std::size_t bytes = static_cast<std::size_t>(width / 8) * 16;
+  return Glyph{width, std::span<const std::uint8_t>(generated::kGlyphBits + entry[2], bytes)};
+}
 
-Glyph FindGlyph(char32_t code) {
+// The index entry of a code point by binary search over the sorted index; the count when the
+// font has none.
+std::size_t SearchIndex(char32_t code) {
   std::size_t low = 0, high = generated::kGlyphCount;
   while (low < high) {
     const std::size_t mid = low + (high - low) / 2;
-    const std::uint32_t* entry = generated::kGlyphIndex[mid];
-    if (entry[0] == code) {
-      const int width = static_cast<int>(entry[1]);
-      const std::size_t bytes = static_cast<std::size_t>(width / 8) * 16;
-      return Glyph{width, std::span<const std::uint8_t>(generated::kGlyphBits + entry[2], bytes)};
-    }
-    if (entry[0] < code) {
+    const std::uint32_t key = generated::kGlyphIndex[mid][0];
+    if (key == code) return mid;
+    if (key < code) {
       low = mid + 1;
     } else {
       high = mid;
     }
   }
-  return Glyph{};
+  return generated::kGlyphCount;
+}
+
+constexpr char32_t kPlaneSize = 0x10000;
+
+// For every code point of the first plane, its index entry plus one (0 when the font has
+// none) and its glyph's width: nearly every character drawn asks for its glyph or its width,
+// so the search runs once per code point of the font instead of once per character drawn.
+struct PlaneIndex {
+  std::array<std::uint16_t, kPlaneSize> slot{};
+  std::array<std::uint8_t, kPlaneSize> width{};
+};
+
+// Only a font with more entries than the table can number falls back to the search.
+bool PlaneIndexHolds(char32_t code) {
+  return code < kPlaneSize && generated::kGlyphCount + 1 < kPlaneSize;
+}
+
+PlaneIndex BuildPlaneIndex() {
+  PlaneIndex out;
+  for (std::size_t i = 0; i < generated::kGlyphCount && i + 1 < kPlaneSize; ++i) {
+    const std::uint32_t* entry = generated::kGlyphIndex[i];
+    if (entry[0] >= kPlaneSize) continue;
+    out.slot[entry[0]] = static_cast<std::uint16_t>(i + 1);
+    out.width[entry[0]] = static_cast<std::uint8_t>(entry[1]);
+  }
+  return out;
+}
+
+// Built on first use, then only read.
+inline const PlaneIndex& FirstPlaneIndex() {
+  static const PlaneIndex table = BuildPlaneIndex();
+  return table;
+}
+
+}  // namespace
+
+Glyph FindGlyph(char32_t code) {
+  if (PlaneIndexHolds(code)) {
+    const std::uint16_t slot = FirstPlaneIndex().slot[code];
+    return slot == 0 ? Glyph{} : GlyphOfEntry(std::size_t{slot} - 1);
+  }
+  const std::size_t index = SearchIndex(code);
+  return index == generated::kGlyphCount ? Glyph{} : GlyphOfEntry(index);
+}
+
+int GlyphWidth(char32_t code) {
+  if (PlaneIndexHolds(code)) return FirstPlaneIndex().width[code];
+  return FindGlyph(code).width;
 }
 
 bool HasGlyph(char32_t code) {
@@ -68,29 +120,30 @@ bool HasGlyph(char32_t code) {
 
 // Each maximal ill-formed subsequence becomes one U+FFFD, and decoding resumes at the first
 // byte that broke the sequence, so a stray byte never swallows the character after it.
+char32_t DecodeUtf8At(std::string_view text, std::size_t& i) {
+  const auto lead = static_cast<unsigned char>(text[i]);
+  const int length = SequenceLength(lead);
+  if (length == 0) {
+    ++i;
+    return kReplacement;
+  }
+  char32_t code = length == 1 ? lead : lead & (0x7Fu >> length);
+  int taken = 1;
+  while (taken < length && i + static_cast<std::size_t>(taken) < text.size()) {
+    const auto byte = static_cast<unsigned char>(text[i + static_cast<std::size_t>(taken)]);
+    const ByteRange range = ContinuationRange(lead, taken);
+    if (byte < range.low || byte > range.high) break;
+    code = (code << 6) | (byte & 0x3Fu);
+    ++taken;
+  }
+  i += static_cast<std::size_t>(taken);
+  return taken == length ? code : kReplacement;
+}
+
 std::u32string DecodeUtf8(std::string_view text) {
   std::u32string out;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    const int length = SequenceLength(lead);
-    if (length == 0) {
-      out.push_back(kReplacement);
-      ++i;
-      continue;
-    }
-    char32_t code = length == 1 ? lead : lead & (0x7Fu >> length);
-    int taken = 1;
-    while (taken < length && i + taken < text.size()) {
-      const auto byte = static_cast<unsigned char>(text[i + taken]);
-      const ByteRange range = ContinuationRange(lead, taken);
-      if (byte < range.low || byte > range.high) break;
-      code = (code << 6) | (byte & 0x3Fu);
-      ++taken;
-    }
-    out.push_back(taken == length ? code : kReplacement);
-    i += static_cast<std::size_t>(taken);
-  }
+  for (std::size_t i = 0; i < text.size();)
+    out.push_back(DecodeUtf8At(text, i));
   return out;
 }
 

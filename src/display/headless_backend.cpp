@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "display/font.h"
+#include "display/script.h"
 
 namespace display {
 namespace {
@@ -20,6 +21,19 @@ InputEvent KeysEvent(std::string_view text) {
 
 HeadlessBackend::HeadlessBackend(std::vector<InputEvent> events)
     : events_(std::make_move_iterator(events.begin()), std::make_move_iterator(events.end())) {}
+
+HeadlessBackend::HeadlessBackend(std::istream& lines) : lines_(&lines) {}
+
+std::optional<InputEvent> HeadlessBackend::ReadEvent() {
+  std::string line;
+  while (lines_ != nullptr && std::getline(*lines_, line)) {
+    ScriptLine read = ReadScriptLine(line, ++line_number_);
+    if (!read.error.empty()) throw ScriptError(read.error);
+    if (read.event) return std::move(read.event);
+  }
+  if (lines_ != nullptr && lines_->bad()) throw ScriptError("cannot read the script");
+  return std::nullopt;
+}
 
 void HeadlessBackend::PushClick(int x, int y) {
   InputEvent event;
@@ -72,7 +86,8 @@ BlockResult HeadlessBackend::WaitEvent(WaitKind kind, int timeout_ms) {
     return result;
   }
   if (events_.empty()) {
-    result.script_exhausted = true;
+    result.event = ReadEvent();
+    result.script_exhausted = !result.event;
     return result;
   }
   result.event = std::move(events_.front());

@@ -1,9 +1,12 @@
 // A backend without a window: events come from a script and are handed over strictly in
-// order, only at block points; time is virtual, so pauses take no real time.
+// order, only at block points; time is virtual, so pauses take no real time. The script is
+// either given whole or read line by line from a stream, one line only when a wait asks for
+// an event, so that another program can answer each wait through a pipe.
 #pragma once
 
 #include <cstddef>
 #include <deque>
+#include <istream>
 #include <string>
 
 #include "display/backend.h"
@@ -13,6 +16,10 @@ namespace display {
 class HeadlessBackend : public Backend {
  public:
   explicit HeadlessBackend(std::vector<InputEvent> events = {});
+  // Reads the events from `lines` once those given are used up, at the waits that ask for
+  // one; a pause reads no line, since the writer may itself be waiting for the screen. A
+  // line that cannot be read throws ScriptError when it is reached.
+  explicit HeadlessBackend(std::istream& lines);
 
   void Push(InputEvent event) { events_.push_back(std::move(event)); }
   // Convenience for tests.
@@ -35,7 +42,12 @@ class HeadlessBackend : public Backend {
   const std::string& LastFatal() const { return last_fatal_; }
 
  private:
+  // The next event of the line source, skipping blank lines and comments; none at its end.
+  std::optional<InputEvent> ReadEvent();
+
   std::deque<InputEvent> events_;
+  std::istream* lines_ = nullptr;
+  int line_number_ = 0;
   std::int64_t now_ms_ = 0;
   std::string last_fatal_;
 };

@@ -152,23 +152,29 @@ LineRead ReadLine(std::string_view line) {
 
 }  // namespace
 
+ScriptLine ReadScriptLine(std::string_view line, int number) {
+  if (line.ends_with('\r')) line.remove_suffix(1);
+  if (IsBlankLine(line) || TrimLeft(line).starts_with('#')) return {};
+  LineRead read = ReadLine(line);
+  if (!read.event)
+    return ScriptLine{std::nullopt, "line " + std::to_string(number) + ": " + read.error};
+  return ScriptLine{std::move(read.event), {}};
+}
+
 ScriptParse ParseScript(std::string_view text) {
   ScriptParse parse;
   int number = 0;
   while (!text.empty()) {
     const std::size_t end = std::min(text.find('\n'), text.size());
-    std::string_view line = text.substr(0, end);
+    const std::string_view line = text.substr(0, end);
     text.remove_prefix(std::min(end + 1, text.size()));
-    ++number;
-    if (line.ends_with('\r')) line.remove_suffix(1);
-    if (IsBlankLine(line) || TrimLeft(line).starts_with('#')) continue;
-    LineRead read = ReadLine(line);
-    if (!read.event) {
+    ScriptLine read = ReadScriptLine(line, ++number);
+    if (!read.error.empty()) {
       parse.events.clear();
-      parse.error = "line " + std::to_string(number) + ": " + read.error;
+      parse.error = std::move(read.error);
       return parse;
     }
-    parse.events.push_back(std::move(*read.event));
+    if (read.event) parse.events.push_back(std::move(*read.event));
   }
   return parse;
 }

@@ -9,6 +9,8 @@
 // Blank lines and lines starting with '#' are skipped.
 #pragma once
 
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,5 +25,21 @@ struct ScriptParse {
 };
 
 ScriptParse ParseScript(std::string_view text);
+
+// One line of a script, numbered from 1, without its newline: no event and no error for a
+// blank line or a comment.
+struct ScriptLine {
+  std::optional<InputEvent> event;
+  std::string error;  // "line N: ..." when the line cannot be read
+};
+
+ScriptLine ReadScriptLine(std::string_view line, int number);
+
+// Thrown where a script read line by line meets a line it cannot read; what() is the
+// "line N: ..." of ScriptLine.
+class ScriptError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 
 }  // namespace display

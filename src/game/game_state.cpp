@@ -156,7 +156,7 @@ void CheckHits(const GameState& state, Problems& problems) {
 // "Smoke of player 3" names a field of a table row; row 0 names a game-wide value.
 std::string FieldName(std::string_view name, int row) {
   std::string text(name);
-  if (row > 0) text += " " + Num(row);
+  if (row > 0) text.append(" ").append(Num(row));
   return text;
 }
 

@@ -21,9 +21,10 @@ TEST(Options, NoArgumentsOpensTheWindowSeededByTheClock) {
 TEST(Options, EveryOptionReachesItsField) {
   for (const bool with_equals : {false, true}) {
     Args args = {"--headless", "--fullscreen"};
-    const Args valued = {"--script", "s.txt",        "--text-dump", "t.txt",   "--colour-dump",
-                         "c.txt",    "--screenshot", "p.png",       "--trace", "tr.txt",
-                         "--seed",   "-42",          "--scale",     "16"};
+    const Args valued = {"--script",      "s.txt",  "--text-dump",  "t.txt",
+                         "--colour-dump", "c.txt",  "--screenshot", "p.png",
+                         "--trace",       "tr.txt", "--state-dump", "st.json",
+                         "--seed",        "-42",    "--scale",      "16"};
     for (std::size_t i = 0; i < valued.size(); i += 2) {
       if (with_equals) {
         args.push_back(valued[i] + "=" + valued[i + 1]);
@@ -42,6 +43,7 @@ TEST(Options, EveryOptionReachesItsField) {
     EXPECT_EQ(o.colour_dump, "c.txt");
     EXPECT_EQ(o.screenshot, "p.png");
     EXPECT_EQ(o.trace, "tr.txt");
+    EXPECT_EQ(o.state_dump, "st.json");
     EXPECT_EQ(o.seed, -42);
     EXPECT_EQ(o.scale, 16);
   }

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "app/program.h"
+#include "app/state_json.h"
 #include "display/display_runtime.h"
 #include "display/headless_backend.h"
 #include "game/game.h"
@@ -83,5 +84,55 @@ INSTANTIATE_TEST_SUITE_P(EveryEnd, RunProgramTest,
                          [](const testing::TestParamInfo<EndCase>& end) {
                            return std::string(end.param.name);
                          });
+
+// A body that sets a value of the state, then waits for clicks until the script ends.
+void WaitForClicks(Game& g, std::optional<std::int64_t>) {
+  for (int wait = 1;; ++wait) {
+    g.state.TurnIndex = wait;
+    g.screen.WaitForInput(display::WaitKind::kClick);
+  }
+}
+
+TEST(RunProgramLinesTest, TheStateFollowsEachTracedScreenAndIsDumpedAtTheEnd) {
+  const std::filesystem::path dump = std::filesystem::path(testing::TempDir()) / "state.json";
+  std::filesystem::remove(dump);
+  std::istringstream lines("click 1 1\n");
+  display::HeadlessBackend backend(lines);
+  Options options;
+  options.state_dump = dump.string();
+  std::ostringstream trace, err;
+
+  EXPECT_EQ(RunProgram(backend, options, &trace, err, WaitForClicks), 3);
+
+  std::istringstream entries(trace.str());
+  std::vector<std::string> states;
+  for (std::string line; std::getline(entries, line);)
+    if (line.starts_with('{')) states.push_back(line);
+  ASSERT_EQ(states.size(), 2u) << trace.str();
+  EXPECT_NE(states[0].find("\"TurnIndex\":1,"), std::string::npos);
+  EXPECT_NE(states[1].find("\"TurnIndex\":2,"), std::string::npos);
+  std::ifstream in(dump);
+  std::string dumped;
+  ASSERT_TRUE(std::getline(in, dumped)) << "no state dump";
+  EXPECT_EQ(dumped, states[1]);
+}
+
+TEST(RunProgramLinesTest, NoStateLinesInATraceWithoutTheStateDump) {
+  std::istringstream lines("click 1 1\n");
+  display::HeadlessBackend backend(lines);
+  std::ostringstream trace, err;
+  EXPECT_EQ(RunProgram(backend, Options{}, &trace, err, WaitForClicks), 3);
+  EXPECT_EQ(trace.str().find('{'), std::string::npos);
+}
+
+TEST(RunProgramLinesTest, ABadLineEndsWithStatusTwoWhenItIsReached) {
+  std::istringstream lines("click 1 1\nbogus\n");
+  display::HeadlessBackend backend(lines);
+  std::ostringstream trace, err;
+  EXPECT_EQ(RunProgram(backend, Options{}, &trace, err, WaitForClicks), 2);
+  EXPECT_EQ(err.str(), "zarubatosu: script standard input: line 2: cannot read 'bogus'\n");
+  EXPECT_NE(trace.str().find("wait 2 click\n"), std::string::npos);
+  EXPECT_EQ(backend.LastFatal(), "");
+}
 
 }  // namespace

@@ -358,7 +358,8 @@ TEST_F(ComputerTurnTest, DrawnForcedCardIsPlayedAtOnce) {
     EXPECT_EQ(S().PlayerTable[3].Mines, c.seat_3_mines);
     EXPECT_EQ(Me().FleetSize, c.my_fleet);
     EXPECT_EQ(S().DeckCount, deck - 1);
-    EXPECT_EQ(Text(71, 9, 4), " " + std::to_string(deck - 1) + " ");
+    const std::string deck_left = std::to_string(deck - 1);
+    EXPECT_EQ(Text(71, 9, 4), " " + deck_left + " ");
     EXPECT_EQ(Colour(72, 9), '4');
     ExpectCleanClose();
   }

@@ -21,8 +21,10 @@ std::string Describe(const InputEvent& event) {
     }
     case InputEvent::Type::kNonCharacterKey:
       return "press";
-    case InputEvent::Type::kFunctionKey:
-      return "f" + std::to_string(event.function_key);
+    case InputEvent::Type::kFunctionKey: {
+      const std::string number = std::to_string(event.function_key);
+      return "f" + number;
+    }
     case InputEvent::Type::kClose:
       return "close";
   }

@@ -205,7 +205,7 @@ void GameDriver::Record(const InputEvent& event) {
       }
       break;
     case InputEvent::Type::kFunctionKey:
-      script_text_ += "f" + std::to_string(event.function_key) + "\n";
+      script_text_.append("f").append(std::to_string(event.function_key)).append("\n");
       break;
     case InputEvent::Type::kClose:
       script_text_ += "close\n";
