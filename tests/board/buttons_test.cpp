@@ -11,14 +11,8 @@ namespace {
 class ButtonsTest : public testing::Test {
  protected:
   int Pixel(int x, int y) { return t_.board().PixelAt(x, y); }
-  // How many pixels of the rectangle have the colour.
   int CountColour(int x1, int y1, int x2, int y2, int colour) {
-    int n = 0;
-    for (int y = y1; y <= y2; ++y) {
-      for (int x = x1; x <= x2; ++x)
-        n += Pixel(x, y) == colour ? 1 : 0;
-    }
-    return n;
+    return t_.CountColour(x1, y1, x2, y2, colour);
   }
   TestGame t_;
 };

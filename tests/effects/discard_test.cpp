@@ -48,12 +48,7 @@ class DiscardTest : public testing::Test {
 
   int Pixel(int x, int y) { return t_.board().PixelAt(x, y); }
   int CountColour(int x1, int y1, int x2, int y2, int colour) {
-    int n = 0;
-    for (int y = y1; y <= y2; ++y) {
-      for (int x = x1; x <= x2; ++x)
-        n += Pixel(x, y) == colour ? 1 : 0;
-    }
-    return n;
+    return t_.CountColour(x1, y1, x2, y2, colour);
   }
   std::string Text(int col, int row, int cells) { return t_.board().TextAt(col, row, cells); }
 

@@ -21,4 +21,6 @@ struct TestGame {
   // Runs `operation` and returns the status it ended with: -1 when it returned normally,
   // 3 when it blocked after the queued events ran out, or the status of an EndProgram.
   int Run(const std::function<void(Game&)>& operation);
+  // How many pixels of the rectangle, corners included, have the graphics colour.
+  int CountColour(int x1, int y1, int x2, int y2, int colour) const;
 };
