@@ -4,14 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace display {
-namespace generated {
-// Defined in the table that tools/font_table_gen writes at build time.
-extern const std::size_t kGlyphCount;
-extern const std::uint32_t kGlyphIndex[][3];
-extern const std::uint8_t kGlyphBits[];
-}  // namespace generated
+#include "display/font_table.h"
 
+namespace display {
 namespace {
 
 constexpr char32_t kReplacement = U'\uFFFD';

@@ -11,15 +11,10 @@
 
 #include "display/board_surface.h"
 #include "display/font.h"
+#include "display/font_table.h"
 #include "headless_screen.h"
 
 namespace display {
-namespace generated {
-extern const std::size_t kGlyphCount;
-extern const std::uint32_t kGlyphIndex[][3];
-extern const std::uint8_t kGlyphBits[];
-}  // namespace generated
-
 namespace {
 
 TEST(GlyphTableTest, EveryEntryOfTheIndexIsFoundAndNothingElse) {
