@@ -8,6 +8,7 @@
 #include "effects/fleet_cards.h"
 #include "effects/torpedo.h"
 #include "game/game.h"
+#include "game/observer.h"
 #include "turn/opening_target.h"
 #include "turn/turn.h"
 
@@ -191,6 +192,7 @@ bool BattleStart(Game& g) {
   g.screen.ClearScreen();
   DealRound(g);
   DrawBoard(g);
+  NoteOperation(g, Operation::kBattleStart);
   // The game is decided only here, after the new fleets are on the board.
   if (SomeoneHasWon(g.state)) return false;
   EnableFunctionKeys(g, true);
@@ -224,6 +226,7 @@ void BattleEnd(Game& g) {
   ScoreSurvivors(state);
   state.LeadPlayer = PointsLeader(state);
   ClearBattle(state);
+  NoteOperation(g, Operation::kBattleEnd);
 }
 
 void PlayBattles(Game& g) {

@@ -5,6 +5,7 @@
 #include "board/text.h"
 #include "display/display_runtime.h"
 #include "game/game.h"
+#include "game/observer.h"
 
 namespace {
 
@@ -60,6 +61,7 @@ int Winner(const GameState& state) {
 }
 
 ReplayAnswer Victory(Game& g) {
+  NoteOperation(g, Operation::kVictory);
   PrintAt(g, 67, 6, 5, "");
   g.screen.PrintNumber(Winner(g.state));
   g.screen.PrintText(" VICTORY");

@@ -5,6 +5,7 @@
 #include "board/messages.h"
 #include "board/panels.h"
 #include "game/game.h"
+#include "game/observer.h"
 
 namespace {
 
@@ -45,15 +46,14 @@ void LoseShipToMines(Game& g, int s) {
   state.ArrivingShip = 0;
   DrawFleetPanel(g);
   const int layer = state.PlayerTable[p].MineLayer;
+  NoteSinking(g, s, SinkCause::kMinesOnArrival);
   // Seat 0 stays all zero: mines with no recorded layer credit nobody.
   if (layer < 1 || layer > kMaxPlayers) return;
   state.PlayerTable[layer].Points += state.ShipTable[s].Strength;
   state.GrudgeTable[p][layer] += 3;
 }
 
-}  // namespace
-
-void DealShip(Game& g) {
+void DealOneShip(Game& g) {
   GameState& state = g.state;
   const int p = state.CurrentPlayer;
   Player& player = state.PlayerTable[p];
@@ -70,12 +70,20 @@ void DealShip(Game& g) {
   ++player.TypeCount[ship.Type];
 }
 
+}  // namespace
+
+void DealShip(Game& g) {
+  DealOneShip(g);
+  NoteOperation(g, Operation::kDealShip);
+}
+
 void DrawCard(Game& g) {
   GameState& state = g.state;
   const int k = PickFreeRow(g, state.CardTable, "DrawCard: no card left in the deck");
   state.CardTable[k].Holder = state.CurrentPlayer;
   --state.DeckCount;
   state.DrawnCard = k;
+  NoteOperation(g, Operation::kDrawCard);
 }
 
 void DealRound(Game& g) {

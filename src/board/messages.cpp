@@ -2,6 +2,7 @@
 
 #include "display/display_runtime.h"
 #include "game/game.h"
+#include "game/observer.h"
 
 void InstallClickHandler(Game& g) {
   g.screen.SetClickHandler([&g] {
@@ -14,6 +15,7 @@ void InstallClickHandler(Game& g) {
 }
 
 void ClickWait(Game& g) {
+  NoteOperation(g, Operation::kWait);
   g.state.ClickFlag = 0;
   g.screen.ArmClick();
   while (g.state.ClickFlag == 0)
@@ -39,6 +41,7 @@ void ClickOrKeyWait(Game& g) {
 }
 
 void MessageWait(Game& g) {
+  NoteOperation(g, Operation::kWait);
   const int time = g.state.MessageTime;
   if (time <= 0) return;
   if (time >= 9) {

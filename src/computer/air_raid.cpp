@@ -7,6 +7,7 @@
 #include "display/display_runtime.h"
 #include "effects/gunfire.h"
 #include "game/game.h"
+#include "game/observer.h"
 
 namespace {
 
@@ -47,11 +48,13 @@ void Strike(Game& g, int c, int t, const RaidTarget& target) {
   PrintAt(g, col, NoticeRow(state, t), kLabelColour, kamikaze ? "神風 !" : "空襲");
   MessageWait(g);
   // air_kind is also the number of sixths that hit.
-  if (g.random.Random() * 6 < air_kind) {
+  const bool hit = g.random.Random() * 6 < air_kind;
+  NoteAttack(g, kamikaze ? Attack::kKamikaze : Attack::kAirRaid, hit);
+  if (hit) {
     g.screen.MoveTextCursor(col, MarkRow(state, t));
     state.NoticeShip = target.ship;
     HitNotice(g);
-    SinkShip(g, target.ship, p);
+    SinkShip(g, target.ship, p, kamikaze ? SinkCause::kKamikaze : SinkCause::kAirRaid);
     state.PanelPlayer = t;
     DrawFleetPanel(g);
     if (kamikaze && g.random.Random() * 10 < 5) state.CarrierRest[p] = 3;
@@ -59,9 +62,7 @@ void Strike(Game& g, int c, int t, const RaidTarget& target) {
   BlanksAt(g, col, NoticeRow(state, t), 6);
 }
 
-}  // namespace
-
-AirRaidResult ComputerAirRaid(Game& g) {
+AirRaidResult FlyAirRaid(Game& g) {
   GameState& state = g.state;
   for (int c = kFirstCarrier; c <= kLastCarrier; ++c) {
     if (state.ShipTable[c].Holder != state.CurrentPlayer) continue;
@@ -74,4 +75,12 @@ AirRaidResult ComputerAirRaid(Game& g) {
     Strike(g, c, t, target);
   }
   return AirRaidResult::kFlown;
+}
+
+}  // namespace
+
+AirRaidResult ComputerAirRaid(Game& g) {
+  const AirRaidResult result = FlyAirRaid(g);
+  NoteOperation(g, Operation::kAirRaid);
+  return result;
 }

@@ -5,6 +5,7 @@
 #include "board/text.h"
 #include "display/display_runtime.h"
 #include "game/game.h"
+#include "game/observer.h"
 
 namespace {
 
@@ -43,9 +44,7 @@ int PickDiscardSlot(Game& g) {
   }
 }
 
-}  // namespace
-
-DiscardResult DiscardDialog(Game& g) {
+DiscardResult ChooseDiscard(Game& g) {
   GameState& state = g.state;
   ShowDiscardChoice(g);
   const int k = PickDiscardSlot(g);
@@ -55,4 +54,12 @@ DiscardResult DiscardDialog(Game& g) {
   RemoveButton(g, 526, 243, 630, 430);
   state.PlayCard = CardInSlot(state, state.CurrentPlayer, k);
   return DiscardResult::kDiscarded;
+}
+
+}  // namespace
+
+DiscardResult DiscardDialog(Game& g) {
+  const DiscardResult result = ChooseDiscard(g);
+  NoteOperation(g, Operation::kDiscard);
+  return result;
 }

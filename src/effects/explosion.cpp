@@ -5,6 +5,7 @@
 #include "board/text.h"
 #include "effects/gunfire.h"
 #include "game/game.h"
+#include "game/observer.h"
 
 namespace {
 
@@ -26,12 +27,9 @@ int SlotOf(const GameState& state, int ship) {
   return slot;
 }
 
-}  // namespace
-
-void InduceExplosion(Game& g, int ship) {
+void Explode(Game& g, int ship) {
   GameState& state = g.state;
   const int strength = ExplosionStrength(state.PlayCard);
-  if (ship == 0) return;
   Ship& target = state.ShipTable[ship];
   const int v = target.Holder;
   state.HitSlot = SlotOf(state, ship);
@@ -48,9 +46,16 @@ void InduceExplosion(Game& g, int ship) {
   card.PlayedOn = ship;
   state.PanelPlayer = v;
   if (target.Value < 1) {
-    SinkShip(g, ship, state.CurrentPlayer);
+    SinkShip(g, ship, state.CurrentPlayer, SinkCause::kExplosion);
     state.NoticeShip = ship;
     SunkNotice(g);
   }
   DrawFleetPanel(g);
+}
+
+}  // namespace
+
+void InduceExplosion(Game& g, int ship) {
+  if (ship != 0) Explode(g, ship);
+  NoteOperation(g, Operation::kInduceExplosion);
 }

@@ -6,6 +6,7 @@
 #include "board/text.h"
 #include "display/display_runtime.h"
 #include "game/game.h"
+#include "game/observer.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ void DrawMineMarker(Game& g, int t, int card) {
 // the mines' own order of the sinking steps.
 void SinkOnMines(Game& g, int t, int ship) {
   GameState& state = g.state;
+  NoteSinking(g, ship, SinkCause::kMinesLaid);
   Ship& sunk = state.ShipTable[ship];
   sunk.Holder = kSunk;
   RedrawFleet(g, t);
@@ -52,12 +54,8 @@ void SinkOnMines(Game& g, int t, int ship) {
   SunkNotice(g);
 }
 
-}  // namespace
-
-void LayMines(Game& g) {
+void MineTarget(Game& g, int t) {
   GameState& state = g.state;
-  const int t = state.TargetPlayer;
-  if (t < 1) return;
   const int layer = state.CurrentPlayer;
   Card& card = state.CardTable[state.PlayCard];
   const int m = CardStrength(card.Code);
@@ -76,6 +74,24 @@ void LayMines(Game& g) {
   RedrawFleet(g, t);
 }
 
+void ReinforceFleet(Game& g) {
+  GameState& state = g.state;
+  const int p = state.CurrentPlayer;
+  if (state.PlayerTable[p].FleetSize >= kMaxFleet) {
+    ++state.PlayerTable[p].Reinforcements;  // dealt at a later turn start with room
+    return;
+  }
+  DealShip(g);
+  RedrawFleet(g, p);
+}
+
+}  // namespace
+
+void LayMines(Game& g) {
+  if (g.state.TargetPlayer >= 1) MineTarget(g, g.state.TargetPlayer);
+  NoteOperation(g, Operation::kLayMines);
+}
+
 // Every ship of the seat lost exactly Mines to mines (those afloat at each laying lost each
 // one, those dealt later started short by the total so far), so this gives back exactly that.
 void SweepMines(Game& g) {
@@ -89,12 +105,14 @@ void SweepMines(Game& g) {
   player.Mines = 0;
   player.MineLayer = 0;
   RedrawFleet(g, p);
+  NoteOperation(g, Operation::kSweepMines);
 }
 
 void LaySmoke(Game& g) {
   const int p = g.state.CurrentPlayer;
   g.state.PlayerTable[p].Smoke = 1;
   RedrawFleet(g, p);
+  NoteOperation(g, Operation::kLaySmoke);
 }
 
 void LaunchSquadron(Game& g) {
@@ -106,15 +124,10 @@ void LaunchSquadron(Game& g) {
   ++state.SquadronCount;
   PrintNumberAt(g, kSquadronColumn, ValueRow(state, p), kSquadronStrengthColour,
                 state.PlayerTable[p].Squadron);
+  NoteOperation(g, Operation::kLaunchSquadron);
 }
 
 void Reinforce(Game& g) {
-  GameState& state = g.state;
-  const int p = state.CurrentPlayer;
-  if (state.PlayerTable[p].FleetSize >= kMaxFleet) {
-    ++state.PlayerTable[p].Reinforcements;  // dealt at a later turn start with room
-    return;
-  }
-  DealShip(g);
-  RedrawFleet(g, p);
+  ReinforceFleet(g);
+  NoteOperation(g, Operation::kReinforce);
 }

@@ -7,6 +7,7 @@
 #include "board/text.h"
 #include "display/display_runtime.h"
 #include "game/game.h"
+#include "game/observer.h"
 
 namespace {
 
@@ -64,9 +65,7 @@ void ReportDamage(Game& g, int ship) {
   PrintAt(g, 65, 16, kLabelColour, DamageGrade(hit.Value));
 }
 
-}  // namespace
-
-void FireGun(Game& g) {
+void FireAtTarget(Game& g) {
   GameState& state = g.state;
   const int t = state.TargetPlayer;
   const int s = state.TargetSlot;
@@ -93,7 +92,7 @@ void FireGun(Game& g) {
   target.Value -= d;
   card.PlayedOn = ship;
   if (target.Value < 1) {
-    SinkShip(g, ship, attacker);
+    SinkShip(g, ship, attacker, SinkCause::kGunfire);
     state.NoticeShip = ship;
     SunkNotice(g);
   } else {
@@ -104,13 +103,21 @@ void FireGun(Game& g) {
   DrawFleetPanel(g);
 }
 
-void SinkShip(Game& g, int ship, int attacker) {
+}  // namespace
+
+void FireGun(Game& g) {
+  FireAtTarget(g);
+  NoteOperation(g, Operation::kFireGun);
+}
+
+void SinkShip(Game& g, int ship, int attacker, SinkCause cause) {
   GameState& state = g.state;
   Ship& sunk = state.ShipTable[ship];
   const int owner = sunk.Holder;
   // Only a ship afloat can sink; anything else would count a loss against seat 0 or beyond
   // the last seat.
   if (owner < 1 || owner > kMaxPlayers) return;
+  NoteSinking(g, ship, cause);
   state.PlayerTable[attacker].Points += sunk.Strength;
   Player& victim = state.PlayerTable[owner];
   --victim.FleetSize;

@@ -1,6 +1,8 @@
 // Gunfire and the one state change of every sinking.
 #pragma once
 
+#include "game/observer.h"
+
 struct Game;
 
 // Fires PlayCard (a gunfire card) of CurrentPlayer at TargetPlayer: at the ship TargetShip in
@@ -9,5 +11,6 @@ struct Game;
 void FireGun(Game& g);
 // The state change of a sinking, with no screen output: the attacker's points, the owner's
 // fleet counts, the owner's grudge against the attacker, Holder 9. A ship that is not afloat
-// is passed over. The caller shows the sinking and redraws the band.
-void SinkShip(Game& g, int ship, int attacker);
+// is passed over. The caller shows the sinking and redraws the band; `cause` is told to the
+// game's observer.
+void SinkShip(Game& g, int ship, int attacker, SinkCause cause);

@@ -5,6 +5,7 @@
 #include "board/panels.h"
 #include "board/text.h"
 #include "game/game.h"
+#include "game/observer.h"
 
 namespace {
 
@@ -113,9 +114,7 @@ void LeaveRepairPrompt(Game& g) {
   BlanksAt(g, 65, 14, 14);
 }
 
-}  // namespace
-
-RepairResult RepairShip(Game& g, Chooser chooser) {
+RepairResult Repair(Game& g, Chooser chooser) {
   GameState& state = g.state;
   const int p = state.CurrentPlayer;
   Hit hit;
@@ -135,4 +134,12 @@ RepairResult RepairShip(Game& g, Chooser chooser) {
   if (hit.card != 0) TakeBackHit(state, hit);
   FinishRepair(g);
   return RepairResult::kRepaired;
+}
+
+}  // namespace
+
+RepairResult RepairShip(Game& g, Chooser chooser) {
+  const RepairResult result = Repair(g, chooser);
+  NoteOperation(g, Operation::kRepairShip);
+  return result;
 }

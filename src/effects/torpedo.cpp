@@ -6,6 +6,7 @@
 #include "display/display_runtime.h"
 #include "effects/gunfire.h"
 #include "game/game.h"
+#include "game/observer.h"
 
 namespace {
 
@@ -18,10 +19,17 @@ struct TorpedoCard {
   bool erased_after_wait;   // with five or more players the label goes right after the wait
   bool grudge_before_wait;  // the grudge rises before the wait, else after it
   int hit_sixths;           // the attack hits when r x 6 < hit_sixths
+  Attack attack;
+  SinkCause cause;
+  Operation operation;
 };
 
-constexpr TorpedoCard kTorpedoBoat{8, 9, true, true, 1};
-constexpr TorpedoCard kSubmarine{6, 6, false, false, 2};
+// clang-format off
+constexpr TorpedoCard kTorpedoBoat{8, 9, true, true, 1, Attack::kTorpedoBoat,
+                                   SinkCause::kTorpedoBoat, Operation::kTorpedoBoatAttack};
+constexpr TorpedoCard kSubmarine{6, 6, false, false, 2, Attack::kSubmarine,
+                                 SinkCause::kSubmarine, Operation::kSubmarineAttack};
+// clang-format on
 
 void RaiseGrudge(GameState& state, int t) {
   ++state.GrudgeTable[t][state.CurrentPlayer];
@@ -41,11 +49,13 @@ void TorpedoAttack(Game& g, const TorpedoCard& card) {
     BlanksAt(g, label_col, notice_row, card.label_blanks);
   }
   // A hit sinks the ship outright, whatever its Value.
-  if (g.random.Random() * 6 < card.hit_sixths) {
+  const bool hit = g.random.Random() * 6 < card.hit_sixths;
+  NoteAttack(g, card.attack, hit);
+  if (hit) {
     g.screen.MoveTextCursor(state.HitSlot * 9 - 6, MarkRow(state, t));
     state.NoticeShip = state.HitShip;
     HitNotice(g);
-    SinkShip(g, state.HitShip, state.CurrentPlayer);
+    SinkShip(g, state.HitShip, state.CurrentPlayer, card.cause);
   }
   state.PanelPlayer = t;
   DrawFleetPanel(g);
@@ -56,8 +66,10 @@ void TorpedoAttack(Game& g, const TorpedoCard& card) {
 
 void TorpedoBoatAttack(Game& g) {
   TorpedoAttack(g, kTorpedoBoat);
+  NoteOperation(g, kTorpedoBoat.operation);
 }
 
 void SubmarineAttack(Game& g) {
   TorpedoAttack(g, kSubmarine);
+  NoteOperation(g, kSubmarine.operation);
 }

@@ -8,9 +8,11 @@
 namespace display {
 class Runtime;
 }
+class GameObserver;
 
 struct Game {
   GameState state;
   display::Runtime& screen;
   RandomSource& random;
+  GameObserver* observer = nullptr;  // who watches the game (game/observer.h); mostly nobody
 };

@@ -7,6 +7,7 @@
 #include "display/display_runtime.h"
 #include "effects/gunfire.h"
 #include "game/game.h"
+#include "game/observer.h"
 
 namespace {
 
@@ -148,11 +149,13 @@ void FlyStrike(Game& g, int c, int s, AirWork& work) {
   MessageWait(g);
   ++state.GrudgeTable[q][p];
   // air_kind is also the number of sixths that hit.
-  if (g.random.Random() * 6 < air_kind) {
+  const bool hit = g.random.Random() * 6 < air_kind;
+  NoteAttack(g, kamikaze ? Attack::kKamikaze : Attack::kAirRaid, hit);
+  if (hit) {
     g.screen.MoveTextCursor(col, MarkRow(state, q));
     state.NoticeShip = s;
     HitNotice(g);
-    SinkShip(g, s, p);
+    SinkShip(g, s, p, kamikaze ? SinkCause::kKamikaze : SinkCause::kAirRaid);
     if (kamikaze && g.random.Random() * 10 < 5) work.carrier_rest_next = 3;
   }
   BlanksAt(g, col, NoticeRow(state, q), 6);
@@ -190,9 +193,7 @@ bool FlyCarriers(Game& g, AirWork& work) {
   return true;
 }
 
-}  // namespace
-
-AirAttackResult AirAttack(Game& g) {
+AirAttackResult FlyAirAttack(Game& g) {
   GameState& state = g.state;
   if (!OfferMade(state)) return AirAttackResult::kNotFlown;
   if (state.OpenMode == 2) DrawCardPanel(g);
@@ -207,4 +208,12 @@ AirAttackResult AirAttack(Game& g) {
   }
   state.CarrierRest[state.CurrentPlayer] = work.carrier_rest_next;
   return AirAttackResult::kFlown;
+}
+
+}  // namespace
+
+AirAttackResult AirAttack(Game& g) {
+  const AirAttackResult result = FlyAirAttack(g);
+  NoteOperation(g, Operation::kAirAttack);
+  return result;
 }

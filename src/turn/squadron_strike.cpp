@@ -8,6 +8,7 @@
 #include "display/display_runtime.h"
 #include "effects/gunfire.h"
 #include "game/game.h"
+#include "game/observer.h"
 
 namespace {
 
@@ -87,7 +88,7 @@ void PersonStrike(Game& g, int q, int squadron_sinkings) {
   do {
     const int ship = ShipInSlot(state, q, ChooseShipToSink(g, q, squadron_sinkings));
     // The notice comes while the ship still shows in the band; the redraw follows it.
-    SinkShip(g, ship, state.CurrentPlayer);
+    SinkShip(g, ship, state.CurrentPlayer, SinkCause::kSquadronStrike);
     ShowSunk(g, ship);
     --squadron_sinkings;
     RedrawBand(g, q);
@@ -109,15 +110,10 @@ void EndStrike(Game& g) {
   BlanksAt(g, 65, 12, 15);
 }
 
-}  // namespace
-
-void SquadronStrike(Game& g) {
+// The strike on the victim it picks, chosen by the person or the computer.
+void StrikeVictim(Game& g) {
   GameState& state = g.state;
   const int p = state.CurrentPlayer;
-  if (!AnyOffered(EligibleOpponents(state))) {
-    EndStrike(g);
-    return;
-  }
   PrintAt(g, 66, 11, kStatusColour, "水雷戦隊の攻撃");
   const int squadron_sinkings = static_cast<int>(g.random.Random() * 6) + 1;
   int victim = 0;
@@ -130,7 +126,14 @@ void SquadronStrike(Game& g) {
     if (victim != 0) SinkStrongestFirst(g, victim, squadron_sinkings);
   }
   if (victim != 0) SmokeGrudge(state, victim);
+}
+
+}  // namespace
+
+void SquadronStrike(Game& g) {
+  if (AnyOffered(EligibleOpponents(g.state))) StrikeVictim(g);
   EndStrike(g);
+  NoteOperation(g, Operation::kSquadronStrike);
 }
 
 void SinkStrongestFirst(Game& g, int victim, int squadron_sinkings) {
@@ -146,7 +149,7 @@ void SinkStrongestFirst(Game& g, int victim, int squadron_sinkings) {
       if (ship.Holder != victim || ship.Strength < t) continue;
       --squadron_sinkings;
       // The band is redrawn before the notice, the other way round from a person's strike.
-      SinkShip(g, s, state.CurrentPlayer);
+      SinkShip(g, s, state.CurrentPlayer, SinkCause::kSquadronStrike);
       RedrawBand(g, victim);
       ShowSunk(g, s);
     }

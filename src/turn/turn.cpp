@@ -6,6 +6,7 @@
 #include "computer/computer_turn.h"
 #include "display/display_runtime.h"
 #include "game/game.h"
+#include "game/observer.h"
 #include "turn/air_attack.h"
 #include "turn/card_choice.h"
 #include "turn/squadron_strike.h"
@@ -92,9 +93,7 @@ CloseEntry PersonTurn(Game& g) {
   return ChooseCard(g);
 }
 
-}  // namespace
-
-bool PlayTurn(Game& g) {
+bool PlayOneTurn(Game& g) {
   GameState& state = g.state;
   const int p = state.CurrentPlayer;
   Player& player = state.PlayerTable[p];
@@ -117,6 +116,14 @@ bool PlayTurn(Game& g) {
   // Control is read afresh here: F1 may have changed the seat during the opening.
   CloseTurn(g, player.Control == 0 ? ComputerTurn(g) : PersonTurn(g));
   return true;
+}
+
+}  // namespace
+
+bool PlayTurn(Game& g) {
+  const bool battle_goes_on = PlayOneTurn(g);
+  NoteOperation(g, Operation::kTurn);
+  return battle_goes_on;
 }
 
 void CloseTurn(Game& g, CloseEntry entry) {

@@ -197,8 +197,8 @@ TEST_F(GunfireTest, ASquadronIsWornDownAndThenRemoved) {
 TEST_F(GunfireTest, SinkShipPassesOverAShipThatIsNotAfloat) {
   Build(4).Ships(2, {kTexas});
   S().ShipTable[kYamato].Holder = 9;
-  SinkShip(T().game, kYamato, 1);
-  SinkShip(T().game, kNevada, 1);  // still in the pool
+  SinkShip(T().game, kYamato, 1, SinkCause::kGunfire);
+  SinkShip(T().game, kNevada, 1, SinkCause::kGunfire);  // still in the pool
   EXPECT_EQ(S().PlayerTable[1].Points, 0);
   EXPECT_EQ(S().ShipTable[kNevada].Holder, 0);
   EXPECT_TRUE(CheckInvariants(S()).empty());

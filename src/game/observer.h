@@ -1,0 +1,72 @@
+// What happens in a game, told to whoever watches it: the invariant check of the soak, the
+// statistics of a simulation and the determinism signature. The game never depends on what
+// a watcher does, and with no watcher each note is one test of a null pointer.
+#pragma once
+
+#include "game/game.h"
+
+enum class Operation {
+  kDealShip,
+  kDrawCard,
+  kFireGun,
+  kTorpedoBoatAttack,
+  kSubmarineAttack,
+  kLayMines,
+  kSweepMines,
+  kLaySmoke,
+  kLaunchSquadron,
+  kReinforce,
+  kRepairShip,
+  kInduceExplosion,
+  kSquadronStrike,
+  kAirAttack,
+  kAirRaid,
+  kDiscard,
+  kWait,
+  kTurn,
+  kBattleStart,
+  kBattleEnd,
+  kVictory,
+};
+const char* OperationName(Operation operation);
+
+// Why a ship went down.
+enum class SinkCause {
+  kGunfire,
+  kMinesLaid,       // on mines just laid under its fleet
+  kMinesOnArrival,  // dealt into mined waters
+  kTorpedoBoat,
+  kSubmarine,
+  kExplosion,
+  kAirRaid,
+  kKamikaze,
+  kSquadronStrike,
+};
+inline constexpr int kSinkCauseCount = 9;
+const char* SinkCauseName(SinkCause cause);
+
+// The attacks that hit by chance, each with its nominal rate.
+enum class Attack { kTorpedoBoat, kSubmarine, kAirRaid, kKamikaze };
+inline constexpr int kAttackCount = 4;
+const char* AttackName(Attack attack);
+
+class GameObserver {
+ public:
+  virtual ~GameObserver() = default;
+  // After every operation has changed the state and drawn it; kWait before each wait.
+  virtual void AfterOperation(const GameState& state, Operation operation) = 0;
+  // When a ship sinks, before the state records it.
+  virtual void OnSinking(const GameState&, int /*ship*/, SinkCause) {}
+  // When an attack that hits by chance has drawn its chance.
+  virtual void OnAttack(Attack, bool /*hit*/) {}
+};
+
+inline void NoteOperation(const Game& g, Operation operation) {
+  if (g.observer != nullptr) g.observer->AfterOperation(g.state, operation);
+}
+inline void NoteSinking(const Game& g, int ship, SinkCause cause) {
+  if (g.observer != nullptr) g.observer->OnSinking(g.state, ship, cause);
+}
+inline void NoteAttack(const Game& g, Attack attack, bool hit) {
+  if (g.observer != nullptr) g.observer->OnAttack(attack, hit);
+}
