@@ -5,6 +5,12 @@
 #include "app/state_json.h"
 
 void InvariantCheck::AfterOperation(const GameState& state, Operation operation) {
+  // The model holds from the deal of a battle to its last turn; the setup, the clearing after
+  // a battle (the deck count is set again only by the next deal) and the questions after the
+  // game work on a state that is not yet, or no longer, a battle.
+  if (operation == Operation::kBattleStart) in_battle_ = true;
+  if (operation == Operation::kBattleEnd || operation == Operation::kVictory) in_battle_ = false;
+  if (!in_battle_) return;
   ++checks_;
   // A turn ends with every hand at five cards and no forced card in it; in between, a hand
   // may hold the drawn sixth.

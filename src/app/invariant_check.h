@@ -33,6 +33,7 @@ class InvariantCheck : public GameObserver {
 
   std::int64_t seed_;
   int turn_limit_;
+  bool in_battle_ = false;
   int turns_ = 0;
   std::int64_t checks_ = 0;
 };

@@ -8,6 +8,7 @@
 
 #include "app/options.h"
 #include "app/program.h"
+#include "app/simulation.h"
 #include "display/sdl_backend.h"
 
 namespace {
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
       break;
   }
   const Options& options = parsed.options;
+  if (options.simulate > 0) return RunSimulation(options, std::cout, std::cerr);
 
   // The trace is opened first, so that a bad path is reported before a window appears.
   std::ofstream trace_file;

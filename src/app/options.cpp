@@ -26,9 +26,23 @@ struct FlagOption {
 constexpr FlagOption kFlagOptions[] = {
     {"--headless", &Options::headless},
     {"--fullscreen", &Options::fullscreen},
+    {"--check", &Options::check},
+    {"--signature", &Options::signature},
 };
 
-constexpr int kMaxScale = 16;
+// The options that take a whole number within bounds.
+struct NumberOption {
+  std::string_view name;
+  int Options::*field;
+  int min, max;
+};
+constexpr NumberOption kNumberOptions[] = {
+    {"--scale", &Options::scale, 1, 16},
+    {"--simulate", &Options::simulate, 1, 1'000'000'000},
+    {"--players", &Options::players, 4, 8},
+    {"--level", &Options::level, 1, 9},
+    {"--jobs", &Options::jobs, 1, 1024},
+};
 
 // A whole decimal number filling all of text, or nothing.
 std::optional<std::int64_t> ParseInteger(std::string_view text) {
@@ -67,22 +81,45 @@ bool ApplyOption(std::string_view name, const std::optional<std::string>& value,
     result.options.seed = *seed;
     return true;
   }
-  if (name == "--scale") {
+  for (const NumberOption& number : kNumberOptions) {
+    if (name != number.name) continue;
     if (!need_value()) return false;
-    const auto scale = ParseInteger(*value);
-    if (!scale || *scale < 1 || *scale > kMaxScale)
-      return fail("--scale needs a whole number from 1 to 16, not '" + *value + "'");
-    result.options.scale = static_cast<int>(*scale);
+    const auto parsed = ParseInteger(*value);
+    if (!parsed || *parsed < number.min || *parsed > number.max) {
+      return fail(std::string(name) + " needs a whole number from " + std::to_string(number.min) +
+                  " to " + std::to_string(number.max) + ", not '" + *value + "'");
+    }
+    result.options.*number.field = static_cast<int>(*parsed);
     return true;
   }
   return fail("unknown option '" + std::string(name) + "'");
 }
 
 bool TakesValue(std::string_view name) {
-  if (name == "--seed" || name == "--scale") return true;
+  if (name == "--seed") return true;
   for (const FileOption& file : kFileOptions)
     if (name == file.name) return true;
+  for (const NumberOption& number : kNumberOptions)
+    if (name == number.name) return true;
   return false;
+}
+
+// Options that make no sense together; "" when the combination holds.
+std::string Conflict(const Options& options) {
+  if (!options.script.empty() && !options.headless)
+    return "--script drives the headless mode only: add --headless";
+  const bool simulation_value = options.players != 0 || options.level != 0 ||
+                                options.jobs != 0 || options.check || options.signature;
+  if (options.simulate == 0)
+    return simulation_value ? "--players, --level, --jobs, --check and --signature need --simulate"
+                            : "";
+  const bool program_value = options.headless || options.fullscreen || options.scale != 0 ||
+                             !options.script.empty() || !options.text_dump.empty() ||
+                             !options.colour_dump.empty() || !options.screenshot.empty() ||
+                             !options.trace.empty() || !options.state_dump.empty();
+  return program_value ? "--simulate plays its own games without a window: it takes only "
+                         "--players, --level, --seed, --jobs, --check and --signature"
+                       : "";
 }
 
 }  // namespace
@@ -107,10 +144,8 @@ OptionParse ParseOptions(const std::vector<std::string>& args) {
       return result;
     }
   }
-  if (!result.options.script.empty() && !result.options.headless) {
-    result.action = OptionParse::Action::kError;
-    result.error = "--script drives the headless mode only: add --headless";
-  }
+  result.error = Conflict(result.options);
+  if (!result.error.empty()) result.action = OptionParse::Action::kError;
   return result;
 }
 
@@ -128,6 +163,13 @@ std::string UsageText() {
          "  --trace FILE       append the screen at every wait that takes an event\n"
          "  --state-dump FILE  at the end, write the game state as JSON; with --trace, a line\n"
          "                     of it follows each traced screen\n"
+         "  --simulate N       play N games of computers only, without a window, and print\n"
+         "                     what happened; with --seed S, game k has the seed S + k - 1\n"
+         "  --players K        the seats of each simulated game (4 to 8, default 8)\n"
+         "  --level L          their temperament level (1 to 9, default 5)\n"
+         "  --jobs J           simulate on J threads (default: one per core)\n"
+         "  --check            check the game's invariants after every operation\n"
+         "  --signature        print one value over the whole course of the games\n"
          "  --help             print this text\n"
          "  --version          print the version\n";
 }

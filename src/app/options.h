@@ -18,6 +18,15 @@ struct Options {
   std::optional<std::int64_t> seed;  // replaces the clock seconds when set
   int scale = 0;                     // 0: the largest factor that fits the desktop
   bool fullscreen = false;
+
+  // The simulation: `simulate` games of computers only; 0 plays the game instead. The other
+  // values are 0 when not given (the simulation's defaults apply) and need --simulate.
+  int simulate = 0;
+  int players = 0;
+  int level = 0;
+  int jobs = 0;
+  bool check = false;
+  bool signature = false;
 };
 
 struct OptionParse {

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "game/state_fields.h"
+
 namespace {
 
 // Appends JSON to a string; commas go in front of every member and element but the first.
@@ -44,38 +46,16 @@ class JsonWriter {
     }
     Close(']');
   }
-  void Put(const Ship& ship) {
+  template <typename Record>
+  void PutRecord(const Record& record) {
     Open('{');
-    Field("ShipNames", ship.ShipNames);
-    Field("Type", ship.Type);
-    Field("Strength", ship.Strength);
-    Field("Holder", ship.Holder);
-    Field("Value", ship.Value);
-    Field("Hits", ship.Hits);
+    VisitFields(record,
+                [this](std::string_view name, const auto& value) { this->Field(name, value); });
     Close('}');
   }
-  void Put(const Card& card) {
-    Open('{');
-    Field("CardNames", card.CardNames);
-    Field("Code", card.Code);
-    Field("Holder", card.Holder);
-    Field("PlayedOn", card.PlayedOn);
-    Close('}');
-  }
-  void Put(const Player& player) {
-    Open('{');
-    Field("Control", player.Control);
-    Field("TypeCount", player.TypeCount);
-    Field("FleetSize", player.FleetSize);
-    Field("Points", player.Points);
-    Field("Mines", player.Mines);
-    Field("Smoke", player.Smoke);
-    Field("Squadron", player.Squadron);
-    Field("Reinforcements", player.Reinforcements);
-    Field("MineLayer", player.MineLayer);
-    Field("Temperament", player.Temperament);
-    Close('}');
-  }
+  void Put(const Ship& ship) { PutRecord(ship); }
+  void Put(const Card& card) { PutRecord(card); }
+  void Put(const Player& player) { PutRecord(player); }
   // UTF-8 passes as it stands; quotes, backslashes and control characters are escaped.
   void PutString(std::string_view text) {
     static constexpr char kHex[] = "0123456789abcdef";
@@ -106,53 +86,8 @@ std::string StateJson(const GameState& state) {
   JsonWriter json;
   json.Open('{');
   json.Field("version", kStateJsonVersion);
-  json.Field("ShipTable", state.ShipTable);
-  json.Field("CardTable", state.CardTable);
-  json.Field("PlayerTable", state.PlayerTable);
-  json.Field("GrudgeTable", state.GrudgeTable);
-  json.Field("CarrierRest", state.CarrierRest);
-  json.Field("RankScore", state.RankScore);
-  json.Field("RankOrder", state.RankOrder);
-  json.Field("RankTaken", state.RankTaken);
-  json.Field("GunfireOrder", state.GunfireOrder);
-  json.Field("ShipOrder", state.ShipOrder);
-  json.Field("PlayerCount", state.PlayerCount);
-  json.Field("CurrentPlayer", state.CurrentPlayer);
-  json.Field("LeadPlayer", state.LeadPlayer);
-  json.Field("TurnIndex", state.TurnIndex);
-  json.Field("DeckCount", state.DeckCount);
-  json.Field("SquadronCount", state.SquadronCount);
-  json.Field("AirAttackDone", state.AirAttackDone);
-  json.Field("MessageTime", state.MessageTime);
-  json.Field("OpenMode", state.OpenMode);
-  json.Field("RankingDisplay", state.RankingDisplay);
-  json.Field("StartingPoints", state.StartingPoints);
-  json.Field("TemperamentLevel", state.TemperamentLevel);
-  json.Field("ComputerCount", state.ComputerCount);
-  json.Field("BandRows", state.BandRows);
-  json.Field("BandOffset", state.BandOffset);
-  json.Field("HandRowOffset", state.HandRowOffset);
-  json.Field("ClickX", state.ClickX);
-  json.Field("ClickY", state.ClickY);
-  json.Field("ClickFlag", state.ClickFlag);
-  json.Field("KeyText", state.KeyText);
-  json.Field("DrawnCard", state.DrawnCard);
-  json.Field("PlayCard", state.PlayCard);
-  json.Field("TargetPlayer", state.TargetPlayer);
-  json.Field("TargetShip", state.TargetShip);
-  json.Field("TargetSlot", state.TargetSlot);
-  json.Field("PanelPlayer", state.PanelPlayer);
-  json.Field("NoticeShip", state.NoticeShip);
-  json.Field("CardSlot", state.CardSlot);
-  json.Field("PickedPlayer", state.PickedPlayer);
-  json.Field("HitShip", state.HitShip);
-  json.Field("HitSlot", state.HitSlot);
-  json.Field("PlayersInBattle", state.PlayersInBattle);
-  json.Field("TopScore", state.TopScore);
-  json.Field("NearTop", state.NearTop);
-  json.Field("FocusTarget", state.FocusTarget);
-  json.Field("PreferredTarget", state.PreferredTarget);
-  json.Field("ArrivingShip", state.ArrivingShip);
+  VisitFields(state,
+              [&json](std::string_view name, const auto& value) { json.Field(name, value); });
   json.Close('}');
   return json.Text();
 }

@@ -3,6 +3,8 @@
 // a watcher does, and with no watcher each note is one test of a null pointer.
 #pragma once
 
+#include <vector>
+
 #include "game/game.h"
 
 enum class Operation {
@@ -70,3 +72,24 @@ inline void NoteSinking(const Game& g, int ship, SinkCause cause) {
 inline void NoteAttack(const Game& g, Attack attack, bool hit) {
   if (g.observer != nullptr) g.observer->OnAttack(attack, hit);
 }
+
+// Tells each of several watchers, in order.
+class ObserverList : public GameObserver {
+ public:
+  void Add(GameObserver& observer) { observers_.push_back(&observer); }
+  void AfterOperation(const GameState& state, Operation operation) override {
+    for (GameObserver* observer : observers_)
+      observer->AfterOperation(state, operation);
+  }
+  void OnSinking(const GameState& state, int ship, SinkCause cause) override {
+    for (GameObserver* observer : observers_)
+      observer->OnSinking(state, ship, cause);
+  }
+  void OnAttack(Attack attack, bool hit) override {
+    for (GameObserver* observer : observers_)
+      observer->OnAttack(attack, hit);
+  }
+
+ private:
+  std::vector<GameObserver*> observers_;
+};

@@ -81,6 +81,19 @@ TEST(Options, BadArgumentsAreUsageErrors) {
       {"--headless", "--text-dump"},
       {"--headless", "--text-dump="},
       {"--script", "events.txt"},
+      {"--simulate", "0"},
+      {"--simulate", "x"},
+      {"--simulate", "10", "--players", "3"},
+      {"--simulate", "10", "--players", "9"},
+      {"--simulate", "10", "--level", "0"},
+      {"--simulate", "10", "--level", "10"},
+      {"--simulate", "10", "--jobs", "0"},
+      {"--simulate", "10", "--check=yes"},
+      {"--players", "5"},  // simulation values without --simulate
+      {"--check"},
+      {"--signature"},
+      {"--simulate", "10", "--headless"},  // the simulation takes no program options
+      {"--simulate", "10", "--screenshot", "p.png"},
   };
   for (const Args& args : cases) {
     const OptionParse parsed = ParseOptions(args);
@@ -92,6 +105,26 @@ TEST(Options, BadArgumentsAreUsageErrors) {
 TEST(Options, ScaleBoundsAreAccepted) {
   EXPECT_EQ(ParseOptions({"--scale", "1"}).options.scale, 1);
   EXPECT_EQ(ParseOptions({"--scale", "16"}).options.scale, 16);
+}
+
+TEST(Options, SimulationValuesAtTheirBounds) {
+  const OptionParse low = ParseOptions({"--simulate", "1", "--players", "4", "--level", "1",
+                                        "--jobs", "1", "--seed", "5", "--check", "--signature"});
+  ASSERT_EQ(low.action, Action::kRun) << low.error;
+  EXPECT_EQ(low.options.simulate, 1);
+  EXPECT_EQ(low.options.players, 4);
+  EXPECT_EQ(low.options.level, 1);
+  EXPECT_EQ(low.options.jobs, 1);
+  EXPECT_EQ(low.options.seed, 5);
+  EXPECT_TRUE(low.options.check);
+  EXPECT_TRUE(low.options.signature);
+  const OptionParse high = ParseOptions({"--simulate=100000", "--players=8", "--level=9"});
+  ASSERT_EQ(high.action, Action::kRun) << high.error;
+  EXPECT_EQ(high.options.simulate, 100000);
+  EXPECT_EQ(high.options.players, 8);
+  EXPECT_EQ(high.options.level, 9);
+  EXPECT_EQ(ParseOptions({"--players", "9", "--simulate", "2"}).error,
+            "--players needs a whole number from 4 to 8, not '9'");
 }
 
 }  // namespace

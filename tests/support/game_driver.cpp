@@ -12,20 +12,8 @@ namespace {
 using display::InputEvent;
 using display::WaitKind;
 
-InputEvent Click(int x, int y) {
-  InputEvent event;
-  event.type = InputEvent::Type::kClick;
-  event.x = x;
-  event.y = y;
-  return event;
-}
-
-InputEvent Keys(std::vector<std::string> keys) {
-  InputEvent event;
-  event.type = InputEvent::Type::kKeys;
-  event.keys = std::move(keys);
-  return event;
-}
+constexpr auto& Click = ClickEvent;
+constexpr auto& Keys = KeysEvent;
 
 InputEvent FunctionKey(int key) {
   InputEvent event;
@@ -135,7 +123,8 @@ Prompt PromptOnBoard(const Game& g, WaitKind kind) {
   return Prompt::kOther;
 }
 
-GameDriver::GameDriver(Policy policy) : policy_(std::move(policy)), rng_(policy_.seed) {}
+GameDriver::GameDriver(Policy policy)
+    : policy_(std::move(policy)), check_(policy_.seed), rng_(policy_.seed) {}
 
 void GameDriver::Script(std::vector<InputEvent> events) {
   script_.insert(script_.end(), events.begin(), events.end());
@@ -235,7 +224,7 @@ InputEvent GameDriver::AnswerReplay() {
   if (policy_.replay_answers.empty()) return Close();
   const bool yes = policy_.replay_answers.front();
   policy_.replay_answers.pop_front();
-  return yes ? Click(585, 307) : Click(585, 357);
+  return YesNoClick(yes);
 }
 
 InputEvent GameDriver::Choose(WaitKind kind, Prompt prompt) {
@@ -301,40 +290,6 @@ std::vector<GameDriver::Target> GameDriver::OfferedTargets() const {
     if (Pixel(g, 505, top) == 14) targets.push_back({512, top + 18, 1.0});
   }
   return targets;
-}
-
-std::vector<InputEvent> SetupEvents(const SetupAnswers& answers) {
-  const int players = answers.players;
-  std::vector<bool> persons = answers.persons;
-  persons.resize(static_cast<std::size_t>(players), false);
-  if (answers.persons.empty()) persons.back() = true;
-  std::vector<InputEvent> events;
-  events.push_back(Click(60 * players - 32, 250));  // the number of players
-  bool some_person = false, some_computer = false;
-  for (int p = 1; p <= players; ++p) {
-    const bool person = persons[static_cast<std::size_t>(p - 1)];
-    some_person = some_person || person;
-    some_computer = some_computer || !person;
-    // 変 更 switches a seat from its default (only the last seat a person).
-    if (person != (p == players)) events.push_back(Click(500, 117 + 36 * p));
-  }
-  events.push_back(Click(540, 90));  // 選択終了
-  if (some_computer) events.push_back(Click(60 * answers.temperament_level + 28, 135));
-  if (some_person) {
-    if (answers.starting_points >= 0) {
-      events.push_back(Click(300, 350));  // the unmarked area under the buttons
-      std::vector<std::string> keys;
-      for (const char c : std::to_string(answers.starting_points))
-        keys.emplace_back(1, c);
-      keys.emplace_back(display::kEnterKey);
-      events.push_back(Keys(keys));
-    }
-    const std::pair<int, int> open_mode_click[] = {{400, 240}, {250, 240}, {300, 420}};
-    const auto [x, y] = open_mode_click[answers.open_mode];
-    events.push_back(Click(x, y));
-  }
-  events.push_back(Click(60 * answers.message_time + 58, 378));  // the notice time
-  return events;
 }
 
 std::vector<InputEvent> AllPersonSetup(int players, int message_time, int starting_points) {

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "app/invariant_check.h"
+#include "app/setup_answers.h"
 #include "display/backend.h"
 #include "game/game.h"
 
@@ -63,8 +65,13 @@ class GameDriver : public display::Backend {
   };
 
   explicit GameDriver(Policy policy);
-  // The game whose board the driver reads; set once the game exists.
-  void Attach(Game& g) { game_ = &g; }
+  // The game whose board the driver reads; set once the game exists. Unless the game has a
+  // watcher already, the driver's own checks every invariant after every operation, and the
+  // first broken one ends the game with its report in Fatal().
+  void Attach(Game& g) {
+    game_ = &g;
+    if (g.observer == nullptr) g.observer = &check_;
+  }
   // Events handed over before the driver starts choosing (the setup's clicks).
   void Script(std::vector<display::InputEvent> events);
   // Called at every wait with the prompt on the board, before the event is chosen.
@@ -103,6 +110,7 @@ class GameDriver : public display::Backend {
   void Record(const display::InputEvent& event);
 
   Policy policy_;
+  InvariantCheck check_;
   std::mt19937 rng_;
   Game* game_ = nullptr;
   std::deque<display::InputEvent> script_;
@@ -117,19 +125,6 @@ class GameDriver : public display::Backend {
   int pauses_ = 0;
 };
 
-// The answers to the setup questions, as clicks and keys.
-struct SetupAnswers {
-  int players = 4;
-  // persons[p - 1] tells whether seat p is a person; by default only the last seat is.
-  std::vector<bool> persons;
-  int temperament_level = 5;  // asked when a computer plays
-  // Asked when a person plays: 0 closed, 1 open, 2 open with the ranking display (the
-  // unmarked strip below the buttons).
-  int open_mode = 0;
-  int message_time = 0;
-  int starting_points = -1;  // >= 0: the hidden starting-points question is answered too
-};
-std::vector<display::InputEvent> SetupEvents(const SetupAnswers& answers);
 // Every seat a person, open mode NO.
 std::vector<display::InputEvent> AllPersonSetup(int players, int message_time,
                                                 int starting_points = -1);
