@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
       std::cout << kVersionText << "\n";
       return 0;
     case OptionParse::Action::kError:
-      std::cerr << "zarubatosu: " << parsed.error << "\n" << UsageText();
+      std::cerr << "zarubatosu: " << parsed.error << " (zarubatosu --help lists the options)\n";
       return kUsageStatus;
     case OptionParse::Action::kRun:
       break;

@@ -72,13 +72,17 @@ grep -q "プレイヤー  1" "$work/closed.txt" || fail "no dump of the controls
 # The script from standard input.
 printf 'close\n' | "$bin" --headless --script - >/dev/null 2>&1 || fail "script from stdin"
 
-# Script errors name the line; usage errors print the usage.
+# Script errors name the line; a usage error is one line that names the fault and --help.
 printf 'click 250 250\n\n# comment\nclick two 3\n' >"$work/bad.txt"
 expect_status 2 "$bin" --headless --script "$work/bad.txt"
 grep -q "line 4" "$work/err" || fail "bad script line not named: $(cat "$work/err")"
 expect_status 2 "$bin" --headless --script "$work/missing.txt"
 expect_status 2 "$bin" --bogus
-grep -q "^usage: zarubatosu" "$work/err" || fail "no usage for an unknown option"
+[ "$(wc -l < "$work/err")" -eq 1 ] && grep -q "'--bogus'.*--help" "$work/err" ||
+  fail "an unknown option is not one line naming it and --help: $(cat "$work/err")"
+expect_status 2 "$bin" --simulate 5 --players 9
+grep -q "^zarubatosu: --players needs a whole number from 4 to 8, not '9'" "$work/err" ||
+  fail "a bad simulation value: $(cat "$work/err")"
 expect_status 2 "$bin" --script "$work/close.txt"
 expect_status 2 "$bin" --headless --scale 17
 expect_status 2 "$bin" --headless --trace "$work/no/such/dir/trace.txt"
