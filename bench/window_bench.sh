@@ -1,23 +1,34 @@
 #!/bin/bash
-# Measures the window on a virtual X server: the time from start to the first frame on screen,
-# and the processor time the game uses while it waits at the first setup question (the goal is
-# under 1 % of one core). Prints each run and the medians.
-# Usage: window_bench.sh PATH_TO_zarubatosu [RUNS] [IDLE_SECONDS]
+# Measures the window's start on a virtual X server against a bare SDL window of the same size
+# (bench/bare_window.cpp), the two started in turn, RUNS times each, under one X server. Both
+# write a line at their first frame (ZARUBATOSU_FIRST_FRAME_LOG), so nothing polls the screen:
+# the first frame is the boot clock at that line less the boot clock just before the start.
+# Resident memory and threads are taken in the process at its first frame and again from
+# outside a second later. With IDLE_SECONDS, the processor time the game uses while it waits
+# at the first setup question is measured too (the goal is under 1 % of one core).
+# Prints each run, the medians and the ratios of the game's medians to the bare window's.
+# SDL's variables pass through (SDL_RENDER_DRIVER=opengl measures the OpenGL renderer).
+# Usage: window_bench.sh PATH_TO_zarubatosu PATH_TO_bare_window [RUNS] [IDLE_SECONDS]
 set -eu
 
-bin=${1:?usage: window_bench.sh PATH_TO_zarubatosu [RUNS] [IDLE_SECONDS]}
-runs=${2:-3}
-idle_seconds=${3:-10}
-for tool in xvfb-run xdotool xwd python3; do
+usage="usage: window_bench.sh PATH_TO_zarubatosu PATH_TO_bare_window [RUNS] [IDLE_SECONDS]"
+game=${1:?$usage}
+bare=${2:?$usage}
+runs=${3:-15}
+idle_seconds=${4:-0}
+for tool in xvfb-run python3; do
   command -v "$tool" > /dev/null || { echo "window_bench: $tool is not installed" >&2; exit 1; }
 done
 
-exec timeout -k 5 $((runs * (idle_seconds + 20) + 10)) \
-  xvfb-run -a -s "-screen 0 1280x1024x24" python3 - "$bin" "$runs" "$idle_seconds" << 'PY'
-import os, signal, statistics, subprocess, sys, time
+exec timeout -k 5 $((runs * (idle_seconds + 12) + 20)) \
+  xvfb-run -a -s "-screen 0 1280x1024x24" python3 - "$game" "$bare" "$runs" "$idle_seconds" << 'PY'
+import os, re, signal, statistics, subprocess, sys, tempfile, time
 
-binary, runs, idle_seconds = sys.argv[1], int(sys.argv[2]), float(sys.argv[3])
+game, bare, runs, idle_seconds = sys.argv[1], sys.argv[2], int(sys.argv[3]), float(sys.argv[4])
 ticks_per_second = os.sysconf("SC_CLK_TCK")
+log = os.path.join(tempfile.mkdtemp(), "first_frame")
+line_format = re.compile(r"first_frame_ms=(\d+) boot_clock_ms=([\d.]+) vm_rss_kb=(\d+) "
+                         r"threads=(\d+)")
 
 
 def cpu_seconds(pid):
@@ -27,59 +38,72 @@ def cpu_seconds(pid):
     return (int(fields[11]) + int(fields[12])) / ticks_per_second
 
 
-def poll(what, seconds, probe):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        found = probe()
-        if found:
-            return found
+def status_value(pid, key):
+    with open(f"/proc/{pid}/status") as status:
+        for line in status:
+            if line.startswith(key + ":"):
+                return int(line.split()[1])
+
+
+def first_frame_line(process):
+    # A file's size is all that is asked while the program starts: no X request, no picture.
+    deadline = time.monotonic() + 10
+    while time.monotonic() < deadline and process.poll() is None:
+        if os.path.exists(log) and os.path.getsize(log) > 0:
+            with open(log) as f:
+                found = line_format.search(f.read())
+            if found:
+                return found
         time.sleep(0.005)
-    sys.exit(f"window_bench: {what} within {seconds} s")
+    sys.exit(f"window_bench: no first frame from {process.args[0]} within 10 s")
 
 
-def mapped_window(pid):
-    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)],
-                           capture_output=True, text=True).stdout.split()
-    return found[0] if found else None
-
-
-def shows_board(window):
-    # Anything but black in the window's pixels means a frame has been presented; a fresh
-    # window shows only black.
-    dump = subprocess.run(["xwd", "-id", window, "-silent"], capture_output=True).stdout
-    header_size = int.from_bytes(dump[0:4], "big")
-    colours = int.from_bytes(dump[76:80], "big")
-    pixels = dump[header_size + 12 * colours:]
-    return len(pixels) > 0 and pixels.count(0) < len(pixels) - 1000
-
-
-def one_run():
-    start = time.monotonic()
-    game = subprocess.Popen([binary, "--seed", "1"], stderr=subprocess.DEVNULL)
+def one_run(command, idle):
+    if os.path.exists(log):
+        os.remove(log)
+    environment = dict(os.environ, ZARUBATOSU_FIRST_FRAME_LOG=log)
+    start_ms = time.clock_gettime(time.CLOCK_BOOTTIME) * 1000
+    process = subprocess.Popen(command, env=environment, stderr=subprocess.DEVNULL)
     try:
-        window = poll("no window", 10, lambda: mapped_window(game.pid))
-        mapped = time.monotonic() - start
-        poll("no frame", 10, lambda: shows_board(window))
-        frame = time.monotonic() - start
-        time.sleep(1)  # let start-up work settle before the idle measurement
-        before = cpu_seconds(game.pid)
-        time.sleep(idle_seconds)
-        idle = (cpu_seconds(game.pid) - before) / idle_seconds * 100
-        game.send_signal(signal.SIGTERM)  # the window sees it as a close
-        status = game.wait(timeout=10)
+        found = first_frame_line(process)
+        time.sleep(1)  # let start-up work settle
+        result = {"frame": float(found[2]) - start_ms, "rss": int(found[3]) / 1024,
+                  "threads": int(found[4]), "rss_later": status_value(process.pid, "VmRSS") / 1024,
+                  "threads_later": status_value(process.pid, "Threads")}
+        if idle > 0:
+            before = cpu_seconds(process.pid)
+            time.sleep(idle)
+            result["idle"] = (cpu_seconds(process.pid) - before) / idle * 100
+        process.send_signal(signal.SIGTERM)  # SDL sees it as a close
+        result["status"] = process.wait(timeout=10)
     finally:
-        if game.poll() is None:
-            game.kill()
-    return mapped * 1000, frame * 1000, idle, status
+        if process.poll() is None:
+            process.kill()
+    return result
 
 
-results = []
+def describe(result):
+    text = (f"first frame {result['frame']:6.1f} ms, at it {result['rss']:5.1f} MB in "
+            f"{result['threads']:g} threads, a second later {result['rss_later']:5.1f} MB in "
+            f"{result['threads_later']:g}")
+    if "idle" in result:
+        text += f", idle CPU {result['idle']:.2f} % of a core"
+    return text + f", exit status {result['status']}"
+
+
+programs = {"game": ([game, "--seed", "1"], idle_seconds), "bare": ([bare, "2"], 0)}
+results = {"game": [], "bare": []}
 for run in range(1, runs + 1):
-    mapped_ms, frame_ms, idle, status = one_run()
-    results.append((mapped_ms, frame_ms, idle))
-    print(f"run {run}: window mapped {mapped_ms:.0f} ms, first frame {frame_ms:.0f} ms, "
-          f"idle CPU {idle:.2f} % of a core, exit status {status}", flush=True)
-print(f"median: window mapped {statistics.median(r[0] for r in results):.0f} ms, "
-      f"first frame {statistics.median(r[1] for r in results):.0f} ms, "
-      f"idle CPU {statistics.median(r[2] for r in results):.2f} % of a core")
+    # Each run starts with the other program than the last, so that neither always goes first.
+    for name in (["game", "bare"] if run % 2 else ["bare", "game"]):
+        results[name].append(one_run(*programs[name]))
+        print(f"run {run:2d} {name}: {describe(results[name][-1])}", flush=True)
+
+medians = {}
+for name, found in results.items():
+    medians[name] = {key: statistics.median(r[key] for r in found) for key in found[0]
+                     if key != "status"}
+    print(f"median {name}: {describe(dict(medians[name], status=0)).rsplit(',', 1)[0]}")
+print("game / bare: first frame %.2f, memory at it %.2f, threads at it %.2f" % tuple(
+    medians["game"][key] / medians["bare"][key] for key in ("frame", "rss", "threads")))
 PY

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "display/board_surface.h"
+#include "display/first_frame_log.h"
 #include "display/font.h"
 #include "display/window_geometry.h"
 
@@ -22,8 +23,12 @@ constexpr const char* kWindowTitle = "ザルバトス";
 constexpr int kMaxScale = 16;
 
 SDL_Texture* CreateBoardTexture(SDL_Renderer* renderer) {
-  return SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                           kBoardWidth, kBoardHeight);
+  SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
+                                           SDL_TEXTUREACCESS_STREAMING, kBoardWidth, kBoardHeight);
+  // The board is opaque: copied, not blended, which spares the software renderer a blend of
+  // every pixel.
+  if (texture != nullptr) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+  return texture;
 }
 
 InputEvent EventOf(InputEvent::Type type) {
@@ -127,6 +132,7 @@ class SdlBackend : public Backend {
   SDL_Renderer* renderer_;
   SDL_Texture* texture_;
   std::vector<std::uint32_t> frame_;  // the last presented board, kept for redraws
+  FirstFrameLog first_frame_log_;
 };
 
 SdlBackend::~SdlBackend() {
@@ -166,6 +172,7 @@ void SdlBackend::Present(const BoardSurface& board) {
     UploadFrame();
   }
   Render();
+  first_frame_log_.NotePresented();
 }
 
 void SdlBackend::ReportFatal(const std::string& message) {
@@ -290,9 +297,17 @@ int InitialScale(const WindowOptions& options) {
   return DefaultScale({usable.w, usable.h});
 }
 
+// Scaling one small picture by a whole factor needs no graphics stack: the software renderer
+// draws into the window's own surface, where an accelerated one would first load OpenGL (often
+// a software implementation of it, with a compiler and worker threads). The accelerated one
+// is the fallback. A driver the player names in SDL_RENDER_DRIVER comes first, as SDL does it.
 SDL_Renderer* CreateRenderer(SDL_Window* window) {
-  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
-  if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  const bool driver_asked = asked != nullptr && *asked != '\0';
+  const Uint32 first = driver_asked ? SDL_RENDERER_ACCELERATED : SDL_RENDERER_SOFTWARE;
+  const Uint32 second = driver_asked ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED;
+  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, first);
+  if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, second);
   return renderer;
 }
 
@@ -336,6 +351,10 @@ std::unique_ptr<Backend> OpenWindow(const WindowOptions& options, std::string& e
     return nullptr;
   }
   SkipUnreachableWayland();
+  // The window's surface is the X server's own image, not a texture of an OpenGL renderer
+  // that SDL would otherwise start (on Linux, even a trial window and context to decide), so
+  // it is set before SDL starts; at the lowest priority, so that SDL's variable still decides.
+  SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     error = OpenError(SDL_GetError());
     return nullptr;

@@ -5,23 +5,8 @@
 # Usage: window_computers.sh PATH_TO_zarubatosu
 set -u
 
-readonly kSkip=77
-
-if [[ "${1:-}" != --inside ]]; then
-  bin=${1:?usage: window_computers.sh PATH_TO_zarubatosu}
-  for tool in xvfb-run xdotool; do
-    if ! command -v "$tool" > /dev/null; then
-      echo "SKIP: $tool is not installed"
-      exit "$kSkip"
-    fi
-  done
-  exec timeout -k 5 200 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" --inside "$bin"
-fi
-
-bin=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+source "$(dirname "$0")/virtual_x.bash"
+run_in_virtual_x 200 1280x1024x24 "xdotool" "$@"
 
 python3 - "$bin" "$work" "$(dirname "$0")" << 'PY'
 import os, subprocess, sys, time

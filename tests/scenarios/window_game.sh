@@ -6,21 +6,8 @@
 # Usage: window_game.sh PATH_TO_zarubatosu
 set -u
 
-readonly kSkip=77
-
-if [[ "${1:-}" != --inside ]]; then
-  bin=${1:?usage: window_game.sh PATH_TO_zarubatosu}
-  if ! command -v xvfb-run > /dev/null; then
-    echo "SKIP: xvfb-run is not installed"
-    exit "$kSkip"
-  fi
-  exec timeout -k 5 380 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" --inside "$bin"
-fi
-
-bin=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+source "$(dirname "$0")/virtual_x.bash"
+run_in_virtual_x 380 1280x1024x24 "" "$@"
 
 python3 - "$bin" "$work" "$(dirname "$0")" << 'PY'
 import os, random, sys

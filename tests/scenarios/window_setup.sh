@@ -4,20 +4,8 @@
 # Usage: window_setup.sh PATH_TO_zarubatosu
 set -u
 
-readonly kSkip=77
-
-if [[ "${1:-}" != --inside ]]; then
-  bin=${1:?usage: window_setup.sh PATH_TO_zarubatosu}
-  if ! command -v xvfb-run > /dev/null; then
-    echo "SKIP: xvfb-run is not installed"
-    exit "$kSkip"
-  fi
-  # -k: the X server must not outlive a script killed by the timeout.
-  exec timeout -k 5 50 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" --inside "$bin"
-fi
-
-bin=$2
-work=$(mktemp -d)
+source "$(dirname "$0")/virtual_x.bash"
+run_in_virtual_x 50 1280x1024x24 "xdotool" "$@"
 game_pid=
 cleanup() {
   if [[ -n "$game_pid" ]] && kill -0 "$game_pid" 2> /dev/null; then kill -9 "$game_pid"; fi
@@ -89,10 +77,6 @@ wait_for_exit() {
   return 1
 }
 
-# In a sanitizer build the leak checker stays off here: at exit it reports what D-Bus and the
-# GL driver keep for the life of the process, and can itself crash on the driver's threads.
-# Address and undefined-behaviour checks stay on; the headless tests check the game for leaks.
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
 "$bin" --trace "$work/trace" --seed 1 2> "$work/stderr" &
 game_pid=$!

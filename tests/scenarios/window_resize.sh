@@ -1,0 +1,92 @@
+#!/bin/bash
+# Clicks reach the right board pixel in a real window on a virtual X server whatever its size:
+# at --scale 2 and 3, after the window was resized smaller and larger than the board's whole
+# factors (with bars around the board), and in full screen when a window manager that knows
+# full screen (evilwm) is installed. Each case answers the player-count question with its own
+# count, and the next screen must show that many seats; the board must stand where the clicks
+# were aimed, with only black around it.
+# Usage: window_resize.sh PATH_TO_zarubatosu
+set -u
+
+source "$(dirname "$0")/virtual_x.bash"
+run_in_virtual_x 60 2560x1600x24 "xdotool" "$@"
+
+python3 - "$bin" "$work" "$(dirname "$0")" << 'PY'
+import re, shutil, subprocess, sys, time
+
+binary, work = sys.argv[1], sys.argv[2]
+sys.path.insert(0, sys.argv[3])
+from window_support import Pixels, Trace, Window, fail
+
+DESKTOP = (2560, 1600)
+pixels = Pixels()
+
+
+def geometry(window):
+    out = subprocess.run(["xdotool", "getwindowgeometry", "--shell", window.window],
+                         capture_output=True, text=True).stdout
+    values = dict(line.split("=") for line in out.split())
+    return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
+
+
+def board_stands_where_aimed(window, width, height):
+    """The board is drawn inside the rectangle the clicks aim at, and only black around it."""
+    viewport = (window.left, window.top, 640 * window.scale, 432 * window.scale)
+    deadline = time.time() + 5
+    while time.time() < deadline:
+        if pixels.letterboxed(window.window, width, height, viewport):
+            return
+        time.sleep(0.02)
+    fail("the board is not drawn at %s in a %dx%d window" % (viewport, width, height))
+
+
+def answer_player_count(name, window, trace, count):
+    """Clicks the count's button (60 board pixels apart, 4 at x 208) and reads the seats on
+    the next screen."""
+    window.x, window.y, width, height = geometry(window)
+    window.resized(width, height)
+    board_stands_where_aimed(window, width, height)
+    window.answer_at_next_wait(208 + 60 * (count - 4), 250)
+    entry = window.screen()
+    seats = [int(m.group(1)) for row in (entry[1] if entry else [])
+             for m in [re.match(r" {16}プレイヤー +(\d)", row)] if m]
+    if seats != list(range(1, count + 1)):
+        fail("%s: the click for %d seats gave seats %s" % (name, count, seats), trace)
+    window.close()
+    if window.wait_exit(10) != 0:
+        fail("%s: closing the window did not end the program with 0" % name)
+    print("%s: %dx%d at scale %d, the click gave %d seats" % (name, width, height, window.scale,
+                                                             count))
+
+
+def run(name, args, count, size=None, resize_to=None):
+    trace = Trace("%s/trace" % work)
+    window = Window(binary, ["--seed", "1", "--trace", trace.path] + args, trace)
+    _, _, width, height = geometry(window)
+    if size is not None and (width, height) != size:
+        fail("%s: the window is %dx%d, not %dx%d" % (name, width, height, *size))
+    if resize_to is not None:
+        # Wholly on the desktop, where the X server can show its pixels.
+        subprocess.run(["xdotool", "windowmove", "--sync", window.window, "0", "0", "windowsize",
+                        "--sync", window.window, *map(str, resize_to)], check=True)
+    answer_player_count(name, window, trace, count)
+
+
+run("scale 2", ["--scale", "2"], 5, size=(1280, 864))
+run("scale 3", ["--scale", "3"], 6, size=(1920, 1296))
+# 1000 x 700 holds the board once, with bars of 180 and 134 pixels; 2000 x 1000 twice, with
+# bars of 360 and 68.
+run("resized smaller", ["--scale", "2"], 7, resize_to=(1000, 700))
+run("resized larger", ["--scale", "1"], 8, resize_to=(2000, 1000))
+# Without a window manager nothing makes a window full screen on a bare X server.
+if shutil.which("evilwm"):
+    manager = subprocess.Popen(["evilwm", "-fn", "fixed"], stderr=subprocess.DEVNULL)
+    time.sleep(0.5)
+    try:
+        run("full screen", ["--fullscreen"], 5, size=DESKTOP)
+    finally:
+        manager.terminate()
+else:
+    print("full screen: not checked, evilwm is not installed")
+print("PASS")
+PY
