@@ -1,5 +1,9 @@
 #include "board/panels.h"
 
+#include <array>
+#include <charconv>
+#include <string_view>
+
 #include "display/display_runtime.h"
 #include "game/game.h"
 
@@ -31,6 +35,14 @@ void PrintAt(display::Runtime& screen, int col, int row, std::string_view text) 
 void PrintFieldAt(display::Runtime& screen, int col, int row, std::string_view picture, int value) {
   screen.MoveTextCursor(col, row);
   screen.PrintFormatted(picture, {value});
+}
+
+// Appends what PrintNumber(value) prints (sign cell, digits, a blank) at `out`.
+char* AppendNumber(char* out, char* limit, int value) {
+  if (value >= 0) *out++ = ' ';
+  out = std::to_chars(out, limit, value).ptr;
+  *out++ = ' ';
+  return out;
 }
 
 // A ship dealt into mines may stand on the board with a Value below 0 for the length of one
@@ -145,10 +157,14 @@ void DrawCardPanel(Game& g) {
 }
 
 void PrintGunfireLabel(Game& g, int col, int row, int code) {
+  // PrintNumber, "-" and PrintNumber as one string: the same cells, one call instead of three.
+  std::array<char, 32> label{};
+  char* const limit = label.data() + label.size() - 1;
+  char* end = AppendNumber(label.data(), limit, GunClass(code));
+  *end++ = '-';
+  end = AppendNumber(end, limit, GunfireDamage(code));
   g.screen.MoveTextCursor(col, row);
-  g.screen.PrintNumber(GunClass(code));
-  g.screen.PrintText("-");
-  g.screen.PrintNumber(GunfireDamage(code));
+  g.screen.PrintText(std::string_view(label.data(), static_cast<std::size_t>(end - label.data())));
 }
 
 void DrawPlayerLabel(Game& g, int p) {

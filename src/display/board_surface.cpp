@@ -9,6 +9,9 @@ namespace {
 
 constexpr int kGlyphRows = 16;
 constexpr std::size_t kPixelCount = static_cast<std::size_t>(kBoardWidth) * kBoardHeight;
+// A line's inked span when nothing has been drawn on it.
+constexpr std::int16_t kNoInkLeft = kBoardWidth;
+constexpr std::int16_t kNoInkRight = -1;
 
 constexpr std::array<Rgb, kTextColours> kTextPalette = {{
     {0x00, 0x00, 0x00},
@@ -140,7 +143,18 @@ Rgb GraphicsColourRgb(int colour) {
   return kGraphicsPalette[static_cast<std::size_t>(colour)];
 }
 
-BoardSurface::BoardSurface() : pixels_(kPixelCount, 0) {}
+BoardSurface::BoardSurface() : pixels_(kPixelCount, 0) {
+  static const std::array<bool, 0x80> kSingleCellAscii = [] {
+    std::array<bool, 0x80> out{};
+    for (char32_t code = 0x20; code < 0x7F; ++code) {
+      out[code] = CellsOf(code) == 1;
+    }
+    return out;
+  }();
+  single_cell_ascii_ = kSingleCellAscii;
+  ink_left_.fill(kNoInkLeft);
+  ink_right_.fill(kNoInkRight);
+}
 
 // --- text layer ---------------------------------------------------------------------------
 
@@ -156,8 +170,12 @@ int BoardSurface::PutChar(int col, int row, char32_t code, int colour, int cells
   if (!IsCell(col, row) || col + cells > kTextColumns || colour < 0 || colour >= kTextColours) {
     return 0;
   }
-  for (int i = 0; i < cells; ++i) {
-    ClearOtherHalf(col + i, row);
+  if (cells == 1 || cells == 2) {
+    ClearHalvesOutside(col, col + cells - 1, row);
+  } else {
+    for (int i = 0; i < cells; ++i) {
+      ClearOtherHalf(col + i, row);
+    }
   }
   const std::size_t index = CellIndex(col, row);
   const auto stored_colour = static_cast<std::uint8_t>(colour);
@@ -181,19 +199,6 @@ void BoardSurface::ClearOtherHalf(int col, int row) {
   } else if (part == TextCell::Part::kRightHalf && col > 0) {
     cells_[index - 1] = TextCell{};
   }
-}
-
-void BoardSurface::BlankCells(int col, int row, int cells) {
-  if (row < 0 || row >= kTextRows) return;
-  const int first = std::max(col, 0);
-  const int end = std::min(kTextColumns, col + std::max(cells, 0));
-  if (first >= end) return;
-  // Only the halves at the ends can reach outside the span.
-  ClearOtherHalf(first, row);
-  ClearOtherHalf(end - 1, row);
-  const auto begin = cells_.begin() + static_cast<std::ptrdiff_t>(CellIndex(first, row));
-  std::fill(begin, begin + (end - first), TextCell{});
-  ++generation_;
 }
 
 void BoardSurface::ClearText() {
@@ -234,7 +239,7 @@ char BoardSurface::ColourAt(int col, int row) const {
 
 void BoardSurface::SetPixel(int x, int y, int colour) {
   if (!IsPixel(x, y) || !IsGraphicsColour(colour)) return;
-  pixels_[PixelIndex(x, y)] = static_cast<std::uint8_t>(colour);
+  FillLine(y, x, x, static_cast<std::uint8_t>(colour));
   ++generation_;
 }
 
@@ -249,10 +254,28 @@ void BoardSurface::FillClipped(std::int64_t x1, std::int64_t y1, std::int64_t x2
   const auto right = static_cast<int>(std::min<std::int64_t>(std::max(x1, x2), kBoardWidth - 1));
   const auto top = static_cast<int>(std::max<std::int64_t>(std::min(y1, y2), 0));
   const auto bottom = static_cast<int>(std::min<std::int64_t>(std::max(y1, y2), kBoardHeight - 1));
-  for (int y = top; y <= bottom && left <= right; ++y) {
-    const auto row = pixels_.begin() + static_cast<std::ptrdiff_t>(PixelIndex(left, y));
-    std::fill(row, row + (right - left + 1), static_cast<std::uint8_t>(colour));
+  const auto ink = static_cast<std::uint8_t>(colour);
+  if (left == right) {
+    // A column, as the sides of frames are: one pixel a line, without a fill call for each.
+    for (int y = top; y <= bottom; ++y) {
+      const auto line = static_cast<std::size_t>(y);
+      ink_left_[line] = std::min(ink_left_[line], static_cast<std::int16_t>(left));
+      ink_right_[line] = std::max(ink_right_[line], static_cast<std::int16_t>(left));
+      pixels_[PixelIndex(left, y)] = ink;
+    }
+    return;
   }
+  for (int y = top; y <= bottom && left <= right; ++y) {
+    FillLine(y, left, right, ink);
+  }
+}
+
+void BoardSurface::FillLine(int y, int left, int right, std::uint8_t colour) {
+  const auto line = static_cast<std::size_t>(y);
+  ink_left_[line] = std::min(ink_left_[line], static_cast<std::int16_t>(left));
+  ink_right_[line] = std::max(ink_right_[line], static_cast<std::int16_t>(right));
+  const auto first = pixels_.begin() + static_cast<std::ptrdiff_t>(PixelIndex(left, y));
+  std::fill(first, first + (right - left + 1), colour);
 }
 
 void BoardSurface::FillRect(int x1, int y1, int x2, int y2, int colour) {
@@ -279,10 +302,15 @@ void BoardSurface::DrawGraphicText(std::u32string_view text, int x, int y, int s
     const Glyph glyph = FindGlyph(text[i]);
     for (int gy = 0; gy < kGlyphRows; ++gy) {
       const std::int64_t top = y + std::int64_t{1 + gy} * sy;
+      // Each run of set pixels of a glyph row is one rectangle.
       for (int gx = 0; gx < glyph.width; ++gx) {
         if (!GlyphBitSet(glyph, gx, gy)) continue;
+        int end = gx + 1;
+        while (GlyphBitSet(glyph, end, gy))
+          ++end;
         const std::int64_t left = pen + std::int64_t{gx} * sx;
-        FillClipped(left, top, left + sx - 1, top + sy - 1, colour);
+        FillClipped(left, top, pen + std::int64_t{end} * sx - 1, top + sy - 1, colour);
+        gx = end;
       }
     }
     pen += std::int64_t{CellsOfGlyph(glyph)} * kCellWidth * sx;
@@ -291,7 +319,15 @@ void BoardSurface::DrawGraphicText(std::u32string_view text, int x, int y, int s
 }
 
 void BoardSurface::ClearGraphics() {
-  std::fill(pixels_.begin(), pixels_.end(), std::uint8_t{0});
+  for (int y = 0; y < kBoardHeight; ++y) {
+    const auto line = static_cast<std::size_t>(y);
+    if (ink_left_[line] > ink_right_[line]) continue;
+    const auto first =
+        pixels_.begin() + static_cast<std::ptrdiff_t>(PixelIndex(ink_left_[line], y));
+    std::fill(first, first + (ink_right_[line] - ink_left_[line] + 1), std::uint8_t{0});
+    ink_left_[line] = kNoInkLeft;
+    ink_right_[line] = kNoInkRight;
+  }
   ++generation_;
 }
 

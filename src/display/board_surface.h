@@ -3,8 +3,11 @@
 // arguments and the backends only show what this composes.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,7 +40,11 @@ struct TextCell {
   char32_t code = U' ';
   std::uint8_t colour = 0;
   Part part = Part::kBlank;
+  // Always 0. Without padding a cell is one 8-byte word, so copying or filling a cell is
+  // one store instead of one for each field.
+  std::array<std::uint8_t, 2> spare{};
 };
+static_assert(sizeof(TextCell) == 8);
 
 class BoardSurface {
  public:
@@ -51,6 +58,10 @@ class BoardSurface {
   int PutChar(int col, int row, char32_t code, int colour);
   // PutChar for a caller that has looked up CellsOf(code) already.
   int PutChar(int col, int row, char32_t code, int colour, int cells);
+  // Writes the printable ASCII characters of one cell each that `text` starts with, from
+  // (col, row) up to the end of the row at most, as PutChar would one by one, and returns
+  // how many it wrote: 0 when there are none, or when (col, row) or the colour is invalid.
+  int PutAsciiRun(int col, int row, std::string_view text, int colour);
   // Cells a character takes: 2 for the font's full-width glyphs, 1 otherwise.
   static int CellsOf(char32_t code);
   // Makes `cells` cells from (col, row) blank, as that many blanks written one by one would,
@@ -93,16 +104,88 @@ class BoardSurface {
  private:
   // Turns the other half of a full-width character at (col, row) into a blank cell.
   void ClearOtherHalf(int col, int row);
+  // Before cells first..last of a row are overwritten: clears the halves of full-width
+  // characters outside them whose other halves lie inside. Only the ends can have such.
+  void ClearHalvesOutside(int first, int last, int row);
   // Fills the rectangle, corners included, clipped to the board; wide coordinates so that
   // magnified text far off the board cannot overflow. Does not bump the generation.
   void FillClipped(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2, int colour);
+  // Fills pixels left..right of line y, all on the board, and widens the line's inked span.
+  void FillLine(int y, int left, int right, std::uint8_t colour);
   // Composes the 18 pixel lines of one text row into the ARGB picture.
   void ComposeTextRow(int row, std::uint32_t* out) const;
 
   std::array<TextCell, kTextColumns * kTextRows> cells_{};
+  // Which ASCII bytes are printable characters of one cell, for PutAsciiRun.
+  std::array<bool, 0x80> single_cell_ascii_{};
   std::vector<std::uint8_t> pixels_;
+  // For each pixel line, the columns outside of which every pixel is 0 (empty when the left
+  // one lies past the right one): clearing the board touches only what was drawn.
+  std::array<std::int16_t, kBoardHeight> ink_left_;
+  std::array<std::int16_t, kBoardHeight> ink_right_;
   std::uint64_t generation_ = 0;
 };
+
+// Inline, as nearly every printed string ends here.
+inline int BoardSurface::PutAsciiRun(int col, int row, std::string_view text, int colour) {
+  if (col < 0 || col >= kTextColumns || row < 0 || row >= kTextRows || colour < 0 ||
+      colour >= kTextColours) {
+    return 0;
+  }
+  const auto index = static_cast<std::size_t>(row * kTextColumns + col);
+  TextCell* out = &cells_[index];
+  const std::size_t room = std::min(text.size(), static_cast<std::size_t>(kTextColumns - col));
+  // Only the halves at the ends can reach outside the run, and every full-width character
+  // has both halves: a right half first, or one just after the run, lost its other half.
+  const bool first_was_right_half = out[0].part == TextCell::Part::kRightHalf;
+  const TextCell ink{U' ', static_cast<std::uint8_t>(colour), TextCell::Part::kSingle};
+  static constexpr TextCell kBlank{};
+  std::size_t n = 0;
+  for (; n < room; ++n) {
+    const auto byte = static_cast<unsigned char>(text[n]);
+    if (byte >= single_cell_ascii_.size() || !single_cell_ascii_[byte]) break;
+    // A blank cell holds U' ' too, so only the colour and the part depend on the character.
+    // Whole cells are copied and the code stored after, which compiles to two stores.
+    std::memcpy(&out[n], byte == ' ' ? &kBlank : &ink, sizeof(TextCell));
+    out[n].code = byte;
+  }
+  if (n == 0) return 0;
+  if (first_was_right_half) cells_[index - 1] = TextCell{};
+  if (n < static_cast<std::size_t>(kTextColumns - col) &&
+      out[n].part == TextCell::Part::kRightHalf) {
+    out[n] = TextCell{};
+  }
+  ++generation_;
+  return static_cast<int>(n);
+}
+
+inline void BoardSurface::BlankCells(int col, int row, int cells) {
+  if (row < 0 || row >= kTextRows) return;
+  const int first = std::max(col, 0);
+  const int end = std::min(kTextColumns, col + std::max(cells, 0));
+  if (first >= end) return;
+  ClearHalvesOutside(first, end - 1, row);
+  // Copied eight cells at a time, in copies of a fixed size that compile to a few vector
+  // stores: spans are short, too short for a block copy to pay for its start.
+  static constexpr std::array<TextCell, 8> kBlanks{};
+  TextCell* out = &cells_[static_cast<std::size_t>(row * kTextColumns + first)];
+  int left = end - first;
+  for (; left >= 8; left -= 8, out += 8)
+    std::memcpy(out, kBlanks.data(), sizeof(kBlanks));
+  for (; left > 0; --left, ++out)
+    std::memcpy(out, kBlanks.data(), sizeof(TextCell));
+  ++generation_;
+}
+
+inline void BoardSurface::ClearHalvesOutside(int first, int last, int row) {
+  const auto index = static_cast<std::size_t>(row * kTextColumns + first);
+  const auto last_index = index + static_cast<std::size_t>(last - first);
+  if (cells_[index].part == TextCell::Part::kRightHalf ||
+      cells_[last_index].part == TextCell::Part::kLeftHalf) [[unlikely]] {
+    ClearOtherHalf(first, row);
+    ClearOtherHalf(last, row);
+  }
+}
 
 // Plain-text views of the text layer as written by --text-dump and --colour-dump.
 std::string TextDump(const BoardSurface& board);
