@@ -1,0 +1,259 @@
+// Plays the browser build in headless Chromium: the setup with the board's clicks and typed
+// keys, the first board of a battle and a function key; then, in a second tab, a whole game
+// of computers up to "REPLAY ?", and NO, which ends the program. After each step the page's
+// text rows (its debug hook) and canvas pixels must be what the headless program shows after
+// the same events with the same seed.
+//
+//   node page_test.mjs WEB_BUILD_DIR NATIVE_BINARY SCREENSHOT.png
+import {execFileSync} from 'node:child_process';
+import {mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
+import {createServer} from 'node:http';
+import {tmpdir} from 'node:os';
+import path from 'node:path';
+import {inflateSync} from 'node:zlib';
+import puppeteer from 'puppeteer-core';
+
+const [webDir, nativeBinary, screenshotPath] = process.argv.slice(2);
+const seed = 7;
+const boardWidth = 640;
+const boardHeight = 432;
+const inputKinds = ['click', 'click-or-key', 'key', 'input'];
+
+// Each step: the script lines of its events, and the same events given to the page.
+const click = (x, y) => ({script: [`click ${x} ${y}`], page: [{click: [x, y]}]});
+const steps = [
+  {name: 'the title', script: [], page: []},
+  {name: 'four players', ...click(208, 250)},
+  {name: 'seats chosen', ...click(540, 90)},
+  {name: 'temperament 5', ...click(328, 135)},
+  {name: 'starting points asked', ...click(300, 350)},
+  {
+    name: 'starting points typed',
+    script: ['key 9', 'key backspace', 'key 3', 'key 0', 'key enter'],
+    page: [{type: '9'}, {press: 'Backspace'}, {type: '30'}, {press: 'Enter'}],
+  },
+  {name: 'open mode NO', ...click(400, 240)},
+  {name: 'notice time 0: the first board', ...click(58, 378)},
+  {name: 'F2 on the board', script: ['f2'], page: [{press: 'F2'}]},
+  {name: 'F2 answered', script: ['key 1'], page: [{type: '1'}]},
+];
+// Computers only: a whole game, with its notices and pauses, up to "REPLAY ?".
+const computerSteps = [
+  {name: 'four players', ...click(208, 250)},
+  {name: 'seat 4 a computer', ...click(500, 261)},
+  {name: 'seats chosen', ...click(540, 90)},
+  {name: 'temperament 5', ...click(328, 135)},
+  {name: 'notice time 0: the whole game', ...click(58, 378)},
+];
+
+function fail(message) {
+  console.error(`FAIL: ${message}`);
+  process.exitCode = 1;
+}
+
+// The headless program's text dump and screenshot after the events of the script.
+function headlessBoard(work, scriptLines) {
+  const script = path.join(work, 'script.txt');
+  writeFileSync(script, scriptLines.join('\n') + '\n');
+  const text = path.join(work, 'text.txt');
+  const png = path.join(work, 'board.png');
+  try {
+    execFileSync(nativeBinary, ['--headless', '--script', script, '--seed', `${seed}`,
+                                '--text-dump', text, '--screenshot', png]);
+  } catch (error) {
+    if (error.status !== 3) throw error;  // 3: the script ran out at a wait, as intended
+  }
+  return {text: readFileSync(text, 'utf8'), rgb: decodeRgbPng(readFileSync(png))};
+}
+
+// The pixels of an 8-bit RGB PNG without interlacing, as the program writes them.
+function decodeRgbPng(file) {
+  let offset = 8;
+  let width = 0;
+  let height = 0;
+  const data = [];
+  while (offset < file.length) {
+    const length = file.readUInt32BE(offset);
+    const type = file.toString('latin1', offset + 4, offset + 8);
+    const body = file.subarray(offset + 8, offset + 8 + length);
+    if (type === 'IHDR') {
+      width = body.readUInt32BE(0);
+      height = body.readUInt32BE(4);
+      if (body[8] !== 8 || body[9] !== 2 || body[12] !== 0) throw new Error('not 8-bit RGB');
+    } else if (type === 'IDAT') {
+      data.push(body);
+    }
+    offset += 12 + length;
+  }
+  const raw = inflateSync(Buffer.concat(data));
+  const stride = width * 3;
+  const out = Buffer.alloc(stride * height);
+  for (let y = 0; y < height; ++y) {
+    const filter = raw[y * (stride + 1)];
+    for (let i = 0; i < stride; ++i) {
+      const x = raw[y * (stride + 1) + 1 + i];
+      const a = i >= 3 ? out[y * stride + i - 3] : 0;
+      const b = y > 0 ? out[(y - 1) * stride + i] : 0;
+      const c = i >= 3 && y > 0 ? out[(y - 1) * stride + i - 3] : 0;
+      let predicted = 0;
+      if (filter === 1) predicted = a;
+      if (filter === 2) predicted = b;
+      if (filter === 3) predicted = (a + b) >> 1;
+      if (filter === 4) {
+        const p = a + b - c;
+        const [pa, pb, pc] = [Math.abs(p - a), Math.abs(p - b), Math.abs(p - c)];
+        predicted = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      }
+      out[y * stride + i] = (x + predicted) & 0xff;
+    }
+  }
+  return {width, height, pixels: out};
+}
+
+// Serves the build folder on a free port of 127.0.0.1.
+async function serve(dir) {
+  const types = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm'};
+  const server = createServer((request, response) => {
+    const name = path.basename(new URL(request.url, 'http://localhost').pathname);
+    try {
+      const body = readFileSync(path.join(dir, name));
+      response.writeHead(200, {'Content-Type': types[path.extname(name)] ?? 'text/plain'});
+      response.end(body);
+    } catch {
+      response.writeHead(404);
+      response.end();
+    }
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  return server;
+}
+
+// Waits until the game has taken what was sent and waits for input again.
+async function untilWaiting(page, waitsBefore) {
+  await page.waitForFunction(
+      (before, kinds) => window.zarubatosuWaits !== undefined &&
+          window.zarubatosuWaits() > before && kinds.includes(window.zarubatosuWaiting()),
+      {timeout: 60000, polling: 20}, waitsBefore, inputKinds);
+}
+
+async function give(page, event) {
+  if (event.click) {
+    // The middle of the board pixel, wherever the page put the scaled canvas.
+    const rect = await page.$eval('#canvas', (c) => {
+      const r = c.getBoundingClientRect();
+      return {left: r.left, top: r.top, width: r.width, height: r.height};
+    });
+    const [x, y] = event.click;
+    await page.mouse.click(rect.left + (x + 0.5) * rect.width / boardWidth,
+                           rect.top + (y + 0.5) * rect.height / boardHeight);
+  } else if (event.type) {
+    await page.keyboard.type(event.type);
+  } else {
+    await page.keyboard.press(event.press);
+  }
+}
+
+// The canvas's pixels as RGB, to compare with the headless screenshot.
+async function canvasRgb(page) {
+  const rgba = await page.$eval('#canvas', (c) => Array.from(
+      c.getContext('2d').getImageData(0, 0, c.width, c.height).data));
+  const rgb = Buffer.alloc(boardWidth * boardHeight * 3);
+  for (let i = 0, j = 0; i < rgba.length; i += 4) {
+    rgb[j++] = rgba[i];
+    rgb[j++] = rgba[i + 1];
+    rgb[j++] = rgba[i + 2];
+  }
+  return rgb;
+}
+
+function compareBoards(name, pageText, pageRgb, expected) {
+  if (pageText !== expected.text) {
+    fail(`${name}: the page shows\n${pageText}\nthe headless program\n${expected.text}`);
+  }
+  const {width, height, pixels} = expected.rgb;
+  if (width !== boardWidth || height !== boardHeight) fail(`${name}: screenshot ${width}x${height}`);
+  const differing = pageRgb.findIndex((value, i) => value !== pixels[i]);
+  if (differing >= 0) {
+    const pixel = Math.floor(differing / 3);
+    fail(`${name}: canvas pixel (${pixel % boardWidth}, ${Math.floor(pixel / boardWidth)}) ` +
+         'differs from the headless screenshot');
+  }
+}
+
+// Opens the page in a fresh tab and plays the steps, checking the board after each.
+async function play(browser, serverPort, work, stepList, onStep) {
+  const page = await browser.newPage();
+  // Room for the board twice over, off centre: clicks go through the page's scaling.
+  await page.setViewport({width: 1400, height: 900});
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  page.on('console', (message) => {
+    if (message.type() === 'error') errors.push(message.text());
+  });
+  await page.goto(`http://127.0.0.1:${serverPort}/zarubatosu.html?seed=${seed}`);
+  await untilWaiting(page, 0);
+  const scriptSoFar = [];
+  for (const step of stepList) {
+    for (const [i, event] of step.page.entries()) {
+      const waits = await page.evaluate(() => window.zarubatosuWaits());
+      await give(page, event);
+      if (i === step.page.length - 1) await untilWaiting(page, waits);
+    }
+    scriptSoFar.push(...step.script);
+    const text = await page.evaluate(() => window.zarubatosuText());
+    compareBoards(step.name, text, await canvasRgb(page), headlessBoard(work, scriptSoFar));
+    await onStep(page, step, text);
+  }
+  return {page, errors};
+}
+
+const work = mkdtempSync(path.join(tmpdir(), 'zarubatosu-web-'));
+const server = await serve(webDir);
+const browser = await puppeteer.launch({
+  executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
+  headless: true,
+  args: ['--no-sandbox', '--disable-dev-shm-usage'],
+});
+try {
+  const port = server.address().port;
+  const person = await play(browser, port, work, steps, async (page, step, text) => {
+    if (step.name === 'the title') {
+      const size = await page.$eval('#canvas', (c) => [c.clientWidth, c.clientHeight]);
+      if (size[0] !== 2 * boardWidth || size[1] !== 2 * boardHeight) {
+        fail(`the canvas is ${size[0]} x ${size[1]} CSS pixels, not the board at 2x`);
+      }
+      if (!text.includes('プレイヤーは何人ですか ?')) fail(`the title is missing:\n${text}`);
+    }
+    if (step.name.endsWith('the first board')) {
+      // Each seat's row of ships, labelled with its number, and its points (30, as typed).
+      for (let p = 1; p <= 4; ++p) {
+        if (!new RegExp(`^${p} .* 30$`, 'm').test(text)) {
+          fail(`no row of seat ${p} with its 30 points on the first board:\n${text}`);
+        }
+      }
+      await page.screenshot({path: screenshotPath});
+    }
+  });
+  if (person.errors.length > 0) fail(`the page reported errors:\n${person.errors.join('\n')}`);
+
+  const computers = await play(browser, port, work, computerSteps, async () => {});
+  const {page} = computers;
+  if (!(await page.evaluate(() => window.zarubatosuText())).includes('REPLAY ?')) {
+    fail('the computers\' game did not reach REPLAY ?');
+  }
+  // NO ends the program; the page says so and waits no more.
+  await give(page, {click: [585, 357]});
+  await page.waitForFunction(() => window.zarubatosuWaiting() === '' &&
+                                       document.getElementById('status').textContent !== '',
+                             {timeout: 10000, polling: 20});
+  const status = await page.$eval('#status', (p) => p.textContent);
+  if (status !== 'The game has ended. Reload the page to play again.') {
+    fail(`the page's line after the end: ${status}`);
+  }
+  if (computers.errors.length > 0) fail(`the page reported errors:\n${computers.errors.join('\n')}`);
+} finally {
+  await browser.close();
+  server.close();
+  rmSync(work, {recursive: true, force: true});
+}
+if (!process.exitCode) console.log(`web page test passed; screenshot ${screenshotPath}`);
