@@ -60,7 +60,7 @@ TEST(TranslateBrowserKeyTest, KeysBecomeTheWindowsKindsOfInput) {
 
 TEST(TranslateBrowserKeyTest, FunctionKeysAreTheGamesOncePerPress) {
   for (const int key : {1, 2}) {
-    const std::string name = "F" + std::to_string(key);
+    const std::string name = std::string("F").append(std::to_string(key));
     const BrowserKeyInput press = TranslateBrowserKey({name});
     ASSERT_TRUE(press.event);
     EXPECT_EQ(press.event->type, Type::kFunctionKey);
