@@ -299,7 +299,7 @@ void BoardSurface::DrawGraphicText(std::u32string_view text, int x, int y, int s
   std::int64_t pen = x;
   // Advances only grow, so nothing after the right edge can show.
   for (std::size_t i = 0; i < text.size() && pen < kBoardWidth; ++i) {
-    const Glyph glyph = FindGlyph(text[i]);
+    const Glyph glyph = FindGraphicGlyph(text[i]);
     for (int gy = 0; gy < kGlyphRows; ++gy) {
       const std::int64_t top = y + std::int64_t{1 + gy} * sy;
       // Each run of set pixels of a glyph row is one rectangle.

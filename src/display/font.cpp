@@ -37,11 +37,12 @@ int SequenceLength(unsigned char lead) {
   return 0;
 }
 
-Glyph GlyphOfEntry(std::size_t index) {
+// `bits` is the column of the face's glyph bits.
+Glyph GlyphOfEntry(std::size_t index, generated::GlyphColumn bits) {
   const std::uint32_t* entry = generated::kGlyphIndex[index];
-  const int width = static_cast<int>(entry[1]);
+  const int width = static_cast<int>(entry[generated::kWidth]);
   const std::size_t bytes = static_cast<std::size_t>(width / 8) * 16;
-  return Glyph{width, std::span<const std::uint8_t>(generated::kGlyphBits + entry[2], bytes)};
+  return Glyph{width, std::span<const std::uint8_t>(generated::kGlyphBits + entry[bits], bytes)};
 }
 
 // The index entry of a code point by binary search over the sorted index; the count when the
@@ -50,7 +51,7 @@ std::size_t SearchIndex(char32_t code) {
   std::size_t low = 0, high = generated::kGlyphCount;
   while (low < high) {
     const std::size_t mid = low + (high - low) / 2;
-    const std::uint32_t key = generated::kGlyphIndex[mid][0];
+    const std::uint32_t key = generated::kGlyphIndex[mid][generated::kCode];
     if (key == code) return mid;
     if (key < code) {
       low = mid + 1;
@@ -80,9 +81,10 @@ PlaneIndex BuildPlaneIndex() {
   PlaneIndex out;
   for (std::size_t i = 0; i < generated::kGlyphCount && i + 1 < kPlaneSize; ++i) {
     const std::uint32_t* entry = generated::kGlyphIndex[i];
-    if (entry[0] >= kPlaneSize) continue;
-    out.slot[entry[0]] = static_cast<std::uint16_t>(i + 1);
-    out.width[entry[0]] = static_cast<std::uint8_t>(entry[1]);
+    const std::uint32_t code = entry[generated::kCode];
+    if (code >= kPlaneSize) continue;
+    out.slot[code] = static_cast<std::uint16_t>(i + 1);
+    out.width[code] = static_cast<std::uint8_t>(entry[generated::kWidth]);
   }
   return out;
 }
@@ -93,15 +95,23 @@ inline const PlaneIndex& FirstPlaneIndex() {
   return table;
 }
 
+Glyph FindFaceGlyph(char32_t code, generated::GlyphColumn bits) {
+  if (PlaneIndexHolds(code)) {
+    const std::uint16_t slot = FirstPlaneIndex().slot[code];
+    return slot == 0 ? Glyph{} : GlyphOfEntry(std::size_t{slot} - 1, bits);
+  }
+  const std::size_t index = SearchIndex(code);
+  return index == generated::kGlyphCount ? Glyph{} : GlyphOfEntry(index, bits);
+}
+
 }  // namespace
 
 Glyph FindGlyph(char32_t code) {
-  if (PlaneIndexHolds(code)) {
-    const std::uint16_t slot = FirstPlaneIndex().slot[code];
-    return slot == 0 ? Glyph{} : GlyphOfEntry(std::size_t{slot} - 1);
-  }
-  const std::size_t index = SearchIndex(code);
-  return index == generated::kGlyphCount ? Glyph{} : GlyphOfEntry(index);
+  return FindFaceGlyph(code, generated::kTextBits);
+}
+
+Glyph FindGraphicGlyph(char32_t code) {
+  return FindFaceGlyph(code, generated::kGraphicBits);
 }
 
 int GlyphWidth(char32_t code) {

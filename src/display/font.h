@@ -1,4 +1,7 @@
-// Glyphs of GNU Unifont (Japanese variant), compiled into the program by tools/font_table_gen.
+// The program's two faces, compiled into it by tools/font_table_gen: the text layer's (Shinonome
+// Gothic, or GNU Unifont's Japanese variant) and graphic text's (Shinonome Mincho), each
+// falling back to Unifont per glyph. Both have glyphs for the same code points at the same
+// widths, so a text takes the same cells in either.
 #pragma once
 
 #include <cstddef>
@@ -14,8 +17,10 @@ struct Glyph {
   std::span<const std::uint8_t> rows;  // 16 rows of width/8 bytes each, most significant bit left
 };
 
-// The glyph of a code point; width 0 when the font has none.
+// The text layer's glyph of a code point; width 0 when the font has none.
 Glyph FindGlyph(char32_t code);
+// The graphic text glyph of a code point, as wide as FindGlyph's.
+Glyph FindGraphicGlyph(char32_t code);
 // FindGlyph(code).width without touching the glyph.
 int GlyphWidth(char32_t code);
 bool HasGlyph(char32_t code);

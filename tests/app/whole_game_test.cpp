@@ -145,7 +145,9 @@ std::string ReadFile(const std::filesystem::path& path) {
 
 // A short game (every seat starts at 95 points, so the first battle decides it) whose random
 // draws are pinned by the board it ends on; the events the driver handed over, run as a
-// headless script with the same seed, play the same game to the same board.
+// headless script with the same seed, play the same game to the same board. The driver finds
+// what is offered by the board's pixels, so a change of what is drawn (a typeface) moves its
+// clicks and these values with them.
 TEST(WholeGame, AShortGamesDrawsArePinnedAndItsScriptReplaysIt) {
   const std::filesystem::path dir = testing::TempDir();
   GameDriver::Policy policy;
@@ -170,15 +172,15 @@ TEST(WholeGame, AShortGamesDrawsArePinnedAndItsScriptReplaysIt) {
     std::getline(rows, line);
   // The winner, the points and the fleets of the battle that found the winner follow from
   // every draw of the game: a draw moved or added anywhere changes them.
-  EXPECT_EQ(row[6], std::string(68, ' ') + "1  VICTORY") << driven;
+  EXPECT_EQ(row[6], std::string(68, ' ') + "3  VICTORY") << driven;
   EXPECT_EQ(row[2], "KING G.V LITTORIO TIRPITZ  S.DAKOTA 翔鶴") << driven;
   EXPECT_EQ(row[20], "LUTZOW   比叡     金剛     ROYALOAK 武蔵") << driven;
   int seat = 0;
-  for (const int points : {132, 106, 111, 128}) {
+  for (const int points : {127, 107, 151, 94}) {
     const std::string& hand = row[6 * ++seat - 2];
-    EXPECT_EQ(hand.substr(hand.size() - 3), std::to_string(points)) << "seat " << seat;
+    EXPECT_EQ(std::stoi(hand.substr(hand.size() - 3)), points) << "seat " << seat;
   }
-  EXPECT_EQ(driver.Waits(), 272);
+  EXPECT_EQ(driver.Waits(), 358);
 
   const display::ScriptParse script = display::ParseScript(driver.Script());
   ASSERT_EQ(script.error, "");

@@ -78,7 +78,7 @@ void GraphicTextPixelByPixel(BoardSurface& board, std::u32string_view text, int 
                              int sy, int colour) {
   int pen = x;
   for (const char32_t code : text) {
-    const Glyph glyph = FindGlyph(code);
+    const Glyph glyph = FindGraphicGlyph(code);
     const int bytes_per_row = glyph.width / 8;
     for (int gy = 0; gy < 16; ++gy) {
       for (int gx = 0; gx < glyph.width; ++gx) {

@@ -223,7 +223,7 @@ TEST(BoardSurfaceTest, DrawingOffTheBoardIsClipped) {
 // each an sx x sy block, the glyph starting one magnified pixel down.
 void ExpectMagnifiedGlyph(const BoardSurface& board, char32_t code, int x, int y, int sx, int sy,
                           int colour) {
-  const Glyph glyph = FindGlyph(code);
+  const Glyph glyph = FindGraphicGlyph(code);
   for (int py = std::max(y, 0); py < std::min(y + kCellHeight * sy, kBoardHeight); ++py) {
     for (int px = std::max(x, 0); px < std::min(x + glyph.width * sx, kBoardWidth); ++px) {
       const int gy = (py - y) / sy - 1;
@@ -249,10 +249,10 @@ TEST(BoardSurfaceTest, GraphicTextMagnifiesGlyphsAndAdvancesByTheirWidth) {
 }
 
 TEST(BoardSurfaceTest, GraphicTextKnownExtents) {
-  // The font's "A" fills glyph columns 1-6 and glyph rows 4-13 (y 5-14 of its cell).
+  // The graphic face's "A" fills glyph columns 0-6 and glyph rows 1-13 (y 2-14 of its cell).
   const struct {
     int sx, sy, left, right, top, bottom;
-  } kCases[] = {{2, 2, 102, 113, 60, 79}, {4, 2, 104, 127, 60, 79}};
+  } kCases[] = {{2, 2, 100, 113, 54, 79}, {4, 2, 100, 127, 54, 79}};
   for (const auto& c : kCases) {
     BoardSurface board;
     board.DrawGraphicText(U"A", 100, 50, c.sx, c.sy, 15);

@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
 #include <string>
+
+#include "display/font_table.h"
 
 namespace display {
 namespace {
@@ -20,6 +26,53 @@ TEST(FontTest, GlyphRowsMatchTheirWidth) {
     const Glyph glyph = FindGlyph(code);
     EXPECT_EQ(glyph.rows.size(), static_cast<std::size_t>(glyph.width / 8 * 16));
   }
+}
+
+// Which faces drew a code point's glyphs: the generated index row's flags.
+std::uint32_t ShinonomeFlags(char32_t code) {
+  for (std::size_t i = 0; i < generated::kGlyphCount; ++i) {
+    if (generated::kGlyphIndex[i][generated::kCode] == code)
+      return generated::kGlyphIndex[i][generated::kShinonomeFaces];
+  }
+  return 0;
+}
+
+// The longest run of set pixels in any row of a glyph.
+int LongestRun(const Glyph& glyph) {
+  int longest = 0;
+  for (int y = 0; y < 16; ++y) {
+    int run = 0;
+    for (int x = 0; x < glyph.width; ++x) {
+      const auto byte = glyph.rows[static_cast<std::size_t>(y * (glyph.width / 8) + x / 8)];
+      run = ((byte >> (7 - x % 8)) & 1) != 0 ? run + 1 : 0;
+      longest = std::max(longest, run);
+    }
+  }
+  return longest;
+}
+
+TEST(FontTest, GraphicTextIsMinchoAndTheTextLayerItsOwnFace) {
+  for (const char32_t code : DecodeUtf8("ザルバトス－選択終了ＹＥＳ1A")) {
+    EXPECT_NE(ShinonomeFlags(code) & generated::kShinonomeGraphicGlyph, 0u) << EncodeUtf8(code);
+    EXPECT_EQ(ShinonomeFlags(code) & generated::kShinonomeTextGlyph,
+              generated::kShinonomeText ? generated::kShinonomeTextGlyph : 0u)
+        << EncodeUtf8(code);
+  }
+  // The full-width minus of "コンピュ－タ" is a long thin dash in the Mincho face.
+  EXPECT_GE(LongestRun(FindGraphicGlyph(U'－')), 12);
+  // The faces differ where a kanji is drawn in both.
+  const Glyph text = FindGlyph(U'大'), graphic = FindGraphicGlyph(U'大');
+  ASSERT_EQ(text.width, graphic.width);
+  EXPECT_NE(std::vector<std::uint8_t>(text.rows.begin(), text.rows.end()),
+            std::vector<std::uint8_t>(graphic.rows.begin(), graphic.rows.end()));
+}
+
+// A character the Shinonome faces lack is Unifont's in both faces, at Unifont's width.
+TEST(FontTest, UnifontStandsInWhereTheFacesHaveNoGlyph) {
+  constexpr char32_t kSnowman = U'\u2603';
+  ASSERT_TRUE(HasGlyph(kSnowman));
+  EXPECT_EQ(ShinonomeFlags(kSnowman), 0u);
+  EXPECT_EQ(FindGlyph(kSnowman).rows.data(), FindGraphicGlyph(kSnowman).rows.data());
 }
 
 // The ends of the table catch an off-by-one in the binary search.
