@@ -9,6 +9,7 @@
 #include "app/options.h"
 #include "app/program.h"
 #include "app/simulation.h"
+#include "display/replay_backend.h"
 #include "display/sdl_backend.h"
 
 namespace {
@@ -33,7 +34,7 @@ int main(int argc, char** argv) {
     case OptionParse::Action::kRun:
       break;
   }
-  const Options& options = parsed.options;
+  Options options = parsed.options;
   if (options.simulate > 0) return RunSimulation(options, std::cout, std::cerr);
 
   // The trace is opened first, so that a bad path is reported before a window appears.
@@ -47,21 +48,41 @@ int main(int argc, char** argv) {
     }
   }
   std::ostream* trace = options.trace.empty() ? nullptr : &trace_file;
+  // So is the recording, which is written from the start.
+  std::ofstream record_file;
+  if (!options.record.empty()) {
+    record_file.open(options.record, std::ios::binary | std::ios::trunc);
+    if (!record_file) {
+      std::cerr << "zarubatosu: cannot open the recording " << options.record << ": "
+                << std::strerror(errno) << "\n";
+      return kUsageStatus;
+    }
+  }
+  std::ostream* record = options.record.empty() ? nullptr : &record_file;
 
   std::string error;
   std::unique_ptr<display::Backend> backend;
+  display::ScriptParse replay;
+  if (!options.replay.empty() && (!LoadScript(options.replay, replay, error) ||
+                                  !TakeScriptSeed(replay.seed, options, error))) {
+    std::cerr << "zarubatosu: " << error << "\n";
+    return kUsageStatus;
+  }
   if (options.headless) {
-    backend = LoadHeadlessBackend(options.script, error);
-    if (!backend) {
+    std::unique_ptr<display::HeadlessBackend> headless = LoadHeadlessBackend(options.script, error);
+    if (!headless || !TakeScriptSeed(headless->ScriptSeed(), options, error)) {
       std::cerr << "zarubatosu: " << error << "\n";
       return kUsageStatus;
     }
+    backend = std::move(headless);
   } else {
     backend = display::OpenWindow({options.scale, options.fullscreen}, error);
     if (!backend) {
       std::cerr << "zarubatosu: " << error << "\n";
       return kNoDisplayStatus;
     }
+    if (!options.replay.empty())
+      backend = std::make_unique<display::ReplayBackend>(std::move(backend), replay);
   }
-  return RunProgram(*backend, options, trace, std::cerr);
+  return RunProgram(*backend, options, trace, std::cerr, ProgramFlow, record);
 }

@@ -17,6 +17,8 @@ constexpr FileOption kFileOptions[] = {
     {"--screenshot", &Options::screenshot},
     {"--trace", &Options::trace},
     {"--state-dump", &Options::state_dump},
+    {"--record", &Options::record},
+    {"--replay", &Options::replay},
 };
 
 struct FlagOption {
@@ -37,10 +39,8 @@ struct NumberOption {
   int min, max;
 };
 constexpr NumberOption kNumberOptions[] = {
-    {"--scale", &Options::scale, 1, 16},
-    {"--simulate", &Options::simulate, 1, 1'000'000'000},
-    {"--players", &Options::players, 4, 8},
-    {"--level", &Options::level, 1, 9},
+    {"--scale", &Options::scale, 1, 16},    {"--simulate", &Options::simulate, 1, 1'000'000'000},
+    {"--players", &Options::players, 4, 8}, {"--level", &Options::level, 1, 9},
     {"--jobs", &Options::jobs, 1, 1024},
 };
 
@@ -108,15 +108,18 @@ bool TakesValue(std::string_view name) {
 std::string Conflict(const Options& options) {
   if (!options.script.empty() && !options.headless)
     return "--script drives the headless mode only: add --headless";
-  const bool simulation_value = options.players != 0 || options.level != 0 ||
-                                options.jobs != 0 || options.check || options.signature;
+  if (!options.replay.empty() && (options.headless || !options.record.empty()))
+    return "--replay shows a recording in the window: it takes neither --headless nor --record";
+  const bool simulation_value = options.players != 0 || options.level != 0 || options.jobs != 0 ||
+                                options.check || options.signature;
   if (options.simulate == 0)
     return simulation_value ? "--players, --level, --jobs, --check and --signature need --simulate"
                             : "";
   const bool program_value = options.headless || options.fullscreen || options.scale != 0 ||
                              !options.script.empty() || !options.text_dump.empty() ||
                              !options.colour_dump.empty() || !options.screenshot.empty() ||
-                             !options.trace.empty() || !options.state_dump.empty();
+                             !options.trace.empty() || !options.state_dump.empty() ||
+                             !options.record.empty() || !options.replay.empty();
   return program_value ? "--simulate plays its own games without a window: it takes only "
                          "--players, --level, --seed, --jobs, --check and --signature"
                        : "";
@@ -163,6 +166,8 @@ std::string UsageText() {
          "  --trace FILE       append the screen at every wait that takes an event\n"
          "  --state-dump FILE  at the end, write the game state as JSON; with --trace, a line\n"
          "                     of it follows each traced screen\n"
+         "  --record FILE      write the game as it goes as a script that replays it\n"
+         "  --replay FILE      watch a recorded script in the window\n"
          "  --simulate N       play N games of computers only, without a window, and print\n"
          "                     what happened; with --seed S, game k has the seed S + k - 1\n"
          "  --players K        the seats of each simulated game (4 to 8, default 8)\n"

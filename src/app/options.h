@@ -15,6 +15,8 @@ struct Options {
   std::string screenshot;
   std::string trace;
   std::string state_dump;            // the game state as JSON; with a trace, also after each screen
+  std::string record;                // write the events taken as a script
+  std::string replay;                // watch a recorded script in the window
   std::optional<std::int64_t> seed;  // replaces the clock seconds when set
   int scale = 0;                     // 0: the largest factor that fits the desktop
   bool fullscreen = false;

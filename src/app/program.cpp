@@ -13,6 +13,7 @@
 #include "app/state_json.h"
 #include "app/victory.h"
 #include "display/display_runtime.h"
+#include "display/recorder.h"
 #include "display/script.h"
 #include "game/game.h"
 #include "game/random.h"
@@ -76,40 +77,66 @@ void ProgramFlow(Game& g, std::optional<std::int64_t> seed) {
   }
 }
 
-std::unique_ptr<display::HeadlessBackend> LoadHeadlessBackend(const std::string& path,
-                                                              std::string& error) {
-  if (path.empty()) return std::make_unique<display::HeadlessBackend>();
-  if (path == "-") return std::make_unique<display::HeadlessBackend>(std::cin);
+bool LoadScript(const std::string& path, display::ScriptParse& script, std::string& error) {
   std::ifstream in(path, std::ios::binary);
   if (in && std::filesystem::is_directory(path)) errno = EISDIR, in.close();
   if (!in.is_open()) {
     error = "cannot open the script " + path + ": " + std::strerror(errno);
-    return nullptr;
+    return false;
   }
   std::string text;
   if (!ReadWholeStream(in, text)) {
     error = "cannot read the script " + path;
-    return nullptr;
+    return false;
   }
-  display::ScriptParse parse = display::ParseScript(text);
-  if (!parse.error.empty()) {
-    error = "script " + path + ": " + parse.error;
-    return nullptr;
+  script = display::ParseScript(text);
+  if (!script.error.empty()) {
+    error = "script " + path + ": " + script.error;
+    return false;
   }
-  return std::make_unique<display::HeadlessBackend>(std::move(parse.events));
+  return true;
+}
+
+std::unique_ptr<display::HeadlessBackend> LoadHeadlessBackend(const std::string& path,
+                                                              std::string& error) {
+  if (path.empty()) return std::make_unique<display::HeadlessBackend>();
+  if (path == "-") return std::make_unique<display::HeadlessBackend>(std::cin);
+  display::ScriptParse script;
+  if (!LoadScript(path, script, error)) return nullptr;
+  return std::make_unique<display::HeadlessBackend>(std::move(script));
+}
+
+bool TakeScriptSeed(std::optional<std::int64_t> script_seed, Options& options, std::string& error) {
+  if (!script_seed) return true;
+  if (options.seed && *options.seed != *script_seed) {
+    error = "--seed " + std::to_string(*options.seed) + " differs from the script's seed " +
+            std::to_string(*script_seed);
+    return false;
+  }
+  options.seed = script_seed;
+  return true;
 }
 
 int RunProgram(display::Backend& backend, const Options& options, std::ostream* trace,
-               std::ostream& err, const ProgramBody& body) {
+               std::ostream& err, const ProgramBody& body, std::ostream* record) {
   display::Runtime screen(backend);
   screen.SetTrace(trace);
+  std::optional<std::int64_t> seed = options.seed;
+  std::optional<display::Recorder> recorder;
+  if (record != nullptr) {
+    // A replay needs the seed: the clock's, taken once, stands in for --seed.
+    if (!seed) seed = ClockSeconds();
+    recorder.emplace(*record);
+    recorder->WriteSeed(*seed);
+    screen.SetRecorder(&*recorder);
+  }
   SeededRandom random;
   Game g{GameState{}, screen, random};
   if (trace != nullptr && !options.state_dump.empty())
     screen.SetTraceLine([&g] { return StateJson(g.state); });
   int status = 0;
   try {
-    body(g, options.seed);
+    body(g, seed);
   } catch (const display::ProgramEnd& end) {
     status = end.status;
   } catch (const display::ScriptError& bad_line) {
@@ -125,6 +152,10 @@ int RunProgram(display::Backend& backend, const Options& options, std::ostream* 
   bool written = WriteDumps(screen.Board(), g.state, options, err);
   if (trace != nullptr && !trace->flush()) {
     err << "zarubatosu: cannot write the trace to " << options.trace << "\n";
+    written = false;
+  }
+  if (recorder && !recorder->Good()) {
+    err << "zarubatosu: cannot write the recording to " << options.record << "\n";
     written = false;
   }
   if (!written && status == 0) status = 1;

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -193,5 +194,8 @@ std::string ColourDump(const BoardSurface& board);
 // Writes the composed board as a PNG file; returns false (with errno-style text in
 // `error`) when the file cannot be written.
 bool WritePng(const BoardSurface& board, const std::string& path, std::string& error);
+// Encodes a whole board's RGB pixels (as ComposeRgb gives them) as a PNG into `file` and
+// closes it; false with the reason in `error` when encoding, writing or closing failed.
+bool WriteRgbPng(const std::vector<std::uint8_t>& rgb, std::FILE* file, std::string& error);
 
 }  // namespace display

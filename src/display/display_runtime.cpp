@@ -8,16 +8,13 @@
 #include <ostream>
 
 #include "display/font.h"
+#include "display/recorder.h"
 
 namespace display {
 namespace {
 
 // How long a wait blocks on the backend before it looks round again.
 constexpr int kWaitTimeoutMs = 250;
-// Drawing operations pump at most this often, and the window presents at most this often
-// between block points.
-constexpr std::int64_t kPumpIntervalMs = 4;
-constexpr std::int64_t kPresentIntervalMs = 16;
 constexpr int kMaxPause = 65535;
 constexpr char32_t kReplacement = U'\uFFFD';
 constexpr std::string_view kRetryPrompt = "もう一度入力してください";
@@ -53,11 +50,29 @@ bool IsControl(char32_t code) {
   return code < 0x20 || code == 0x7F;
 }
 
-// A value in a field of `width` cells: right-aligned, or "%" and the value in full.
-std::string FieldText(int value, std::size_t width) {
-  const std::string digits = std::to_string(value);
-  if (digits.size() > width) return "%" + digits;
-  return std::string(width - digits.size(), ' ') + digits;
+// The code point of a well-formed three-byte sequence at byte i whose lead byte puts no
+// bounds on its second byte, as the kana and kanji have; 0 for anything else, which
+// DecodeUtf8At then decodes.
+char32_t PlainThreeByteCode(std::string_view text, std::size_t i) {
+  if (text.size() - i < 3) return 0;
+  const auto lead = static_cast<unsigned char>(text[i]);
+  const auto second = static_cast<unsigned char>(text[i + 1]);
+  const auto third = static_cast<unsigned char>(text[i + 2]);
+  if (lead < 0xE1 || lead > 0xEF || lead == 0xED) return 0;
+  if ((second & 0xC0) != 0x80 || (third & 0xC0) != 0x80) return 0;
+  return static_cast<char32_t>((lead & 0x0Fu) << 12 | (second & 0x3Fu) << 6 | (third & 0x3Fu));
+}
+
+// The blanks that pad fields, sliced instead of built.
+constexpr std::string_view kFieldBlanks = "                                ";
+
+// The number of '#' runs in a picture.
+std::size_t FieldCount(std::string_view picture) {
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < picture.size(); ++i) {
+    if (picture[i] == '#' && (i == 0 || picture[i - 1] != '#')) ++count;
+  }
+  return count;
 }
 
 bool IsAsciiDigit(char c) {
@@ -101,20 +116,20 @@ class HandlerScope {
 }  // namespace
 
 Runtime::Runtime(Backend& backend)
-    : backend_(backend), last_pump_ms_(backend.NowMs()), last_present_ms_(backend.NowMs()) {}
+    : backend_(backend),
+      interactive_(backend.IsInteractive()),
+      last_pump_ms_(backend.NowMs()),
+      last_present_ms_(backend.NowMs()) {}
 
 // --- text -----------------------------------------------------------------------------------
 
-void Runtime::MoveTextCursor(int col, int row) {
+void Runtime::RejectTextCursor(int col, int row) {
   RequireInRange("MoveTextCursor", "column", col, 0, kTextColumns - 1);
-  RequireInRange("MoveTextCursor", "row", row, 0, kTextRows - 1);
-  cursor_col_ = col;
-  cursor_row_ = row;
+  OutOfRange("MoveTextCursor", "row", row, 0, kTextRows - 1);
 }
 
-void Runtime::SetTextColour(int colour) {
-  RequireInRange("SetTextColour", "colour", colour, 0, kTextColours - 1);
-  text_colour_ = colour;
+void Runtime::RejectTextColour(int colour) {
+  OutOfRange("SetTextColour", "colour", colour, 0, kTextColours - 1);
 }
 
 void Runtime::PutCharAtCursor(char32_t code) {
@@ -136,14 +151,59 @@ void Runtime::PutCharAtCursor(char32_t code) {
 void Runtime::PutText(std::string_view utf8) {
   // Decoded as it goes: a printed string allocates nothing.
   for (std::size_t i = 0; i < utf8.size();) {
+    // Runs of one-cell ASCII characters go to the board whole, as far as the row goes; the
+    // character that ends a run, or wraps, takes the way below.
+    const int run = cursor_col_ < kTextColumns
+                        ? board_.PutAsciiRun(cursor_col_, cursor_row_, utf8.substr(i), text_colour_)
+                        : 0;
+    if (run > 0) {
+      cursor_col_ += run;
+      i += static_cast<std::size_t>(run);
+      continue;
+    }
     const auto byte = static_cast<unsigned char>(utf8[i]);
     if (byte < 0x80) {
       PutCharAtCursor(byte);
       ++i;
+    } else if (const char32_t code = PlainThreeByteCode(utf8, i); code != 0) {
+      PutCharAtCursor(code);
+      i += 3;
     } else {
       PutCharAtCursor(DecodeUtf8At(utf8, i));
     }
   }
+}
+
+void Runtime::TextBuffer::AppendAfterFlush(std::string_view piece) {
+  Flush();
+  // Only a piece larger than the whole buffer goes straight to the board.
+  if (piece.size() > data_.size()) {
+    runtime_.PutText(piece);
+    return;
+  }
+  std::copy(piece.begin(), piece.end(), data_.begin());
+  size_ = piece.size();
+}
+
+void Runtime::TextBuffer::AppendField(int value, std::size_t width) {
+  std::array<char, 16> digits{};
+  const char* end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
+  const auto length = static_cast<std::size_t>(end - digits.data());
+  if (length > width) {
+    Append("%");
+  } else {
+    for (std::size_t pad = width - length; pad > 0;) {
+      const std::size_t part = std::min(pad, kFieldBlanks.size());
+      Append(kFieldBlanks.substr(0, part));
+      pad -= part;
+    }
+  }
+  Append(std::string_view(digits.data(), length));
+}
+
+void Runtime::TextBuffer::Flush() {
+  runtime_.PutText(std::string_view(data_.data(), size_));
+  size_ = 0;
 }
 
 void Runtime::NewLine() {
@@ -169,29 +229,40 @@ void Runtime::PrintNumber(int x) {
 }
 
 void Runtime::PrintFormatted(std::string_view picture, std::initializer_list<int> values) {
-  std::string out;
-  const int* next = values.begin();
-  for (std::size_t i = 0; i < picture.size();) {
-    if (picture[i] != '#') {
-      out += picture[i++];
-      continue;
-    }
-    const std::size_t run_end = std::min(picture.find_first_not_of('#', i), picture.size());
-    if (next == values.end()) {
-      throw FatalError("PrintFormatted: '" + std::string(picture) + "' has more fields than the " +
-                       std::to_string(values.size()) + " values given");
-    }
-    out += FieldText(*next++, run_end - i);
-    i = run_end;
-  }
-  if (next != values.end()) {
-    throw FatalError("PrintFormatted: '" + std::string(picture) + "' has fewer fields than the " +
+  // Checked before anything is written, so a faulty picture leaves the board as it was.
+  const std::size_t fields = FieldCount(picture);
+  if (fields != values.size()) {
+    throw FatalError("PrintFormatted: '" + std::string(picture) + "' has " +
+                     (fields > values.size() ? "more" : "fewer") + " fields than the " +
                      std::to_string(values.size()) + " values given");
   }
-  PrintText(out);
+  // Gathered on the stack and written at once. The pieces split the text only at a '#' or
+  // inside ASCII fields, where decoding UTF-8 in pieces gives what it gives for the whole.
+  TextBuffer out(*this);
+  const int* next = values.begin();
+  for (std::size_t i = 0; i < picture.size();) {
+    std::size_t end = i;
+    while (end < picture.size() && picture[end] != '#')
+      ++end;
+    out.Append(picture.substr(i, end - i));
+    i = end;
+    while (end < picture.size() && picture[end] == '#')
+      ++end;
+    if (end > i) out.AppendField(*next++, end - i);
+    i = end;
+  }
+  out.Flush();
+  MaybePump();
 }
 
 void Runtime::Blanks(int n) {
+  // Nearly always the blanks end on the cursor's row.
+  if (n > 0 && n <= kTextColumns - cursor_col_) {
+    board_.BlankCells(cursor_col_, cursor_row_, n);
+    cursor_col_ += n;
+    MaybePump();
+    return;
+  }
   // More blanks than the board has cells could only be dropped.
   int count = std::clamp(n, 0, kTextColumns * kTextRows);
   // Row by row as spans: a blank takes one cell, so the span ends only at the row's end.
@@ -278,12 +349,20 @@ bool Runtime::FunctionKeyEnabled(int key) const {
 }
 
 void Runtime::Deliver(const InputEvent& event) {
+  // A click keeps its way while the game draws: taken now if armed (and then forgotten by the
+  // next wait, which clears the flag), else dropped, so a replay need not have it.
+  if (recorder_ != nullptr && !taking_kind_ && event.type != InputEvent::Type::kClick) {
+    deferred_.push_back(event);
+    return;
+  }
+  bool taken = true;
   switch (event.type) {
     case InputEvent::Type::kClick:
       // Presses while disarmed, and any off the board, are dropped; presses before the
       // handler runs merge into one at the latest position.
-      if (click_armed_ && event.x >= 0 && event.x < kBoardWidth && event.y >= 0 &&
-          event.y < kBoardHeight) {
+      taken = click_armed_ && event.x >= 0 && event.x < kBoardWidth && event.y >= 0 &&
+              event.y < kBoardHeight;
+      if (taken) {
         click_pending_ = true;
         last_click_ = BoardPoint{event.x, event.y};
       }
@@ -303,8 +382,15 @@ void Runtime::Deliver(const InputEvent& event) {
       }
       break;
     case InputEvent::Type::kClose:
-      throw ProgramEnd{0};
+      break;
   }
+  if (taken && recorder_ != nullptr && taking_kind_) recorder_->Took(*taking_kind_, event);
+  if (event.type == InputEvent::Type::kClose) throw ProgramEnd{0};
+}
+
+void Runtime::DeliverArrived() {
+  while (std::optional<InputEvent> event = backend_.PollEvent())
+    Deliver(*event);
 }
 
 void Runtime::RunPendingHandlers() {
@@ -339,16 +425,14 @@ void Runtime::RunFunctionKeyHandler(int key) {
 }
 
 void Runtime::Pump() {
-  while (std::optional<InputEvent> event = backend_.PollEvent())
-    Deliver(*event);
+  DeliverArrived();
   RunPendingHandlers();
   last_pump_ms_ = backend_.NowMs();
 }
 
-void Runtime::MaybePump() {
-  const std::int64_t now = backend_.NowMs();
+void Runtime::PumpOrPresent(std::int64_t now) {
   if (now - last_pump_ms_ >= kPumpIntervalMs) Pump();
-  if (backend_.IsInteractive() && now - last_present_ms_ >= kPresentIntervalMs) {
+  if (interactive_ && now - last_present_ms_ >= kPresentIntervalMs) {
     PresentIfChanged();
   }
 }
@@ -387,13 +471,24 @@ void Runtime::Block(WaitKind kind, int timeout_ms) {
   // Without a window every wait but a pause hands an event over or ends the script, so its
   // trace entry can be written before the event is read: a program that answers through a
   // pipe sees the screen first.
-  const bool traced = !backend_.IsInteractive() && kind != WaitKind::kPause;
+  const bool traced = !interactive_ && kind != WaitKind::kPause;
   if (traced) TraceBlockPoint(kind);
-  HandOver(kind, backend_.WaitEvent(kind, timeout_ms), traced);
-  // The pump takes what else has arrived before any handler runs: a second press queued
-  // behind the first merges with it into one click at its own position, instead of meeting
-  // a click the handler has just disarmed.
-  Pump();
+  // What was held while the game drew is this block point's, without waiting for more.
+  const bool held = !deferred_.empty();
+  if (held && !traced) TraceBlockPoint(kind);
+  const BlockResult result = backend_.WaitEvent(kind, held ? 0 : timeout_ms);
+  taking_kind_ = kind;
+  for (; !deferred_.empty(); deferred_.pop_front())
+    Deliver(InputEvent(deferred_.front()));
+  HandOver(kind, result, traced || held);
+  // What else has arrived is taken before any handler runs: a second press queued behind
+  // the first merges with it into one click at its own position, instead of meeting a click
+  // the handler has just disarmed.
+  DeliverArrived();
+  taking_kind_.reset();
+  if (recorder_ != nullptr) recorder_->EndBlockPoint();
+  RunPendingHandlers();
+  last_pump_ms_ = backend_.NowMs();
 }
 
 void Runtime::WaitForInput(WaitKind kind) {
@@ -420,6 +515,7 @@ void Runtime::Pause(int hundredths) {
   for (std::int64_t now = backend_.NowMs(); now < deadline; now = backend_.NowMs()) {
     Block(WaitKind::kPause, static_cast<int>(deadline - now));
   }
+  if (recorder_ != nullptr && hundredths > 0) recorder_->EndPause();
 }
 
 void Runtime::EndProgram() {

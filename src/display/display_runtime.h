@@ -12,6 +12,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -21,6 +22,8 @@
 #include "display/board_surface.h"
 
 namespace display {
+
+class Recorder;
 
 // Thrown to unwind to main when the program ends: EndProgram, the window closed, or a
 // script that ran out while the program waited (status 3).
@@ -45,8 +48,19 @@ class Runtime {
   explicit Runtime(Backend& backend);
 
   // --- text ---------------------------------------------------------------------------------
-  void MoveTextCursor(int col, int row);
-  void SetTextColour(int colour);
+  // Inline, as the board calls them more often than anything else.
+  void MoveTextCursor(int col, int row) {
+    if (col < 0 || col >= kTextColumns || row < 0 || row >= kTextRows) [[unlikely]] {
+      RejectTextCursor(col, row);
+    }
+    cursor_col_ = col;
+    cursor_row_ = row;
+  }
+  void SetTextColour(int colour) {
+    if (colour < 0 || colour >= kTextColours) [[unlikely]]
+      RejectTextColour(colour);
+    text_colour_ = colour;
+  }
   // Writes s at the cursor; the cursor follows it, or goes to column 0 of the next row when
   // newline is set. Text running past column 79 continues on the next row; text past the
   // last cell of the board is dropped.
@@ -113,21 +127,64 @@ class Runtime {
   void SetTrace(std::ostream* trace) { trace_ = trace; }
   // Writes one more line of its own after the rows of each trace entry.
   void SetTraceLine(std::function<std::string()> line) { trace_line_ = std::move(line); }
+  // Tells `recorder` every event acted on at a block point, the end of each block point and
+  // of each pause. While it records, a key, function key or close that arrives while the
+  // game draws waits for the next block point, since a replay hands events over only there.
+  void SetRecorder(Recorder* recorder) { recorder_ = recorder; }
   // Takes pending events and runs pending handlers now.
   void Pump();
   // Presents the board if it changed since the last present.
   void PresentIfChanged();
 
  private:
+  // The faults of MoveTextCursor and SetTextColour.
+  [[noreturn]] static void RejectTextCursor(int col, int row);
+  [[noreturn]] static void RejectTextColour(int colour);
   // Writes one character at the cursor and moves it on; a character that does not fit on
   // the row goes to the start of the next one, and past the last cell it is dropped.
   void PutCharAtCursor(char32_t code);
   void PutText(std::string_view utf8);
+  // Text gathered on the stack for PutText, written whenever it would overflow and by Flush.
+  class TextBuffer {
+   public:
+    explicit TextBuffer(Runtime& runtime) : runtime_(runtime) {}
+    // Pieces must end where decoding UTF-8 in pieces cannot differ from decoding the whole.
+    void Append(std::string_view piece) {
+      if (piece.size() > data_.size() - size_) {
+        AppendAfterFlush(piece);
+        return;
+      }
+      for (const char c : piece)
+        data_[size_++] = c;
+    }
+    // A value right-aligned in a field of `width` cells, or "%" and the value in full when
+    // it does not fit.
+    void AppendField(int value, std::size_t width);
+    void Flush();
+
+   private:
+    void AppendAfterFlush(std::string_view piece);
+
+    Runtime& runtime_;
+    std::array<char, 128> data_;
+    std::size_t size_ = 0;
+  };
   void NewLine();
   void Deliver(const InputEvent& event);
+  // Delivers every event that has arrived already.
+  void DeliverArrived();
   void RunPendingHandlers();
   void RunFunctionKeyHandler(int key);
-  void MaybePump();
+  // Called after every drawing operation; inline, since it is nearly always nothing to do.
+  void MaybePump() {
+    const std::int64_t now = backend_.NowMs();
+    if (now - last_pump_ms_ >= kPumpIntervalMs ||
+        (interactive_ && now - last_present_ms_ >= kPresentIntervalMs)) {
+      PumpOrPresent(now);
+    }
+  }
+  // The rest of MaybePump once a pump or a present is due at `now`.
+  void PumpOrPresent(std::int64_t now);
   // Presents, asks the backend for an event of the given kind, hands it over with every
   // event that has arrived meanwhile and runs the pending handlers.
   void Block(WaitKind kind, int timeout_ms);
@@ -141,7 +198,14 @@ class Runtime {
   std::string ReadInputLine(int col, int row, bool keep_field_until_key);
   void BlankCells(int col, int row, int cells);
 
+  // Drawing operations pump at most this often, and the window presents at most this often
+  // between block points.
+  static constexpr std::int64_t kPumpIntervalMs = 4;
+  static constexpr std::int64_t kPresentIntervalMs = 16;
+
   Backend& backend_;
+  // Whether the backend shows a window; asked once, since every drawing call needs it.
+  const bool interactive_;
   BoardSurface board_;
   int cursor_col_ = 0, cursor_row_ = 0;
   int text_colour_ = 7;
@@ -165,6 +229,11 @@ class Runtime {
   std::ostream* trace_ = nullptr;
   int trace_count_ = 0;
   std::function<std::string()> trace_line_;
+
+  Recorder* recorder_ = nullptr;
+  // The kind of the block point whose events are being delivered; none between them.
+  std::optional<WaitKind> taking_kind_;
+  std::deque<InputEvent> deferred_;  // held while recording, for the next block point
 };
 
 }  // namespace display

@@ -19,8 +19,54 @@ InputEvent KeysEvent(std::string_view text) {
 
 }  // namespace
 
-HeadlessBackend::HeadlessBackend(std::vector<InputEvent> events)
-    : events_(std::make_move_iterator(events.begin()), std::make_move_iterator(events.end())) {}
+void ScriptQueue::Push(InputEvent event, Placing placing) {
+  events_.emplace_back(std::move(event), placing);
+}
+
+std::optional<InputEvent> ScriptQueue::Pop() {
+  InputEvent event = std::move(events_.front().first);
+  events_.pop_front();
+  return event;
+}
+
+std::optional<InputEvent> ScriptQueue::TakeAtWait() {
+  if (events_.empty()) return std::nullopt;
+  return Pop();
+}
+
+std::optional<InputEvent> ScriptQueue::TakeAtPause() {
+  if (events_.empty()) return std::nullopt;
+  Placing& placing = events_.front().second;
+  if (placing.pauses_before > 0) {
+    --placing.pauses_before;
+    return std::nullopt;
+  }
+  const bool function_key = events_.front().first.type == InputEvent::Type::kFunctionKey;
+  if (placing.placement == Placement::kAtPause ||
+      (placing.placement == Placement::kNext && function_key)) {
+    return Pop();
+  }
+  return std::nullopt;
+}
+
+std::optional<InputEvent> ScriptQueue::TakeWithPrevious() {
+  if (events_.empty() || events_.front().second.placement != Placement::kWithPrevious) {
+    return std::nullopt;
+  }
+  return Pop();
+}
+
+HeadlessBackend::HeadlessBackend(std::vector<InputEvent> events) {
+  for (InputEvent& event : events)
+    events_.Push(std::move(event));
+}
+
+HeadlessBackend::HeadlessBackend(ScriptParse script) : seed_(script.seed) {
+  for (std::size_t i = 0; i < script.events.size(); ++i) {
+    events_.Push(std::move(script.events[i]),
+                 i < script.placings.size() ? script.placings[i] : Placing{});
+  }
+}
 
 HeadlessBackend::HeadlessBackend(std::istream& lines) : lines_(&lines) {}
 
@@ -29,6 +75,11 @@ std::optional<InputEvent> HeadlessBackend::ReadEvent() {
   while (lines_ != nullptr && std::getline(*lines_, line)) {
     ScriptLine read = ReadScriptLine(line, ++line_number_);
     if (!read.error.empty()) throw ScriptError(read.error);
+    // The game has long been seeded when a wait reads a line.
+    if (read.seed) {
+      throw ScriptError("line " + std::to_string(line_number_) +
+                        ": a seed line works only in a script file");
+    }
     if (read.event) return std::move(read.event);
   }
   if (lines_ != nullptr && lines_->bad()) throw ScriptError("cannot read the script");
@@ -75,23 +126,18 @@ void HeadlessBackend::PushClose() {
 BlockResult HeadlessBackend::WaitEvent(WaitKind kind, int timeout_ms) {
   BlockResult result;
   if (kind == WaitKind::kPause) {
-    // A pause takes only a function key; anything else waits for the next real wait, and
-    // the pause simply runs out on the virtual clock.
-    if (!events_.empty() && events_.front().type == InputEvent::Type::kFunctionKey) {
-      result.event = std::move(events_.front());
-      events_.pop_front();
-    } else {
-      now_ms_ += timeout_ms;
-    }
+    // A pause takes only a function key or an event placed at a pause; anything else waits
+    // for the next real wait, and the pause simply runs out on the virtual clock.
+    result.event = events_.TakeAtPause();
+    if (!result.event) now_ms_ += timeout_ms;
     return result;
   }
-  if (events_.empty()) {
+  if (events_.Empty()) {
     result.event = ReadEvent();
     result.script_exhausted = !result.event;
     return result;
   }
-  result.event = std::move(events_.front());
-  events_.pop_front();
+  result.event = events_.TakeAtWait();
   return result;
 }
 

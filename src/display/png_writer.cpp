@@ -9,15 +9,7 @@
 
 namespace display {
 
-// A half-written file would look like a screenshot but be unreadable, so a failure removes
-// it (a regular file only: never a device such as /dev/full) and reports why.
-bool WritePng(const BoardSurface& board, const std::string& path, std::string& error) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) {
-    error = "cannot open " + path + ": " + std::strerror(errno);
-    return false;
-  }
-  const std::vector<std::uint8_t> rgb = board.ComposeRgb();
+bool WriteRgbPng(const std::vector<std::uint8_t>& rgb, std::FILE* file, std::string& error) {
   png_image image;
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
@@ -31,11 +23,20 @@ bool WritePng(const BoardSurface& board, const std::string& path, std::string& e
   const int flush_errno = errno;
   const bool closed = std::fclose(file) == 0;
   if (encoded && flushed && closed) return true;
-  if (!encoded) {
-    error = "cannot write " + path + ": " + png_message;
-  } else {
-    error = "cannot write " + path + ": " + std::strerror(flushed ? errno : flush_errno);
+  error = !encoded ? png_message : std::strerror(flushed ? errno : flush_errno);
+  return false;
+}
+
+// A half-written file would look like a screenshot but be unreadable, so a failure removes
+// it (a regular file only: never a device such as /dev/full) and reports why.
+bool WritePng(const BoardSurface& board, const std::string& path, std::string& error) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) {
+    error = "cannot open " + path + ": " + std::strerror(errno);
+    return false;
   }
+  if (WriteRgbPng(board.ComposeRgb(), file, error)) return true;
+  error = "cannot write " + path + ": " + error;
   std::error_code ignored;
   if (std::filesystem::is_regular_file(path, ignored)) std::filesystem::remove(path, ignored);
   return false;

@@ -150,31 +150,92 @@ LineRead ReadLine(std::string_view line) {
   return CannotRead(line);
 }
 
+// `seed N`: a whole number, as --seed takes it.
+std::optional<std::int64_t> ReadSeed(const std::vector<std::string_view>& words) {
+  if (words.size() != 2) return std::nullopt;
+  std::int64_t seed = 0;
+  const char* end = words[1].data() + words[1].size();
+  const auto [ptr, ec] = std::from_chars(words[1].data(), end, seed);
+  if (ec != std::errc{} || ptr != end) return std::nullopt;
+  return seed;
+}
+
+// The placement word of a recorded line, taken off the line: "+ " or "pause ".
+Placement TakePlacement(std::string_view& command) {
+  if (command.starts_with("+ ")) {
+    command.remove_prefix(2);
+    return Placement::kWithPrevious;
+  }
+  if (command.starts_with("pause ") && !IsBlankLine(command.substr(6))) {
+    command.remove_prefix(6);
+    return Placement::kAtPause;
+  }
+  return Placement::kNext;
+}
+
 }  // namespace
 
 ScriptLine ReadScriptLine(std::string_view line, int number) {
   if (line.ends_with('\r')) line.remove_suffix(1);
   if (IsBlankLine(line) || TrimLeft(line).starts_with('#')) return {};
-  LineRead read = ReadLine(line);
-  if (!read.event)
-    return ScriptLine{std::nullopt, "line " + std::to_string(number) + ": " + read.error};
-  return ScriptLine{std::move(read.event), {}};
+  ScriptLine result;
+  std::string_view command = TrimLeft(line);
+  const std::vector<std::string_view> words = Words(command);
+  if (words.front() == "seed") {
+    result.seed = ReadSeed(words);
+    if (!result.seed)
+      result.error = "line " + std::to_string(number) + ": " + CannotRead(line).error;
+    return result;
+  }
+  if (words.size() == 1 && words.front() == "pause") {
+    result.pause_runs_out = true;
+    return result;
+  }
+  result.placement = TakePlacement(command);
+  LineRead read = ReadLine(command);
+  if (!read.event) {
+    // The line as written, not the event without its placement word.
+    if (read.error.starts_with("cannot read")) read = CannotRead(line);
+    result.error = "line " + std::to_string(number) + ": " + read.error;
+    return result;
+  }
+  result.event = std::move(read.event);
+  return result;
 }
 
 ScriptParse ParseScript(std::string_view text) {
   ScriptParse parse;
   int number = 0;
+  int pauses = 0;
+  auto fail = [&parse, &number](std::string_view why) {
+    parse.events.clear();
+    parse.placings.clear();
+    parse.seed.reset();
+    parse.error = "line " + std::to_string(number) + ": " + std::string(why);
+    return parse;
+  };
   while (!text.empty()) {
     const std::size_t end = std::min(text.find('\n'), text.size());
     const std::string_view line = text.substr(0, end);
     text.remove_prefix(std::min(end + 1, text.size()));
     ScriptLine read = ReadScriptLine(line, ++number);
     if (!read.error.empty()) {
-      parse.events.clear();
+      fail("");
       parse.error = std::move(read.error);
       return parse;
     }
-    if (read.event) parse.events.push_back(std::move(*read.event));
+    if (read.seed) {
+      if (parse.seed) return fail("a second seed line");
+      if (!parse.events.empty()) return fail("the seed line must come before the first event");
+      parse.seed = read.seed;
+    }
+    if (read.pause_runs_out) ++pauses;
+    if (!read.event) continue;
+    if (read.placement == Placement::kWithPrevious && (parse.events.empty() || pauses > 0))
+      return fail("a '+' line must follow the event it comes with");
+    parse.events.push_back(std::move(*read.event));
+    parse.placings.push_back(Placing{read.placement, pauses});
+    pauses = 0;
   }
   return parse;
 }

@@ -6,9 +6,15 @@
 //   type TEXT        each character of TEXT, then Enter
 //   f1, f2           a function key
 //   close            the window is closed
-// Blank lines and lines starting with '#' are skipped.
+// Blank lines and lines starting with '#' are skipped. A recording adds lines that place its
+// events where the window took them:
+//   seed N           the game's seed; before the first event, at most once
+//   + LINE           the event of LINE comes with the one before, at the same block point
+//   pause LINE       the event of LINE is handed over at a pause too, not only at a wait
+//   pause            a pause runs out here: the next pause takes this line and ends
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -19,8 +25,24 @@
 
 namespace display {
 
+// Where an event of a script is handed over.
+enum class Placement {
+  kNext,          // at the next wait (a function key also at the next pause)
+  kAtPause,       // at the next pause or wait
+  kWithPrevious,  // at the block point of the event before, after it
+};
+
+// How an event of a script is handed over: its placement, and how many pauses run out
+// before it (the `pause` lines written before it).
+struct Placing {
+  Placement placement = Placement::kNext;
+  int pauses_before = 0;
+};
+
 struct ScriptParse {
   std::vector<InputEvent> events;
+  std::vector<Placing> placings;     // one for each event
+  std::optional<std::int64_t> seed;  // the seed line
   std::string error;  // "line N: ..." when a line cannot be read; events then holds none
 };
 
@@ -30,7 +52,10 @@ ScriptParse ParseScript(std::string_view text);
 // blank line or a comment.
 struct ScriptLine {
   std::optional<InputEvent> event;
-  std::string error;  // "line N: ..." when the line cannot be read
+  Placement placement = Placement::kNext;
+  bool pause_runs_out = false;       // a `pause` line alone
+  std::optional<std::int64_t> seed;  // a seed line
+  std::string error;                 // "line N: ..." when the line cannot be read
 };
 
 ScriptLine ReadScriptLine(std::string_view line, int number);

@@ -3,8 +3,14 @@
 #include "display/sdl_backend.h"
 
 #include <SDL.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -12,6 +18,7 @@
 #include "display/board_surface.h"
 #include "display/first_frame_log.h"
 #include "display/font.h"
+#include "display/screenshot_path.h"
 #include "display/window_geometry.h"
 
 namespace display {
@@ -80,7 +87,8 @@ bool KeypadTypesNothing(const SDL_Keysym& keysym) {
 
 // Whether a key press is a key of its own that brings no SDL_TEXTINPUT: Escape, Tab, Delete,
 // the cursor and function keys, a letter under Ctrl. Modifiers and lock keys alone are not
-// key presses. Enter, Backspace, F1, F2 and F11 are taken before this is asked.
+// key presses. Enter, Backspace, F1, F2, F11, F12 and Print Screen are taken before this is
+// asked.
 bool TypesNoCharacter(const SDL_Keysym& keysym) {
   const SDL_Keycode code = keysym.sym;
   if (code == SDLK_ESCAPE || code == SDLK_TAB || code == SDLK_DELETE) return true;
@@ -92,6 +100,47 @@ bool TypesNoCharacter(const SDL_Keysym& keysym) {
   const bool ctrl_alone =
       (keysym.mod & KMOD_CTRL) != 0 && (keysym.mod & (KMOD_ALT | KMOD_MODE)) == 0;
   return ctrl_alone && code >= SDLK_a && code <= SDLK_z;
+}
+
+// Writes the composed board, at its own 640 x 432, as a PNG to the open file `fd`, which it
+// closes; false with `error` on a failure.
+bool WriteBoardPng(const std::vector<std::uint32_t>& argb, int fd, std::string& error) {
+  std::FILE* file = fdopen(fd, "wb");
+  if (file == nullptr) {
+    error = std::strerror(errno);
+    ::close(fd);
+    return false;
+  }
+  std::vector<std::uint8_t> rgb;
+  rgb.reserve(argb.size() * 3);
+  for (const std::uint32_t pixel : argb) {
+    rgb.push_back(static_cast<std::uint8_t>(pixel >> 16));
+    rgb.push_back(static_cast<std::uint8_t>(pixel >> 8));
+    rgb.push_back(static_cast<std::uint8_t>(pixel));
+  }
+  return WriteRgbPng(rgb, file, error);
+}
+
+// The board as the last present showed it, as a new PNG in the pictures folder; a failure is
+// one line on standard error, and the game goes on either way.
+void SaveScreenshot(const std::vector<std::uint32_t>& argb) {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  if (localtime_r(&now, &local) == nullptr) local = std::tm{};
+  const char* home = std::getenv("HOME");
+  const std::vector<std::string> folders = ScreenshotFolders(
+      std::getenv("XDG_PICTURES_DIR"), home, ReadUserDirs(std::getenv("XDG_CONFIG_HOME"), home));
+  std::string path, error;
+  const int fd = CreateScreenshotFile(folders, local, path, error);
+  if (fd < 0) {
+    std::cerr << "zarubatosu: cannot save a screenshot: " << error << "\n";
+    return;
+  }
+  if (!WriteBoardPng(argb, fd, error)) {
+    // The file is ours, made just now: a half-written picture is taken away.
+    ::unlink(path.c_str());
+    std::cerr << "zarubatosu: cannot write the screenshot " << path << ": " << error << "\n";
+  }
 }
 
 class SdlBackend : public Backend {
@@ -232,6 +281,11 @@ std::optional<InputEvent> SdlBackend::TranslateKey(const SDL_KeyboardEvent& key)
   const bool is_enter = code == SDLK_RETURN || code == SDLK_KP_ENTER;
   if (code == SDLK_F11 || (is_enter && (key.keysym.mod & KMOD_ALT) != 0)) {
     if (key.repeat == 0) ToggleFullScreen();
+    return std::nullopt;
+  }
+  // A screenshot is the window's own affair: the game never sees the key.
+  if (code == SDLK_F12 || code == SDLK_PRINTSCREEN) {
+    if (key.repeat == 0) SaveScreenshot(frame_);
     return std::nullopt;
   }
   if (is_enter) return KeyEvent(kEnterKey);
