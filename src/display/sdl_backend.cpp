@@ -18,6 +18,7 @@
 #include "display/board_surface.h"
 #include "display/first_frame_log.h"
 #include "display/font.h"
+#include "display/icon_art.h"
 #include "display/screenshot_path.h"
 #include "display/window_geometry.h"
 
@@ -390,6 +391,19 @@ void SkipUnreachableWayland() {
   SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
 }
 
+// The window manager shows the same icon as the desktop entry; 64 pixels stay sharp on a
+// magnified desktop, and it scales them down itself where it shows less. A window without
+// its icon still plays, so a failure is not reported.
+void SetWindowIcon(SDL_Window* window) {
+  constexpr int kSize = 64;
+  std::vector<std::uint8_t> pixels = IconRgba(kSize);
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), kSize, kSize, 32, kSize * 4,
+                                                         SDL_PIXELFORMAT_RGBA32);
+  if (icon == nullptr) return;
+  SDL_SetWindowIcon(window, icon);
+  SDL_FreeSurface(icon);
+}
+
 // SDL's own reason, with what the player can do about it.
 std::string OpenError(const char* what) {
   return std::string("cannot open a window (") + what +
@@ -438,6 +452,7 @@ std::unique_ptr<Backend> OpenWindow(const WindowOptions& options, std::string& e
     return nullptr;
   }
   SDL_SetWindowMinimumSize(window, kBoardWidth, kBoardHeight);
+  SetWindowIcon(window);
   SDL_StartTextInput();
   return std::make_unique<SdlBackend>(window, renderer, texture);
 }
