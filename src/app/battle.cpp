@@ -1,5 +1,7 @@
 #include "app/battle.h"
 
+#include "app/save_file.h"
+
 #include "board/dealing.h"
 #include "board/panels.h"
 #include "board/text.h"
@@ -210,15 +212,37 @@ void OpeningPass(Game& g) {
 }
 
 void TurnCycles(Game& g) {
+  TurnsFrom(g, g.state.LeadPlayer);
+}
+
+void TurnsFrom(Game& g, int turn_index) {
   GameState& state = g.state;
-  for (;;) {
-    const int first = state.LeadPlayer;
-    for (int turn_index = first; turn_index < first + state.PlayerCount; ++turn_index) {
-      SetCurrentPlayer(state, turn_index);
-      if (state.DeckCount < 1) return;
-      if (!PlayTurn(g)) return;
-    }
+  for (;; ++turn_index) {
+    // A cycle ends after the seat before LeadPlayer; the next begins at LeadPlayer again.
+    if (turn_index >= state.LeadPlayer + state.PlayerCount) turn_index = state.LeadPlayer;
+    SetCurrentPlayer(state, turn_index);
+    if (state.DeckCount < 1) return;
+    if (g.keeper != nullptr) g.keeper->AtTurnStart(g);
+    if (!PlayTurn(g)) return;
   }
+}
+
+void ResumeBattle(Game& g) {
+  GameState& state = g.state;
+  const int current = state.CurrentPlayer;
+  const int panel = state.PanelPlayer;
+  EnableFunctionKeys(g, false);
+  g.screen.ClearScreen();
+  DrawBoard(g);
+  for (int p = 1; p <= state.PlayerCount; ++p)
+    DrawFleetMarkers(g, p);
+  // Drawing the board walks the seats; the turn about to start reads these as they were.
+  state.CurrentPlayer = current;
+  state.PanelPlayer = panel;
+  EnableFunctionKeys(g, true);
+  PrintAt(g, 68, 1, 2, "ザルバトス");
+  TurnsFrom(g, state.TurnIndex);
+  BattleEnd(g);
 }
 
 void BattleEnd(Game& g) {

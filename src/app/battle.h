@@ -14,6 +14,12 @@ void OpeningPass(Game& g);
 // Cycles of turns from LeadPlayer until the deck is empty at a turn start or a turn finds
 // one player left.
 void TurnCycles(Game& g);
+// The turns from the one at `turn_index` (in the current cycle) to the battle's end; the
+// game's keeper, if any, hears of each turn start.
+void TurnsFrom(Game& g, int turn_index);
+// The rest of a battle loaded at the start of a turn: the board drawn as a battle start draws
+// it, with the F-keys on and the title, then the turns from TurnIndex and the battle's end.
+void ResumeBattle(Game& g);
 // Scores the survivors, makes the points leader LeadPlayer and clears the battle's state.
 void BattleEnd(Game& g);
 // Battles one after another until a battle start finds a winner.

@@ -19,6 +19,8 @@ constexpr FileOption kFileOptions[] = {
     {"--state-dump", &Options::state_dump},
     {"--record", &Options::record},
     {"--replay", &Options::replay},
+    {"--save", &Options::save},
+    {"--load-state", &Options::load_state},
 };
 
 struct FlagOption {
@@ -26,10 +28,9 @@ struct FlagOption {
   bool Options::*field;
 };
 constexpr FlagOption kFlagOptions[] = {
-    {"--headless", &Options::headless},
-    {"--fullscreen", &Options::fullscreen},
-    {"--check", &Options::check},
-    {"--signature", &Options::signature},
+    {"--headless", &Options::headless}, {"--fullscreen", &Options::fullscreen},
+    {"--check", &Options::check},       {"--signature", &Options::signature},
+    {"--resume", &Options::resume},
 };
 
 // The options that take a whole number within bounds.
@@ -110,16 +111,27 @@ std::string Conflict(const Options& options) {
     return "--script drives the headless mode only: add --headless";
   if (!options.replay.empty() && (options.headless || !options.record.empty()))
     return "--replay shows a recording in the window: it takes neither --headless nor --record";
+  const bool loads = options.resume || !options.load_state.empty();
+  if (options.resume && !options.load_state.empty())
+    return "--resume and --load-state both say where the game starts: give one of them";
+  if (loads && options.seed)
+    return "a loaded game goes on with its own random sequence: --resume and --load-state take "
+           "no --seed";
+  if (loads && (!options.record.empty() || !options.replay.empty()))
+    return "a recording plays from the title: --record and --replay take neither --resume nor "
+           "--load-state";
+  if (!options.save.empty() && !options.replay.empty())
+    return "--replay only watches a recording and saves nothing: it takes no --save";
   const bool simulation_value = options.players != 0 || options.level != 0 || options.jobs != 0 ||
                                 options.check || options.signature;
   if (options.simulate == 0)
     return simulation_value ? "--players, --level, --jobs, --check and --signature need --simulate"
                             : "";
-  const bool program_value = options.headless || options.fullscreen || options.scale != 0 ||
-                             !options.script.empty() || !options.text_dump.empty() ||
-                             !options.colour_dump.empty() || !options.screenshot.empty() ||
-                             !options.trace.empty() || !options.state_dump.empty() ||
-                             !options.record.empty() || !options.replay.empty();
+  const bool program_value =
+      options.headless || options.fullscreen || options.scale != 0 || !options.script.empty() ||
+      !options.text_dump.empty() || !options.colour_dump.empty() || !options.screenshot.empty() ||
+      !options.trace.empty() || !options.state_dump.empty() || !options.record.empty() ||
+      !options.replay.empty() || !options.save.empty() || loads;
   return program_value ? "--simulate plays its own games without a window: it takes only "
                          "--players, --level, --seed, --jobs, --check and --signature"
                        : "";
@@ -168,6 +180,11 @@ std::string UsageText() {
          "                     of it follows each traced screen\n"
          "  --record FILE      write the game as it goes as a script that replays it\n"
          "  --replay FILE      watch a recorded script in the window\n"
+         "  --save FILE        save the game at every turn start to FILE (the window saves\n"
+         "                     to $XDG_STATE_HOME/zarubatosu/game.json without it)\n"
+         "  --resume           go on with the saved game (--save's FILE or the window's file)\n"
+         "                     at the start of its turn; without one, a new game starts\n"
+         "  --load-state FILE  start at the turn start a saved game's FILE describes\n"
          "  --simulate N       play N games of computers only, without a window, and print\n"
          "                     what happened; with --seed S, game k has the seed S + k - 1\n"
          "  --players K        the seats of each simulated game (4 to 8, default 8)\n"

@@ -17,6 +17,9 @@ struct Options {
   std::string state_dump;            // the game state as JSON; with a trace, also after each screen
   std::string record;                // write the events taken as a script
   std::string replay;                // watch a recorded script in the window
+  std::string save;                  // where the game is saved at every turn start
+  std::string load_state;            // start at the turn start a saved game describes
+  bool resume = false;               // go on with the saved game (--save's, or the default one)
   std::optional<std::int64_t> seed;  // replaces the clock seconds when set
   int scale = 0;                     // 0: the largest factor that fits the desktop
   bool fullscreen = false;

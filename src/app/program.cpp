@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "app/battle.h"
+#include "app/save_file.h"
 #include "app/setup.h"
 #include "app/state_json.h"
 #include "app/victory.h"
@@ -64,17 +65,41 @@ bool WriteDumps(const display::BoardSurface& board, const GameState& state, cons
 
 }  // namespace
 
+namespace {
+
+// The battles of a game begun, and the games under the same conditions after it, until the
+// players ask for new conditions.
+void PlayUnderTheseConditions(Game& g) {
+  for (;;) {
+    PlayBattles(g);
+    if (Victory(g) == ReplayAnswer::kNewConditions) return;
+    DrawTemperaments(g);
+  }
+}
+
+}  // namespace
+
 void ProgramFlow(Game& g, std::optional<std::int64_t> seed) {
   // Each setup after the first takes a fresh seed: from the clock, or the next one after the
   // given seed, so that a whole run with --seed stays determined by it.
   for (std::int64_t setups = 0;; ++setups) {
-    Setup(g, seed ? std::optional<std::int64_t>(*seed + setups) : std::nullopt);
-    for (;;) {
-      PlayBattles(g);
-      if (Victory(g) == ReplayAnswer::kNewConditions) break;
-      DrawTemperaments(g);
-    }
+    const auto setup_seed = [&](std::int64_t k) {
+      return seed ? std::optional<std::int64_t>(*seed + k) : std::nullopt;
+    };
+    if (g.keeper != nullptr) g.keeper->NextSetupSeed(setup_seed(setups + 1));
+    Setup(g, setup_seed(setups));
+    PlayUnderTheseConditions(g);
   }
+}
+
+void ResumeFlow(Game& g, const SavedGame& saved) {
+  g.state = saved.state;
+  g.random.RestoreSequence(saved.random_state);
+  InstallHandlers(g);
+  if (g.keeper != nullptr) g.keeper->NextSetupSeed(saved.next_setup_seed);
+  ResumeBattle(g);
+  PlayUnderTheseConditions(g);
+  ProgramFlow(g, saved.next_setup_seed);
 }
 
 bool LoadScript(const std::string& path, display::ScriptParse& script, std::string& error) {
@@ -132,6 +157,11 @@ int RunProgram(display::Backend& backend, const Options& options, std::ostream* 
   }
   SeededRandom random;
   Game g{GameState{}, screen, random};
+  std::optional<SaveFile> save;
+  if (!options.save.empty()) {
+    save.emplace(options.save, err);
+    g.keeper = &*save;
+  }
   if (trace != nullptr && !options.state_dump.empty())
     screen.SetTraceLine([&g] { return StateJson(g.state); });
   int status = 0;

@@ -15,10 +15,15 @@
 #include "display/script.h"
 
 struct Game;
+struct SavedGame;
 
 // Setup, then the battles. A replay enters the title again, so this is a loop, not a call
 // back into itself; it leaves only by a ProgramEnd.
 [[noreturn]] void ProgramFlow(Game& g, std::optional<std::int64_t> seed);
+// The flow from a game saved at the start of a turn: the state and the random sequence as
+// saved, the rest of that battle and game, and then the program's flow as it would have gone
+// on, the next setup taking the saved seed.
+[[noreturn]] void ResumeFlow(Game& g, const SavedGame& saved);
 
 // The exit status of a usage error or a script line that cannot be read.
 inline constexpr int kScriptErrorStatus = 2;

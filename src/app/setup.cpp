@@ -104,8 +104,12 @@ void StartUp(Game& g, std::int64_t seed) {
   PrintAt(g, 50, 2, 6, "for WINDOWS 95");
   PrintAt(g, 60, 5, 5, "Ver. 3.0");
   g.random.SeedRandom(seed);
-  InstallClickHandler(g);
   LoadTables(g.state);
+  InstallHandlers(g);
+}
+
+void InstallHandlers(Game& g) {
+  InstallClickHandler(g);
   g.screen.SetFunctionKeyHandler(1, [&g] { ChangePlayerKey(g); });
   g.screen.SetFunctionKeyHandler(2, [&g] { MessageTimeKey(g); });
   g.screen.EnableFunctionKey(1, false);

@@ -11,8 +11,10 @@ struct Game;
 // the clock when given.
 void Setup(Game& g, std::optional<std::int64_t> seed);
 
-// Title, seeding, click handler, tables and the (inactive) function-key handlers.
+// Title, seeding, tables, then the handlers.
 void StartUp(Game& g, std::int64_t seed);
+// The click handler and the (inactive) function-key handlers.
+void InstallHandlers(Game& g);
 // The seconds field (0-59) of the current local clock time.
 int ClockSeconds();
 

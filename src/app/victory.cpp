@@ -1,5 +1,7 @@
 #include "app/victory.h"
 
+#include "app/save_file.h"
+
 #include "board/buttons.h"
 #include "board/messages.h"
 #include "board/text.h"
@@ -67,7 +69,9 @@ ReplayAnswer Victory(Game& g) {
   g.screen.PrintText(" VICTORY");
   PrintAt(g, 69, 12, 7, "REPLAY ?");
   DrawYesNoButtons(g);
-  if (WaitForYesOrNo(g) == YesNo::kNo) {
+  const YesNo replay = WaitForYesOrNo(g);
+  if (g.keeper != nullptr) g.keeper->AtGameEnd();
+  if (replay == YesNo::kNo) {
     g.screen.ClearScreen();
     g.screen.EndProgram();
   }

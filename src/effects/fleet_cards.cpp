@@ -20,6 +20,7 @@ constexpr int kSquadronMarkerColour = 2;
 constexpr int kSquadronStrengthColour = 5;
 constexpr int kSquadronStrength = 4;
 constexpr int kMaxFleet = 7;
+constexpr int kFirstMineCard = 87;
 
 void RedrawFleet(Game& g, int p) {
   g.state.PanelPlayer = p;
@@ -34,6 +35,14 @@ void DrawMineMarker(Game& g, int t, int card) {
   PrintAt(g, kMineMarkerColumn, row, kMarkerColour, state.CardTable[card].CardNames);
   g.screen.MoveTextCursor(kMineTotalColumn, row);
   g.screen.PrintFormatted("#", {state.PlayerTable[t].Mines});
+}
+
+// "DD" and the squadron's strength left beside the seat's fleet band.
+void DrawSquadronMarker(Game& g, int p) {
+  const GameState& state = g.state;
+  PrintAt(g, kSquadronColumn, NameRow(state, p), kSquadronMarkerColour, "DD");
+  PrintNumberAt(g, kSquadronColumn, ValueRow(state, p), kSquadronStrengthColour,
+                state.PlayerTable[p].Squadron);
 }
 
 // A ship sinking on the mines just laid. The band is redrawn before the bookkeeping: this is
@@ -118,13 +127,18 @@ void LaySmoke(Game& g) {
 void LaunchSquadron(Game& g) {
   GameState& state = g.state;
   const int p = state.CurrentPlayer;
-  PrintAt(g, kSquadronColumn, NameRow(state, p), kSquadronMarkerColour, "DD");
   // Set, not added: a seat's own squadron has always struck or gone before it plays again.
   state.PlayerTable[p].Squadron = kSquadronStrength;
   ++state.SquadronCount;
-  PrintNumberAt(g, kSquadronColumn, ValueRow(state, p), kSquadronStrengthColour,
-                state.PlayerTable[p].Squadron);
+  DrawSquadronMarker(g, p);
   NoteOperation(g, Operation::kLaunchSquadron);
+}
+
+void DrawFleetMarkers(Game& g, int p) {
+  const Player& player = g.state.PlayerTable[p];
+  // Every mine card's name ends in the character the total is written over.
+  if (player.Mines > 0) DrawMineMarker(g, p, kFirstMineCard);
+  if (player.Squadron > 0) DrawSquadronMarker(g, p);
 }
 
 void Reinforce(Game& g) {

@@ -11,3 +11,6 @@ void LaySmoke(Game& g);
 void LaunchSquadron(Game& g);
 // Deals one more ship, or banks it while the fleet is full.
 void Reinforce(Game& g);
+// Seat p's mine marker and squadron marker as these cards left them, for a board drawn anew
+// in the middle of a battle.
+void DrawFleetMarkers(Game& g, int p);

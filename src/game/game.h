@@ -9,10 +9,12 @@ namespace display {
 class Runtime;
 }
 class GameObserver;
+class GameKeeper;
 
 struct Game {
   GameState state;
   display::Runtime& screen;
   RandomSource& random;
   GameObserver* observer = nullptr;  // who watches the game (game/observer.h); mostly nobody
+  GameKeeper* keeper = nullptr;  // who saves it for a later run (app/save_file.h); mostly nobody
 };

@@ -12,6 +12,10 @@ class RandomSource {
   // A uniform value in [0, 1).
   virtual double Random() = 0;
   virtual void SeedRandom(std::int64_t seed) = 0;
+  // Where the sequence stands, and a return to such a place: what a saved game keeps so that
+  // its draws go on as they would have.
+  virtual std::uint64_t SequenceState() const = 0;
+  virtual void RestoreSequence(std::uint64_t state) = 0;
 };
 
 // SplitMix64 state, 53-bit mantissa: identical sequences everywhere.
@@ -20,6 +24,8 @@ class SeededRandom : public RandomSource {
   explicit SeededRandom(std::int64_t seed = 0) { SeedRandom(seed); }
   double Random() override;
   void SeedRandom(std::int64_t seed) override;
+  std::uint64_t SequenceState() const override { return state_; }
+  void RestoreSequence(std::uint64_t state) override { state_ = state; }
 
  private:
   std::uint64_t state_ = 0;
@@ -32,6 +38,9 @@ class ScriptedRandom : public RandomSource {
   void Push(double value) { values_.push_back(value); }
   double Random() override;
   void SeedRandom(std::int64_t seed) override { last_seed_ = seed; }
+  // The number of values used so far.
+  std::uint64_t SequenceState() const override { return next_; }
+  void RestoreSequence(std::uint64_t state) override { next_ = static_cast<std::size_t>(state); }
   std::int64_t LastSeed() const { return last_seed_; }
   std::size_t Remaining() const { return values_.size() - next_; }
 

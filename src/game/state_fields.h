@@ -3,12 +3,19 @@
 // here, and every walker then sees it.
 #pragma once
 
+#include <concepts>
+#include <type_traits>
+
 #include "game/game_state.h"
 
 // visit(name, value) for each field; value is an int, a string, a string_view (the static
-// names), a record, or an array of these.
-template <typename Visit>
-void VisitFields(const Ship& ship, Visit&& visit) {
+// names), a record, or an array of these. A record given without const hands its fields over
+// to be changed (the loader of a saved game).
+template <typename Record, typename Base>
+concept RecordOf = std::same_as<std::remove_const_t<Record>, Base>;
+
+template <RecordOf<Ship> R, typename Visit>
+void VisitFields(R& ship, Visit&& visit) {
   visit("ShipNames", ship.ShipNames);
   visit("Type", ship.Type);
   visit("Strength", ship.Strength);
@@ -17,16 +24,16 @@ void VisitFields(const Ship& ship, Visit&& visit) {
   visit("Hits", ship.Hits);
 }
 
-template <typename Visit>
-void VisitFields(const Card& card, Visit&& visit) {
+template <RecordOf<Card> R, typename Visit>
+void VisitFields(R& card, Visit&& visit) {
   visit("CardNames", card.CardNames);
   visit("Code", card.Code);
   visit("Holder", card.Holder);
   visit("PlayedOn", card.PlayedOn);
 }
 
-template <typename Visit>
-void VisitFields(const Player& player, Visit&& visit) {
+template <RecordOf<Player> R, typename Visit>
+void VisitFields(R& player, Visit&& visit) {
   visit("Control", player.Control);
   visit("TypeCount", player.TypeCount);
   visit("FleetSize", player.FleetSize);
@@ -39,8 +46,8 @@ void VisitFields(const Player& player, Visit&& visit) {
   visit("Temperament", player.Temperament);
 }
 
-template <typename Visit>
-void VisitFields(const GameState& state, Visit&& visit) {
+template <RecordOf<GameState> R, typename Visit>
+void VisitFields(R& state, Visit&& visit) {
   visit("ShipTable", state.ShipTable);
   visit("CardTable", state.CardTable);
   visit("PlayerTable", state.PlayerTable);
