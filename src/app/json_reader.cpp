@@ -82,7 +82,7 @@ class Reader {
       SkipSpace();
       JsonValue member;
       if (!Value(member, depth)) return false;
-      value.members.emplace_back(std::move(name), std::move(member));
+      value.members.push_back({std::move(name), std::move(member)});
       SkipSpace();
       if (Peek() == '}') return ++at_, true;
       if (Peek() != ',') return Fail("',' or '}' was expected");
@@ -240,8 +240,8 @@ class Reader {
 }  // namespace
 
 const JsonValue* JsonValue::Member(std::string_view name) const {
-  for (const auto& [member_name, value] : members) {
-    if (member_name == name) return &value;
+  for (const JsonMember& member : members) {
+    if (member.name == name) return &member.value;
   }
   return nullptr;
 }

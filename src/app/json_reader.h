@@ -7,8 +7,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
+
+struct JsonMember;
 
 struct JsonValue {
   enum class Kind { kNull, kBool, kNumber, kString, kArray, kObject };
@@ -16,12 +17,17 @@ struct JsonValue {
   bool boolean = false;
   std::string text;  // kNumber: the number as written; kString: the decoded string
   std::vector<JsonValue> elements;
-  std::vector<std::pair<std::string, JsonValue>> members;  // in the order written
+  std::vector<JsonMember> members;  // in the order written
 
   // The member called `name`, or null.
   const JsonValue* Member(std::string_view name) const;
   // The number as a whole number, when it is one and fits.
   std::optional<std::int64_t> Integer() const;
+};
+
+struct JsonMember {
+  std::string name;
+  JsonValue value;
 };
 
 // What a kind is called in a message: "a number", "an object"...

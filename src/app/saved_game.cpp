@@ -137,7 +137,8 @@ class FieldReader {
   void RefuseUnknown(std::initializer_list<std::string_view> also_known) {
     // Member names are unique, so with every field present a count tells whether there is more.
     if (!error_.empty() || object_.members.size() == visited_.size() + also_known.size()) return;
-    for (const auto& [name, value] : object_.members) {
+    for (const JsonMember& member : object_.members) {
+      const std::string& name = member.name;
       const auto is_name = [&name](std::string_view known) { return known == name; };
       if (std::none_of(visited_.begin(), visited_.end(), is_name) &&
           std::none_of(also_known.begin(), also_known.end(), is_name)) {

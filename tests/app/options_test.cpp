@@ -127,4 +127,42 @@ TEST(Options, SimulationValuesAtTheirBounds) {
             "--players needs a whole number from 4 to 8, not '9'");
 }
 
+TEST(Options, SavingAndLoadingCombineWithTheModesThatKeepTheirCourse) {
+  const OptionParse headless =
+      ParseOptions({"--headless", "--script", "s.txt", "--save", "g.json", "--resume"});
+  ASSERT_EQ(headless.action, Action::kRun) << headless.error;
+  EXPECT_EQ(headless.options.save, "g.json");
+  EXPECT_TRUE(headless.options.resume);
+  const OptionParse loaded = ParseOptions({"--load-state=g.json", "--save", "next.json"});
+  ASSERT_EQ(loaded.action, Action::kRun) << loaded.error;
+  EXPECT_EQ(loaded.options.load_state, "g.json");
+  EXPECT_EQ(ParseOptions({"--record", "r.txt", "--save", "g.json"}).action, Action::kRun);
+
+  const std::pair<Args, std::string> refused[] = {
+      {{"--resume", "--load-state", "g.json"},
+       "--resume and --load-state both say where the game starts: give one of them"},
+      {{"--resume", "--seed", "3"},
+       "a loaded game goes on with its own random sequence: --resume and --load-state take no "
+       "--seed"},
+      {{"--load-state", "g.json", "--record", "r.txt"},
+       "a recording plays from the title: --record and --replay take neither --resume nor "
+       "--load-state"},
+      {{"--replay", "r.txt", "--resume"},
+       "a recording plays from the title: --record and --replay take neither --resume nor "
+       "--load-state"},
+      {{"--replay", "r.txt", "--save", "g.json"},
+       "--replay only watches a recording and saves nothing: it takes no --save"},
+      {{"--simulate", "3", "--resume"},
+       "--simulate plays its own games without a window: it takes only --players, --level, "
+       "--seed, --jobs, --check and --signature"},
+      {{"--resume=yes"}, "--resume takes no value"},
+      {{"--load-state"}, "--load-state needs a value"},
+  };
+  for (const auto& [args, message] : refused) {
+    const OptionParse parsed = ParseOptions(args);
+    EXPECT_EQ(parsed.action, Action::kError) << ::testing::PrintToString(args);
+    EXPECT_EQ(parsed.error, message) << ::testing::PrintToString(args);
+  }
+}
+
 }  // namespace
