@@ -5,7 +5,8 @@
 #   outside: exits with 77 (skipped) when xvfb-run or one of TOOLS is missing, else re-runs the
 #   script as `SCRIPT --inside PROGRAM` under xvfb-run with a screen of SCREEN (WxHxDEPTH),
 #   killed with the X server after SECONDS;
-#   inside: sets `bin` to the program and `work` to a folder removed at exit, and turns the
+#   inside: sets `bin` to the program and `work` to a folder removed at exit (the window's
+#   save goes into it), and turns the
 #   leak checker of a sanitizer build off: at exit it reports what D-Bus and the display
 #   libraries keep, which is not the game's. The address and undefined-behaviour checks stay
 #   on; the headless tests check the game itself for leaks.
@@ -20,6 +21,8 @@ run_in_virtual_x() {
     work=$(mktemp -d)
     trap 'rm -rf "$work"' EXIT
     export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+    # The window saves its game: into the scratch folder, never the home of whoever runs this.
+    export XDG_STATE_HOME="$work/state"
     return
   fi
   bin=${1:?usage: $(basename "$0") PATH_TO_zarubatosu}

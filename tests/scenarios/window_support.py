@@ -2,6 +2,7 @@
 read back as it grows, and the window closed the way a window manager closes it."""
 import ctypes
 import os
+import random
 import re
 import subprocess
 import sys
@@ -202,3 +203,82 @@ class Pixels:
                     return False
         # The image is left to the end of the run: XDestroyImage is a macro, not a function.
         return inside_drawn
+
+
+# A person's play: the setup of four persons and an answer to every question of a turn.
+
+def text(rows, col, row, length):
+    """Roughly the cells from (col, row): full-width characters count as two cells."""
+    out, cells = "", 0
+    for ch in rows[row]:
+        if cells >= col + length:
+            break
+        if cells >= col:
+            out += ch
+        cells += 2 if ord(ch) > 0xFF else 1
+    return out
+
+
+def setup(window, starting_points):
+    for x, y in [(208, 250)] + [(500, 117 + 36 * p) for p in (1, 2, 3)] + [(540, 90)]:
+        window.answer_at_next_wait(x, y)
+    if starting_points is not None:
+        window.answer_at_next_wait(300, 350)
+        window.screen()
+        count = len(window.trace.read())
+        window.type(str(starting_points))
+        if not window.handed_over(count + 1 + len(str(starting_points)), 10):
+            fail("the starting points were not taken", window.trace)
+    window.answer_at_next_wait(400, 240)  # open mode NO
+    window.answer_at_next_wait(58, 378)   # notice time 0
+
+
+def frame_centre(player, slot):
+    return 72 * slot - 40, 108 * player - 72 + 18
+
+
+def enemy_slots(rows, me):
+    for q in range(1, 5):
+        value_row = 6 * q - 3
+        for k in range(1, 8):
+            if q != me and text(rows, 9 * k - 4, value_row, 1) == "/":
+                yield q, k
+
+
+def answer(rows, seen):
+    """What to do at the question on the board: ("done" | "answered" | "unknown", click)."""
+    me_text = text(rows, 72, 5, 2).strip()
+    me = int(me_text) if me_text.isdigit() else 0
+    if text(rows, 69, 12, 8) == "REPLAY ?":
+        seen.add("replay")
+        return "done", (585, 357)
+    if text(rows, 68, 23, 3).startswith("左"):
+        return "answered", (300, 200)
+    if text(rows, 68, 14, 12).startswith("航空攻撃"):
+        seen.add("air")
+        return "answered", (585, random.choice([307, 357]))
+    if text(rows, 66, 12, 14).startswith("どの札を使う"):
+        seen.add("cards")
+        if random.random() < 0.4:
+            return "answered", (578, 415)  # 捨て札する
+        return "answered", (578, 229 + 25 * random.randint(1, 6))
+    if text(rows, 66, 12, 14).startswith("どの札捨てる"):
+        seen.add("discard")
+        return "answered", (578, 229 + 25 * random.randint(1, 6))
+    if text(rows, 66, 14, 14).startswith("どの艦沈める"):
+        seen.add("squadron")
+        return "answered", (72 * random.randint(1, 7) - 40, 200)
+    if text(rows, 65, 14, 14).startswith("どの艦を修理"):
+        seen.add("repair")
+        return "answered", (600, 387)
+    if "誰を攻撃" in text(rows, 65, 13, 15):
+        seen.add("players")
+        q = random.choice([q for q in range(1, 5) if q != me])
+        return "answered", (550 + 50 * ((q - 1) // 4), 280 + 42 * ((q - 1) % 4))
+    if text(rows, 66, 14, 14).startswith("どの艦を攻撃"):
+        seen.add("ships")
+        targets = list(enemy_slots(rows, me))
+        if not targets or random.random() < 0.05:
+            return "answered", (600, 387)  # back, where there is one
+        return "answered", frame_centre(*random.choice(targets))
+    return "unknown", None
