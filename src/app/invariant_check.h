@@ -25,6 +25,8 @@ class InvariantCheck : public GameObserver {
       : seed_(seed), turn_limit_(turn_limit) {}
 
   void AfterOperation(const GameState& state, Operation operation) override;
+  // A game loaded in the middle of a battle is checked from its first operation on.
+  void BattleUnderWay() { in_battle_ = true; }
   std::int64_t Checks() const { return checks_; }
 
  private:
