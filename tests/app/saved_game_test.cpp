@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <regex>
+#include <sstream>
+#include <type_traits>
+#include <vector>
 
 #include "app/program.h"
 #include "app/save_file.h"
@@ -13,6 +17,7 @@
 #include "display/display_runtime.h"
 #include "display/headless_backend.h"
 #include "game/game.h"
+#include "game/state_fields.h"
 
 namespace {
 
@@ -97,6 +102,35 @@ TEST(SavedGame, TheRandomSequenceGoesOnWhereItWasSaved) {
   second.RestoreSequence(first.SequenceState());
   for (int i = 0; i < 3; ++i)
     EXPECT_EQ(first.Random(), second.Random());
+}
+
+// Collects the name of every field, records' fields included.
+struct FieldNames {
+  std::vector<std::string>& names;
+  template <typename T>
+  void operator()(std::string_view name, const T& value) {
+    names.emplace_back(name);
+    if constexpr (requires { VisitFields(value, *this); }) VisitFields(value, *this);
+    if constexpr (requires { value[0]; } && !std::is_convertible_v<T, std::string_view>) {
+      if constexpr (requires { VisitFields(value[0], *this); }) VisitFields(value[0], *this);
+    }
+  }
+};
+
+TEST(SavedGame, TheReadmeDescribesEveryFieldOfTheFile) {
+  std::ifstream in(std::string(ZARUBATOSU_SOURCE_DIR) + "/README.md");
+  std::stringstream readme;
+  readme << in.rdbuf();
+  const std::string text = readme.str();
+  const std::string format = text.substr(text.find("### The saved game's file"));
+  std::vector<std::string> names = {"version", "RandomState", "NextSetupSeed"};
+  GameState state;
+  VisitFields(state, FieldNames{names});
+  for (const std::string& name : names) {
+    EXPECT_TRUE(format.find("`" + name + "`") != std::string::npos ||
+                format.find("\"" + name + "\"") != std::string::npos)
+        << name << " is not described";
+  }
 }
 
 struct Refused {
