@@ -17,7 +17,7 @@ import glob, os, random, re, subprocess, sys, time
 
 binary, work = sys.argv[1], sys.argv[2]
 sys.path.insert(0, sys.argv[3])
-from window_support import Trace, Window, fail
+from window_support import Trace, Window, fail, text
 
 pictures = os.path.join(work, "pictures")
 os.environ["XDG_PICTURES_DIR"] = pictures
@@ -71,18 +71,6 @@ def shot_count(count, timeout=10):
 
 def key(*keys):
     subprocess.run(["xdotool", "key", "--delay", "60"] + list(keys), check=True)
-
-
-def text(rows, col, row, length):
-    """Roughly the cells from (col, row): full-width characters count as two cells."""
-    out, cells = "", 0
-    for ch in rows[row]:
-        if cells >= col + length:
-            break
-        if cells >= col:
-            out += ch
-        cells += 2 if ord(ch) > 0xFF else 1
-    return out
 
 
 def answer(rows):
