@@ -1,13 +1,18 @@
 // The page's main: the same program as the window's, on the canvas. The page passes the
-// query of its address as the arguments (?seed=7 is --seed=7).
+// query of its address as the arguments (?seed=7 is --seed=7); the game is saved in the
+// page's storage at every turn start, and ?resume goes on with it.
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/options.h"
 #include "app/program.h"
+#include "app/saved_game.h"
+#include "game/game.h"
 #include "web/canvas_backend.h"
+#include "web/page_save.h"
 
 namespace {
 
@@ -18,6 +23,9 @@ std::string UnavailableOption(const Options& options) {
   if (options.headless) return "--headless";
   if (options.simulate > 0) return "--simulate";
   if (!options.trace.empty()) return "--trace";
+  // The page keeps its game in its own storage, and has no files to load one from.
+  if (!options.save.empty()) return "--save";
+  if (!options.load_state.empty()) return "--load-state";
   return "";
 }
 
@@ -42,8 +50,30 @@ int main(int argc, char** argv) {
     std::cerr << "zarubatosu: " << option << " is not available in the browser build\n";
     return kUsageStatus;
   }
+  // ?resume goes on with the game in the page's storage, or says there is none.
+  std::optional<SavedGame> start;
+  if (parsed.options.resume) {
+    const std::optional<std::string> stored = web::StoredGame();
+    SavedGame saved;
+    std::string error;
+    if (!stored) {
+      std::cerr << "zarubatosu: there is no saved game in this page's storage: a new game "
+                   "starts\n";
+    } else if (ParseSavedGame(*stored, saved, error)) {
+      start = std::move(saved);
+    } else {
+      display::ShowPageStatus("zarubatosu: the saved game: " + error);
+      return kUsageStatus;
+    }
+  }
   const std::unique_ptr<display::Backend> backend = display::OpenCanvas();
-  const int status = RunProgram(*backend, parsed.options, nullptr, std::cerr);
+  web::PageSave save(std::cerr);
+  const int status = RunProgram(*backend, parsed.options, nullptr, std::cerr,
+                                [&start, &save](Game& g, std::optional<std::int64_t> seed) {
+                                  g.keeper = &save;
+                                  if (start) ResumeFlow(g, *start);
+                                  ProgramFlow(g, seed);
+                                });
   // The board stays on the page; a fault has been shown there already.
   if (status == 0) display::ShowPageStatus("The game has ended. Reload the page to play again.");
   return status;

@@ -1,6 +1,7 @@
 // Plays the browser build in headless Chromium: the setup with the board's clicks and typed
 // keys, the first board of a battle and a function key; then, in a second tab, a whole game
-// of computers up to "REPLAY ?", and NO, which ends the program. After each step the page's
+// of computers up to "REPLAY ?", resumed in a third tab from the save it left in the page's
+// storage; and NO, which ends the program and removes the save. After each step the page's
 // text rows (its debug hook) and canvas pixels must be what the headless program shows after
 // the same events with the same seed.
 //
@@ -52,13 +53,14 @@ function fail(message) {
 }
 
 // The headless program's text dump and screenshot after the events of the script.
-function headlessBoard(work, scriptLines) {
+// `start` are the options that start the game: the seed, or a saved game to load.
+function headlessBoard(work, scriptLines, start = ['--seed', `${seed}`]) {
   const script = path.join(work, 'script.txt');
   writeFileSync(script, scriptLines.join('\n') + '\n');
   const text = path.join(work, 'text.txt');
   const png = path.join(work, 'board.png');
   try {
-    execFileSync(nativeBinary, ['--headless', '--script', script, '--seed', `${seed}`,
+    execFileSync(nativeBinary, ['--headless', '--script', script, ...start,
                                 '--text-dump', text, '--screenshot', png]);
   } catch (error) {
     if (error.status !== 3) throw error;  // 3: the script ran out at a wait, as intended
@@ -181,7 +183,7 @@ function compareBoards(name, pageText, pageRgb, expected) {
 }
 
 // Opens the page in a fresh tab and plays the steps, checking the board after each.
-async function play(browser, serverPort, work, stepList, onStep) {
+async function play(browser, serverPort, work, stepList, onStep, query = `seed=${seed}`) {
   const page = await browser.newPage();
   // Room for the board twice over, off centre: clicks go through the page's scaling.
   await page.setViewport({width: 1400, height: 900});
@@ -190,7 +192,7 @@ async function play(browser, serverPort, work, stepList, onStep) {
   page.on('console', (message) => {
     if (message.type() === 'error') errors.push(message.text());
   });
-  await page.goto(`http://127.0.0.1:${serverPort}/zarubatosu.html?seed=${seed}`);
+  await page.goto(`http://127.0.0.1:${serverPort}/zarubatosu.html?${query}`);
   await untilWaiting(page, 0);
   const scriptSoFar = [];
   for (const step of stepList) {
@@ -241,6 +243,22 @@ try {
   if (!(await page.evaluate(() => window.zarubatosuText())).includes('REPLAY ?')) {
     fail('the computers\' game did not reach REPLAY ?');
   }
+  // The page saved the game at its last turn start: ?resume in a new tab plays that turn again
+  // to the board the headless program shows when it loads that save, "REPLAY ?".
+  const saved = await page.evaluate(() => window.localStorage.getItem('zarubatosu.game'));
+  if (saved === null) {
+    fail('the page saved nothing in its storage');
+  } else {
+    const file = path.join(work, 'page-save.json');
+    writeFileSync(file, saved);
+    const expected = headlessBoard(work, [], ['--load-state', file]);
+    const resumed = await play(browser, port, work, [], async () => {}, 'resume');
+    compareBoards('resumed', await resumed.page.evaluate(() => window.zarubatosuText()),
+                  await canvasRgb(resumed.page), expected);
+    if (resumed.errors.length > 0) {
+      fail(`the resumed page reported errors:\n${resumed.errors.join('\n')}`);
+    }
+  }
   // NO ends the program; the page says so and waits no more.
   await give(page, {click: [585, 357]});
   await page.waitForFunction(() => window.zarubatosuWaiting() === '' &&
@@ -251,6 +269,9 @@ try {
     fail(`the page's line after the end: ${status}`);
   }
   if (computers.errors.length > 0) fail(`the page reported errors:\n${computers.errors.join('\n')}`);
+  if (await page.evaluate(() => window.localStorage.getItem('zarubatosu.game')) !== null) {
+    fail('the save is still in the page\'s storage after the game\'s end');
+  }
 } finally {
   await browser.close();
   server.close();

@@ -1,0 +1,34 @@
+// The page's save: the game kept in the page's local storage at every turn start, as the
+// window keeps it in a file, so that ?resume brings it back after the tab was closed.
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "app/save_file.h"
+
+namespace web {
+
+// The saved game's text in the page's storage; nothing when there is none or the page has no
+// storage.
+std::optional<std::string> StoredGame();
+
+class PageSave : public GameKeeper {
+ public:
+  // `err` hears of the first save that fails, once.
+  explicit PageSave(std::ostream& err) : err_(err) {}
+
+  void NextSetupSeed(std::optional<std::int64_t> next_setup_seed) override {
+    next_setup_seed_ = next_setup_seed;
+  }
+  void AtTurnStart(const Game& g) override;
+  void AtGameEnd() override;
+
+ private:
+  std::ostream& err_;
+  std::optional<std::int64_t> next_setup_seed_;
+  bool reported_ = false;
+};
+
+}  // namespace web
