@@ -6,23 +6,7 @@
 # Usage: save_headless.sh PATH_TO_zarubatosu
 set -u
 bin=${1:?usage: save_headless.sh PATH_TO_zarubatosu}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
-
-# expect_status WANT COMMAND...: runs the command and checks its exit status.
-expect_status() {
-  local want=$1
-  shift
-  "$@" >"$work/out" 2>"$work/err"
-  local got=$?
-  [[ $got -eq $want ]] || fail "$* exited with $got, expected $want: $(cat "$work/err")"
-}
+source "$(dirname "$0")/headless_checks.bash"
 
 # Four seats, the last a person: temperament 5, open mode NO, notice time 0. The computers
 # play until the person's first question, where the script runs out.

@@ -3,23 +3,7 @@
 # ends: the title at its cells, the dumps, and the exit status of each way of ending.
 set -u
 bin="$1"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-failures=0
-
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
-
-# expect_status WANT COMMAND...: runs the command and checks its exit status.
-expect_status() {
-  local want="$1"
-  shift
-  "$@" >"$work/out" 2>"$work/err"
-  local got=$?
-  [ "$got" -eq "$want" ] || fail "$* exited with $got, expected $want: $(cat "$work/err")"
-}
+source "$(dirname "$0")/headless_checks.bash"
 
 # Line N (from 1) of a file.
 line() { sed -n "${2}p" "$1"; }
