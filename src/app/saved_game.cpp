@@ -97,6 +97,8 @@ constexpr std::string_view kTableFields[] = {"Type", "Strength", "Code", "Gunfir
                                              "ShipOrder"};
 
 constexpr std::size_t kKeyTextLimit = 64;
+constexpr int kFirstMineCard = 87;
+constexpr int kLastMineCard = 90;
 
 bool IsTableField(std::string_view name) {
   for (const std::string_view field : kTableFields)
@@ -292,6 +294,31 @@ bool ReadVersion(const JsonValue& root, std::string& error) {
   return true;
 }
 
+// Between turns only a used card records where it was played, a ship not yet dealt in the
+// battle carries no hits, and a card played on a ship was played on one that was dealt: a
+// state that breaks this would break the invariants as soon as that ship is dealt.
+std::string PlayedCardProblem(const GameState& state) {
+  for (int row = 1; row <= kShipCount; ++row) {
+    const Ship& ship = state.ShipTable[row];
+    if (ship.Holder == 0 && ship.Hits != 0)
+      return "ShipTable[" + std::to_string(row) + "] is in the pool with Hits above 0";
+  }
+  for (int row = 1; row <= kCardCount; ++row) {
+    const Card& card = state.CardTable[row];
+    const std::string name = "CardTable[" + std::to_string(row) + "]";
+    if (card.PlayedOn == 0) continue;
+    if (card.Holder != 9) return name + " records a PlayedOn but is not used";
+    // A mine card records the seat it was laid on; the others the ship.
+    const bool on_ship = !(row >= kFirstMineCard && row <= kLastMineCard);
+    if (on_ship && state.ShipTable[card.PlayedOn].Holder == 0)
+      return name + " was played on ship " + std::to_string(card.PlayedOn) +
+             ", which is in the pool";
+    if (!on_ship && card.PlayedOn > state.PlayerCount)
+      return name + " was laid on seat " + std::to_string(card.PlayedOn) + ", not a seat in play";
+  }
+  return "";
+}
+
 // What holds at the start of every turn beyond the ranges and the invariants: the layout
 // follows from PlayerCount, the turn order puts CurrentPlayer at TurnIndex, and the values a
 // turn keeps only while it runs are at rest.
@@ -318,6 +345,7 @@ std::string TurnStartProblem(const GameState& state) {
   if (state.OpenMode == 2) return "OpenMode is 2, which lasts only within a person's turn";
   if (state.AirAttackDone != 0) return "AirAttackDone is 1, which lasts only within a turn";
   if (state.ArrivingShip != 0) return "ArrivingShip is not 0, as it is between turns";
+  if (const std::string played = PlayedCardProblem(state); !played.empty()) return played;
   const std::vector<std::string> broken = CheckInvariants(state, InvariantMoment::kBetweenTurns);
   return broken.empty() ? "" : "the state breaks an invariant: " + broken.front();
 }

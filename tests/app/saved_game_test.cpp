@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <sstream>
 #include <type_traits>
@@ -74,6 +75,29 @@ std::string Edited(const std::string& pattern, const std::string& replacement) {
                                                 std::regex_constants::format_first_only);
   EXPECT_NE(edited, GoodSave()) << "the pattern " << pattern << " is not in the save";
   return edited;
+}
+
+// The save with its state changed by `edit`, written as the program writes it.
+std::string WithState(const std::function<void(GameState&)>& edit) {
+  SavedGame saved;
+  std::string error;
+  EXPECT_TRUE(ParseSavedGame(GoodSave(), saved, error)) << error;
+  edit(saved.state);
+  return SavedGameJson(saved);
+}
+
+// The first ship row of the pool, and the first card row in a hand.
+int PoolShip(const GameState& state) {
+  int row = 1;
+  while (state.ShipTable[row].Holder != 0)
+    ++row;
+  return row;
+}
+int HandCard(const GameState& state) {
+  int row = 1;
+  while (state.CardTable[row].Holder < 1 || state.CardTable[row].Holder > 8)
+    ++row;
+  return row;
 }
 
 TEST(SavedGame, WhatIsWrittenLoadsBackAsItWas) {
@@ -189,6 +213,27 @@ TEST(SavedGame, RefusesEveryBadFileWithItsFirstProblem) {
        "TurnIndex 12 is not from LeadPlayer to LeadPlayer + PlayerCount - 1"},
       {"a broken invariant", Edited("\"DeckCount\":\\d+", "\"DeckCount\":100"),
        "the state breaks an invariant: DeckCount is 100 but 50 cards are in the deck"},
+      // Found by fuzzing: states whose invariants hold but which the next deal would break.
+      {"a ship in the pool with hits",
+       WithState([](GameState& state) { state.ShipTable[PoolShip(state)].Hits = 1; }),
+       "ShipTable[3] is in the pool with Hits above 0"},
+      {"a card in a hand played on a ship",
+       WithState([](GameState& state) { state.CardTable[HandCard(state)].PlayedOn = 5; }),
+       "CardTable[1] records a PlayedOn but is not used"},
+      {"a card played on a ship in the pool", WithState([](GameState& state) {
+         const int pool_ship = PoolShip(state);
+         for (int row = 1;; ++row) {
+           if (state.CardTable[row].Holder != 9 || state.CardTable[row].PlayedOn == 0) continue;
+           state.ShipTable[pool_ship].Hits = 0;
+           const int played_on = state.CardTable[row].PlayedOn;
+           state.CardTable[row].PlayedOn = pool_ship;
+           // The hit moves with the card, so the invariants hold.
+           if (state.ShipTable[played_on].Holder >= 1 && state.ShipTable[played_on].Holder <= 8)
+             --state.ShipTable[played_on].Hits;
+           return;
+         }
+       }),
+       "CardTable[20] was played on ship 3, which is in the pool"},
       {"no random state", Edited(",\"RandomState\":\"[0-9a-f]+\"", ""),
        "the field RandomState is missing"},
       {"a bad random state", Edited("\"RandomState\":\"[0-9a-f]+\"", "\"RandomState\":\"12\""),
