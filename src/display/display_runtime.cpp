@@ -118,6 +118,7 @@ class HandlerScope {
 Runtime::Runtime(Backend& backend)
     : backend_(backend),
       interactive_(backend.IsInteractive()),
+      virtual_clock_(backend.VirtualClock()),
       last_pump_ms_(backend.NowMs()),
       last_present_ms_(backend.NowMs()) {}
 
@@ -135,7 +136,7 @@ void Runtime::RejectTextColour(int colour) {
 void Runtime::PutCharAtCursor(char32_t code) {
   // A control character would end up in the text dumps as it stands; show it as a mark.
   if (IsControl(code)) code = kReplacement;
-  const int cells = BoardSurface::CellsOf(code);
+  const int cells = board_.CellsOfCode(code);
   if (cursor_col_ + cells > kTextColumns) {
     if (cursor_row_ + 1 >= kTextRows) {
       cursor_col_ = kTextColumns;  // past the last cell: the rest of the text is dropped
@@ -144,7 +145,7 @@ void Runtime::PutCharAtCursor(char32_t code) {
     cursor_col_ = 0;
     ++cursor_row_;
   }
-  board_.PutChar(cursor_col_, cursor_row_, code, text_colour_, cells);
+  board_.PlaceChar(cursor_col_, cursor_row_, code, text_colour_, cells);
   cursor_col_ += cells;
 }
 
@@ -153,9 +154,9 @@ void Runtime::PutText(std::string_view utf8) {
   for (std::size_t i = 0; i < utf8.size();) {
     // Runs of one-cell ASCII characters go to the board whole, as far as the row goes; the
     // character that ends a run, or wraps, takes the way below.
-    const int run = cursor_col_ < kTextColumns
-                        ? board_.PutAsciiRun(cursor_col_, cursor_row_, utf8.substr(i), text_colour_)
-                        : 0;
+    const int run = cursor_col_ < kTextColumns ? board_.WriteAsciiRun(cursor_col_, cursor_row_,
+                                                                      utf8.substr(i), text_colour_)
+                                               : 0;
     if (run > 0) {
       cursor_col_ += run;
       i += static_cast<std::size_t>(run);
@@ -255,14 +256,7 @@ void Runtime::PrintFormatted(std::string_view picture, std::initializer_list<int
   MaybePump();
 }
 
-void Runtime::Blanks(int n) {
-  // Nearly always the blanks end on the cursor's row.
-  if (n > 0 && n <= kTextColumns - cursor_col_) {
-    board_.BlankCells(cursor_col_, cursor_row_, n);
-    cursor_col_ += n;
-    MaybePump();
-    return;
-  }
+void Runtime::BlanksPastRow(int n) {
   // More blanks than the board has cells could only be dropped.
   int count = std::clamp(n, 0, kTextColumns * kTextRows);
   // Row by row as spans: a blank takes one cell, so the span ends only at the row's end.
