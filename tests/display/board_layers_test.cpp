@@ -73,6 +73,22 @@ TEST(GraphicsClearTest, LeavesNoPixelAndNothingStaleForWhatIsDrawnNext) {
   }
 }
 
+TEST(FillRectTest, FillsExactlyItsSpanAtEveryWidth) {
+  for (const int left : {0, 5, 17, 600}) {
+    for (int width = 1; left + width <= kBoardWidth && width <= 70; ++width) {
+      BoardSurface board;
+      board.FillRect(left, 7, left + width - 1, 8, 9);
+      for (int y = 6; y <= 9; ++y) {
+        for (int x = 0; x < kBoardWidth; ++x) {
+          const bool inked = (y == 7 || y == 8) && x >= left && x < left + width;
+          ASSERT_EQ(board.PixelAt(x, y), inked ? 9 : 0)
+              << "span " << left << "+" << width << " at " << x << "," << y;
+        }
+      }
+    }
+  }
+}
+
 // Graphic text the plain way: one magnified rectangle for every set glyph pixel.
 void GraphicTextPixelByPixel(BoardSurface& board, std::u32string_view text, int x, int y, int sx,
                              int sy, int colour) {
