@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <climits>
+#include <cstring>
 #include <optional>
 #include <ostream>
 
@@ -65,6 +66,26 @@ char32_t PlainThreeByteCode(std::string_view text, std::size_t i) {
 
 // The blanks that pad fields, sliced instead of built.
 constexpr std::string_view kFieldBlanks = "                                ";
+// The widest field FormatField takes; wider ones are padded in front of it first.
+constexpr std::size_t kMaxFieldWidth = kFieldBlanks.size();
+
+// Writes `value` right-aligned in a field of `width` <= kMaxFieldWidth cells at `out`, or "%"
+// and the value in full when it does not fit, and returns how many characters that took:
+// at most kMaxFieldWidth.
+std::size_t FormatField(char* out, int value, std::size_t width) {
+  std::array<char, 12> digits;
+  const char* end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
+  const auto length = static_cast<std::size_t>(end - digits.data());
+  std::size_t lead = 1;
+  if (length > width) {
+    out[0] = '%';
+  } else {
+    lead = width - length;
+    std::memcpy(out, kFieldBlanks.data(), lead);
+  }
+  std::memcpy(out + lead, digits.data(), length);
+  return lead + length;
+}
 
 // The number of '#' runs in a picture.
 std::size_t FieldCount(std::string_view picture) {
@@ -187,19 +208,14 @@ void Runtime::TextBuffer::AppendAfterFlush(std::string_view piece) {
 }
 
 void Runtime::TextBuffer::AppendField(int value, std::size_t width) {
-  std::array<char, 16> digits{};
-  const char* end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
-  const auto length = static_cast<std::size_t>(end - digits.data());
-  if (length > width) {
-    Append("%");
-  } else {
-    for (std::size_t pad = width - length; pad > 0;) {
-      const std::size_t part = std::min(pad, kFieldBlanks.size());
-      Append(kFieldBlanks.substr(0, part));
-      pad -= part;
-    }
+  // A value has at most 11 characters, so a wider field starts with blanks alone.
+  while (width > kMaxFieldWidth) {
+    const std::size_t part = std::min(width - kMaxFieldWidth, kFieldBlanks.size());
+    Append(kFieldBlanks.substr(0, part));
+    width -= part;
   }
-  Append(std::string_view(digits.data(), length));
+  std::array<char, kMaxFieldWidth> field;
+  Append(std::string_view(field.data(), FormatField(field.data(), value, width)));
 }
 
 void Runtime::TextBuffer::Flush() {
@@ -230,6 +246,35 @@ void Runtime::PrintNumber(int x) {
 }
 
 void Runtime::PrintFormatted(std::string_view picture, std::initializer_list<int> values) {
+  // Nearly every picture is short, with a field for each value: formatted in one pass on the
+  // stack and written at once. Anything else takes the way in pieces, which checks first.
+  std::array<char, 128> text;
+  std::size_t size = 0, i = 0;
+  const int* next = values.begin();
+  while (i < picture.size()) {
+    if (picture[i] != '#') {
+      if (size == text.size()) break;
+      text[size++] = picture[i++];
+      continue;
+    }
+    std::size_t width = 1;
+    while (i + width < picture.size() && picture[i + width] == '#')
+      ++width;
+    if (next == values.end() || width > kMaxFieldWidth || text.size() - size < kMaxFieldWidth) {
+      break;
+    }
+    size += FormatField(text.data() + size, *next++, width);
+    i += width;
+  }
+  if (i < picture.size() || next != values.end()) {
+    PrintFormattedInPieces(picture, values);
+    return;
+  }
+  PutText(std::string_view(text.data(), size));
+  MaybePump();
+}
+
+void Runtime::PrintFormattedInPieces(std::string_view picture, std::initializer_list<int> values) {
   // Checked before anything is written, so a faulty picture leaves the board as it was.
   const std::size_t fields = FieldCount(picture);
   if (fields != values.size()) {

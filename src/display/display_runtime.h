@@ -152,6 +152,9 @@ class Runtime {
   // Writes one character at the cursor and moves it on; a character that does not fit on
   // the row goes to the start of the next one, and past the last cell it is dropped.
   void PutCharAtCursor(char32_t code);
+  // PrintFormatted for a long picture or one whose fields and values differ in number:
+  // checked first, then written in pieces as long as the text is.
+  void PrintFormattedInPieces(std::string_view picture, std::initializer_list<int> values);
   // Blanks that do not all fit on the cursor's row, or none.
   void BlanksPastRow(int n);
   void PutText(std::string_view utf8);

@@ -3,6 +3,7 @@
 // decoded on a short path, pictures formatted on the stack.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
 #include <initializer_list>
 #include <random>
@@ -249,6 +250,11 @@ TEST(PrintFormattedTest, PrintsWhatItsPiecesPrintOneAfterAnother) {
       {"P#:#大#", {1, 22, 3}, "P1:%22大3"},
       {"no fields", {}, "no fields"},
       {std::string(40, '#'), {7}, std::string(39, ' ') + "7"},
+      {std::string(32, '#'), {7}, std::string(31, ' ') + "7"},
+      {std::string(33, '#'), {-7}, std::string(31, ' ') + "-7"},
+      {std::string(11, '#'), {INT_MIN}, "-2147483648"},
+      {std::string(10, '#'), {INT_MIN}, "%-2147483648"},
+      {std::string(100, 'L') + "##", {42}, std::string(100, 'L') + "42"},
       {kLong + "#" + kLong + "##", {4, 2147483647}, kLong + "4" + kLong + "%2147483647"},
   };
   for (const auto& c : kCases) {
