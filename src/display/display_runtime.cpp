@@ -68,22 +68,26 @@ char32_t PlainThreeByteCode(std::string_view text, std::size_t i) {
 constexpr std::string_view kFieldBlanks = "                                ";
 // The widest field FormatField takes; wider ones are padded in front of it first.
 constexpr std::size_t kMaxFieldWidth = kFieldBlanks.size();
+// The characters of an int at most.
+constexpr std::size_t kMaxDigits = 11;
+// The room FormatField needs at its output.
+constexpr std::size_t kFieldRoom = kMaxFieldWidth + kMaxDigits + 1;
 
 // Writes `value` right-aligned in a field of `width` <= kMaxFieldWidth cells at `out`, or "%"
-// and the value in full when it does not fit, and returns how many characters that took:
-// at most kMaxFieldWidth.
+// and the value in full when it does not fit, and returns how many characters that took.
+// Copies of a fixed size, so `out` needs kFieldRoom characters of room whatever it keeps.
 std::size_t FormatField(char* out, int value, std::size_t width) {
-  std::array<char, 12> digits;
+  std::array<char, kMaxDigits + 1> digits{};
   const char* end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
   const auto length = static_cast<std::size_t>(end - digits.data());
+  std::memcpy(out, kFieldBlanks.data(), kMaxFieldWidth);
   std::size_t lead = 1;
   if (length > width) {
     out[0] = '%';
   } else {
     lead = width - length;
-    std::memcpy(out, kFieldBlanks.data(), lead);
   }
-  std::memcpy(out + lead, digits.data(), length);
+  std::memcpy(out + lead, digits.data(), digits.size());
   return lead + length;
 }
 
@@ -214,7 +218,7 @@ void Runtime::TextBuffer::AppendField(int value, std::size_t width) {
     Append(kFieldBlanks.substr(0, part));
     width -= part;
   }
-  std::array<char, kMaxFieldWidth> field;
+  std::array<char, kFieldRoom> field;
   Append(std::string_view(field.data(), FormatField(field.data(), value, width)));
 }
 
@@ -260,7 +264,7 @@ void Runtime::PrintFormatted(std::string_view picture, std::initializer_list<int
     std::size_t width = 1;
     while (i + width < picture.size() && picture[i + width] == '#')
       ++width;
-    if (next == values.end() || width > kMaxFieldWidth || text.size() - size < kMaxFieldWidth) {
+    if (next == values.end() || width > kMaxFieldWidth || text.size() - size < kFieldRoom) {
       break;
     }
     size += FormatField(text.data() + size, *next++, width);
