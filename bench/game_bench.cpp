@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -11,22 +12,7 @@
 #include "app/program.h"
 #include "display/headless_backend.h"
 #include "game/game.h"
-
-namespace {
-
-// Turns played so far in this thread; the linker routes every call of PlayTurn through the
-// wrapper below (-Wl,--wrap in bench/CMakeLists.txt).
-thread_local std::int64_t turns_played = 0;
-
-}  // namespace
-
-// The symbols the linker's --wrap asks for: the real function under its prefixed mangled
-// name, and the wrapper every caller reaches instead.
-extern "C" bool __real__Z8PlayTurnR4Game(Game& g);
-extern "C" bool __wrap__Z8PlayTurnR4Game(Game& g) {
-  ++turns_played;
-  return __real__Z8PlayTurnR4Game(g);
-}
+#include "game/observer.h"
 
 namespace {
 
@@ -42,18 +28,35 @@ display::HeadlessBackend EightComputerSeats() {
   return backend;
 }
 
+// Counts the turns of the game it watches; the only watcher, so the game runs as it would
+// with none but for one call after each operation.
+class TurnCounter : public GameObserver {
+ public:
+  void AfterOperation(const GameState&, Operation operation) override {
+    if (operation == Operation::kTurn) ++turns_;
+  }
+  std::int64_t Turns() const { return turns_; }
+
+ private:
+  std::int64_t turns_ = 0;
+};
+
 void BM_WholeGame(benchmark::State& bench) {
   Options options;
   options.headless = true;
   std::ostringstream err;
   std::int64_t games = 0;
-  const std::int64_t turns_before = turns_played;
+  TurnCounter counter;
+  const ProgramBody counted = [&counter](Game& g, std::optional<std::int64_t> seed) {
+    g.observer = &counter;
+    ProgramFlow(g, seed);
+  };
   // Seeds differ by thread and iteration, so every game is another deal.
   std::int64_t seed = 1 + 1'000'000 * bench.thread_index();
   for (auto _ : bench) {
     display::HeadlessBackend backend = EightComputerSeats();
     options.seed = seed++;
-    const int status = RunProgram(backend, options, nullptr, err);
+    const int status = RunProgram(backend, options, nullptr, err, counted);
     if (status != 3) {
       bench.SkipWithError(("a game ended with status " + std::to_string(status)).c_str());
       break;
@@ -62,10 +65,10 @@ void BM_WholeGame(benchmark::State& bench) {
   }
   bench.counters["games/s"] =
       benchmark::Counter(static_cast<double>(games), benchmark::Counter::kIsRate);
-  bench.counters["turns/s"] = benchmark::Counter(static_cast<double>(turns_played - turns_before),
-                                                 benchmark::Counter::kIsRate);
+  bench.counters["turns/s"] =
+      benchmark::Counter(static_cast<double>(counter.Turns()), benchmark::Counter::kIsRate);
   bench.counters["turns/game"] = benchmark::Counter(
-      static_cast<double>(turns_played - turns_before) / static_cast<double>(games ? games : 1),
+      static_cast<double>(counter.Turns()) / static_cast<double>(games ? games : 1),
       benchmark::Counter::kAvgThreads);
 }
 

@@ -1,5 +1,6 @@
 #include "board/panels.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <string_view>
@@ -13,6 +14,19 @@ constexpr int kFleetSlots = 7;
 constexpr int kHandSlots = 6;
 constexpr int kFleetBlanks = 63;  // columns 0-62; the squadron marker at 63 stays
 constexpr int kHandBlanks = 53;   // columns 2-54; the mine marker from 55 stays
+
+// Puts the rows of a table whose Holder is p into `rows`, in table order, and returns how many
+// there are. Every row is written and the count moves without a branch: holders lie scattered
+// through the table, so a branch on each would be mispredicted about as often as not.
+template <typename Row, std::size_t kSize>
+int RowsHeldBy(const std::array<Row, kSize>& table, int p, std::array<int, kSize>& rows) {
+  int count = 0;
+  for (std::size_t row = 1; row < kSize; ++row) {
+    rows[static_cast<std::size_t>(count)] = static_cast<int>(row);
+    count += table[row].Holder == p ? 1 : 0;
+  }
+  return count;
+}
 
 int BandBase(const GameState& state, int p) {
   return p * state.BandRows + state.BandOffset;
@@ -127,13 +141,12 @@ void DrawFleetPanel(Game& g) {
     g.screen.MoveTextCursor(0, row);
     g.screen.Blanks(kFleetBlanks);
   }
-  int slot = 1;
   // A fleet never holds more than seven ships; the cap keeps a broken state from drawing
   // over the squadron marker and the status column.
-  for (int s = 1; s <= kShipCount && slot <= kFleetSlots; ++s) {
-    if (state.ShipTable[s].Holder != p) continue;
-    DrawShipSlot(g, p, s, slot);
-    ++slot;
+  std::array<int, kShipCount + 1> ships;
+  const int count = RowsHeldBy(state.ShipTable, p, ships);
+  for (int slot = 1; slot <= std::min(count, kFleetSlots); ++slot) {
+    DrawShipSlot(g, p, ships[static_cast<std::size_t>(slot - 1)], slot);
   }
 }
 
@@ -147,12 +160,11 @@ void DrawCardPanel(Game& g) {
     g.screen.Blanks(kHandBlanks);
   }
   g.screen.SetTextColour(6);
-  int slot = 1;
   // Six cards at most; the cap keeps a broken state off the mine marker and the points.
-  for (int c = 1; c <= kCardCount && slot <= kHandSlots; ++c) {
-    if (state.CardTable[c].Holder != p) continue;
-    DrawHandSlot(g, p, c, slot);
-    ++slot;
+  std::array<int, kCardCount + 1> cards;
+  const int count = RowsHeldBy(state.CardTable, p, cards);
+  for (int slot = 1; slot <= std::min(count, kHandSlots); ++slot) {
+    DrawHandSlot(g, p, cards[static_cast<std::size_t>(slot - 1)], slot);
   }
 }
 

@@ -51,6 +51,9 @@ class Backend {
   virtual void Present(const BoardSurface& board) = 0;
   // Milliseconds on a monotonic clock; virtual time headless.
   virtual std::int64_t NowMs() = 0;
+  // Where NowMs reads its time when that is a counter only the backend's own calls move, for
+  // the runtime to read directly after every drawing call; null for a real clock.
+  virtual const std::int64_t* VirtualClock() const { return nullptr; }
   // Tells the player about a fatal error: a message box in the window, a line on stderr.
   virtual void ReportFatal(const std::string& message) = 0;
   // Whether presenting may be skipped between block points (the window limits its rate).

@@ -1,6 +1,7 @@
 #include "display/board_surface.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "display/font.h"
 
@@ -131,6 +132,32 @@ TextRowMasks MasksOf(const TextCell* cells) {
   return masks;
 }
 
+// Sets n >= 1 bytes. The spans of boxes and graphic text are mostly short, too short for a
+// call of memset to pay for its start: up to 32 bytes take two stores of a fixed size, the
+// second overlapping the first.
+void FillBytes(std::uint8_t* out, std::size_t n, std::uint8_t value) {
+  if (n > 32) {
+    std::memset(out, value, n);
+  } else if (n >= 16) {
+    std::array<std::uint8_t, 16> block;
+    block.fill(value);
+    std::memcpy(out, block.data(), 16);
+    std::memcpy(out + n - 16, block.data(), 16);
+  } else if (n >= 8) {
+    const std::uint64_t word = 0x0101010101010101u * value;
+    std::memcpy(out, &word, 8);
+    std::memcpy(out + n - 8, &word, 8);
+  } else if (n >= 4) {
+    const std::uint32_t word = 0x01010101u * value;
+    std::memcpy(out, &word, 4);
+    std::memcpy(out + n - 4, &word, 4);
+  } else {
+    out[0] = value;
+    out[n / 2] = value;
+    out[n - 1] = value;
+  }
+}
+
 }  // namespace
 
 Rgb TextColourRgb(int colour) {
@@ -144,14 +171,18 @@ Rgb GraphicsColourRgb(int colour) {
 }
 
 BoardSurface::BoardSurface() : pixels_(kPixelCount, 0) {
-  static const std::array<bool, 0x80> kSingleCellAscii = [] {
-    std::array<bool, 0x80> out{};
+  static const AsciiCells kAsciiCells = [] {
+    AsciiCells out{};
     for (char32_t code = 0x20; code < 0x7F; ++code) {
-      out[code] = CellsOf(code) == 1;
+      if (CellsOf(code) != 1) continue;
+      const TextCell cell =
+          code == U' ' ? TextCell{} : TextCell{code, 0xFF, TextCell::Part::kSingle};
+      out[code] = std::bit_cast<std::uint64_t>(cell);
     }
     return out;
   }();
-  single_cell_ascii_ = kSingleCellAscii;
+  ascii_cells_ = &kAsciiCells;
+  widths_ = GlyphWidths(kWidthTableSize);
   ink_left_.fill(kNoInkLeft);
   ink_right_.fill(kNoInkRight);
 }
@@ -167,27 +198,11 @@ int BoardSurface::PutChar(int col, int row, char32_t code, int colour) {
 }
 
 int BoardSurface::PutChar(int col, int row, char32_t code, int colour, int cells) {
-  if (!IsCell(col, row) || col + cells > kTextColumns || colour < 0 || colour >= kTextColours) {
+  if (!IsCell(col, row) || col + cells > kTextColumns || colour < 0 || colour >= kTextColours ||
+      (cells != 1 && cells != 2)) {
     return 0;
   }
-  if (cells == 1 || cells == 2) {
-    ClearHalvesOutside(col, col + cells - 1, row);
-  } else {
-    for (int i = 0; i < cells; ++i) {
-      ClearOtherHalf(col + i, row);
-    }
-  }
-  const std::size_t index = CellIndex(col, row);
-  const auto stored_colour = static_cast<std::uint8_t>(colour);
-  if (code == U' ') {
-    cells_[index] = TextCell{};
-  } else if (cells == 1) {
-    cells_[index] = TextCell{code, stored_colour, TextCell::Part::kSingle};
-  } else {
-    cells_[index] = TextCell{code, stored_colour, TextCell::Part::kLeftHalf};
-    cells_[index + 1] = TextCell{code, stored_colour, TextCell::Part::kRightHalf};
-  }
-  ++generation_;
+  PlaceChar(col, row, code, colour, cells);
   return cells;
 }
 
@@ -274,8 +289,8 @@ void BoardSurface::FillLine(int y, int left, int right, std::uint8_t colour) {
   const auto line = static_cast<std::size_t>(y);
   ink_left_[line] = std::min(ink_left_[line], static_cast<std::int16_t>(left));
   ink_right_[line] = std::max(ink_right_[line], static_cast<std::int16_t>(right));
-  const auto first = pixels_.begin() + static_cast<std::ptrdiff_t>(PixelIndex(left, y));
-  std::fill(first, first + (right - left + 1), colour);
+  FillBytes(pixels_.data() + PixelIndex(left, y), static_cast<std::size_t>(right - left + 1),
+            colour);
 }
 
 void BoardSurface::FillRect(int x1, int y1, int x2, int y2, int colour) {
@@ -302,11 +317,13 @@ void BoardSurface::DrawGraphicText(std::u32string_view text, int x, int y, int s
     const Glyph glyph = FindGraphicGlyph(text[i]);
     for (int gy = 0; gy < kGlyphRows; ++gy) {
       const std::int64_t top = y + std::int64_t{1 + gy} * sy;
+      const unsigned bits = RowBits(glyph, gy);
+      auto set = [bits](int gx) { return ((bits >> (15 - gx)) & 1) != 0; };
       // Each run of set pixels of a glyph row is one rectangle.
-      for (int gx = 0; gx < glyph.width; ++gx) {
-        if (!GlyphBitSet(glyph, gx, gy)) continue;
+      for (int gx = 0; bits != 0 && gx < glyph.width; ++gx) {
+        if (!set(gx)) continue;
         int end = gx + 1;
-        while (GlyphBitSet(glyph, end, gy))
+        while (end < glyph.width && set(end))
           ++end;
         const std::int64_t left = pen + std::int64_t{gx} * sx;
         FillClipped(left, top, pen + std::int64_t{end} * sx - 1, top + sy - 1, colour);

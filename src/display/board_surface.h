@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -46,6 +47,9 @@ struct TextCell {
   std::array<std::uint8_t, 2> spare{};
 };
 static_assert(sizeof(TextCell) == 8);
+// Where the colour lies in a cell read as one little-endian word.
+inline constexpr int kColourShift = 8 * offsetof(TextCell, colour);
+static_assert(std::endian::native == std::endian::little);
 
 class BoardSurface {
  public:
@@ -63,11 +67,20 @@ class BoardSurface {
   // (col, row) up to the end of the row at most, as PutChar would one by one, and returns
   // how many it wrote: 0 when there are none, or when (col, row) or the colour is invalid.
   int PutAsciiRun(int col, int row, std::string_view text, int colour);
+  // PutAsciiRun for a run that starts on the board in a valid colour: 0 <= col < 80.
+  int WriteAsciiRun(int col, int row, std::string_view text, int colour);
+  // PutChar for a character that fits where it goes: cells is CellsOf(code), col + cells <=
+  // 80, and the row and colour are valid.
+  void PlaceChar(int col, int row, char32_t code, int colour, int cells);
   // Cells a character takes: 2 for the font's full-width glyphs, 1 otherwise.
   static int CellsOf(char32_t code);
+  // CellsOf, read from the font's table of widths when the code point is in it.
+  int CellsOfCode(char32_t code) const;
   // Makes `cells` cells from (col, row) blank, as that many blanks written one by one would,
   // clipped to the row.
   void BlankCells(int col, int row, int cells);
+  // BlankCells for a span that lies on the board: 0 <= col, 1 <= cells, col + cells <= 80.
+  void BlankSpan(int col, int row, int cells);
   void ClearText();
 
   const TextCell& CellAt(int col, int row) const;
@@ -117,8 +130,13 @@ class BoardSurface {
   void ComposeTextRow(int row, std::uint32_t* out) const;
 
   std::array<TextCell, kTextColumns * kTextRows> cells_{};
-  // Which ASCII bytes are printable characters of one cell, for PutAsciiRun.
-  std::array<bool, 0x80> single_cell_ascii_{};
+  // For each byte, as a word, the cell a printable ASCII character of one cell makes with
+  // every colour bit set (none for a blank, which has no colour); 0 for any other byte.
+  using AsciiCells = std::array<std::uint64_t, 0x100>;
+  const AsciiCells* ascii_cells_ = nullptr;
+  // The font's glyph widths of the first kWidthTableSize code points, or null.
+  static constexpr char32_t kWidthTableSize = 0x10000;
+  const std::uint8_t* widths_ = nullptr;
   std::vector<std::uint8_t> pixels_;
   // For each pixel line, the columns outside of which every pixel is 0 (empty when the left
   // one lies past the right one): clearing the board touches only what was drawn.
@@ -133,22 +151,25 @@ inline int BoardSurface::PutAsciiRun(int col, int row, std::string_view text, in
       colour >= kTextColours) {
     return 0;
   }
+  return WriteAsciiRun(col, row, text, colour);
+}
+
+inline int BoardSurface::WriteAsciiRun(int col, int row, std::string_view text, int colour) {
   const auto index = static_cast<std::size_t>(row * kTextColumns + col);
   TextCell* out = &cells_[index];
   const std::size_t room = std::min(text.size(), static_cast<std::size_t>(kTextColumns - col));
   // Only the halves at the ends can reach outside the run, and every full-width character
   // has both halves: a right half first, or one just after the run, lost its other half.
   const bool first_was_right_half = out[0].part == TextCell::Part::kRightHalf;
-  const TextCell ink{U' ', static_cast<std::uint8_t>(colour), TextCell::Part::kSingle};
-  static constexpr TextCell kBlank{};
+  // Keeps every bit of a cell's word but those of the colour not in `colour`.
+  const std::uint64_t keep = ~(std::uint64_t{0xFF} << kColourShift) |
+                             std::uint64_t{static_cast<std::uint8_t>(colour)} << kColourShift;
+  const AsciiCells& cells = *ascii_cells_;
   std::size_t n = 0;
   for (; n < room; ++n) {
-    const auto byte = static_cast<unsigned char>(text[n]);
-    if (byte >= single_cell_ascii_.size() || !single_cell_ascii_[byte]) break;
-    // A blank cell holds U' ' too, so only the colour and the part depend on the character.
-    // Whole cells are copied and the code stored after, which compiles to two stores.
-    std::memcpy(&out[n], byte == ' ' ? &kBlank : &ink, sizeof(TextCell));
-    out[n].code = byte;
+    const std::uint64_t cell = cells[static_cast<unsigned char>(text[n])];
+    if (cell == 0) break;
+    out[n] = std::bit_cast<TextCell>(cell & keep);
   }
   if (n == 0) return 0;
   if (first_was_right_half) cells_[index - 1] = TextCell{};
@@ -160,21 +181,55 @@ inline int BoardSurface::PutAsciiRun(int col, int row, std::string_view text, in
   return static_cast<int>(n);
 }
 
+inline int BoardSurface::CellsOfCode(char32_t code) const {
+  if (code < kWidthTableSize && widths_ != nullptr) return widths_[code] == 16 ? 2 : 1;
+  return CellsOf(code);
+}
+
+inline void BoardSurface::PlaceChar(int col, int row, char32_t code, int colour, int cells) {
+  ClearHalvesOutside(col, col + cells - 1, row);
+  const auto index = static_cast<std::size_t>(row * kTextColumns + col);
+  const auto stored_colour = static_cast<std::uint8_t>(colour);
+  if (code == U' ') {
+    cells_[index] = TextCell{};
+  } else if (cells == 1) {
+    cells_[index] = TextCell{code, stored_colour, TextCell::Part::kSingle};
+  } else {
+    cells_[index] = TextCell{code, stored_colour, TextCell::Part::kLeftHalf};
+    cells_[index + 1] = TextCell{code, stored_colour, TextCell::Part::kRightHalf};
+  }
+  ++generation_;
+}
+
 inline void BoardSurface::BlankCells(int col, int row, int cells) {
   if (row < 0 || row >= kTextRows) return;
   const int first = std::max(col, 0);
   const int end = std::min(kTextColumns, col + std::max(cells, 0));
   if (first >= end) return;
-  ClearHalvesOutside(first, end - 1, row);
-  // Copied eight cells at a time, in copies of a fixed size that compile to a few vector
-  // stores: spans are short, too short for a block copy to pay for its start.
+  BlankSpan(first, row, end - first);
+}
+
+inline void BoardSurface::BlankSpan(int col, int row, int cells) {
+  ClearHalvesOutside(col, col + cells - 1, row);
+  // Spans are short: a few fixed-size copies, the last of each size overlapping the one
+  // before it, blank any length without a loop over single cells.
   static constexpr std::array<TextCell, 8> kBlanks{};
-  TextCell* out = &cells_[static_cast<std::size_t>(row * kTextColumns + first)];
-  int left = end - first;
-  for (; left >= 8; left -= 8, out += 8)
-    std::memcpy(out, kBlanks.data(), sizeof(kBlanks));
-  for (; left > 0; --left, ++out)
+  TextCell* out = &cells_[static_cast<std::size_t>(row * kTextColumns + col)];
+  const auto n = static_cast<std::size_t>(cells);
+  if (n >= 8) {
+    std::size_t done = 0;
+    for (; n - done > 8; done += 8)
+      std::memcpy(out + done, kBlanks.data(), sizeof(kBlanks));
+    std::memcpy(out + n - 8, kBlanks.data(), sizeof(kBlanks));
+  } else if (n >= 4) {
+    std::memcpy(out, kBlanks.data(), 4 * sizeof(TextCell));
+    std::memcpy(out + n - 4, kBlanks.data(), 4 * sizeof(TextCell));
+  } else if (n >= 2) {
+    std::memcpy(out, kBlanks.data(), 2 * sizeof(TextCell));
+    std::memcpy(out + n - 2, kBlanks.data(), 2 * sizeof(TextCell));
+  } else {
     std::memcpy(out, kBlanks.data(), sizeof(TextCell));
+  }
   ++generation_;
 }
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <climits>
+#include <cstring>
 #include <optional>
 #include <ostream>
 
@@ -65,6 +66,30 @@ char32_t PlainThreeByteCode(std::string_view text, std::size_t i) {
 
 // The blanks that pad fields, sliced instead of built.
 constexpr std::string_view kFieldBlanks = "                                ";
+// The widest field FormatField takes; wider ones are padded in front of it first.
+constexpr std::size_t kMaxFieldWidth = kFieldBlanks.size();
+// The characters of an int at most.
+constexpr std::size_t kMaxDigits = 11;
+// The room FormatField needs at its output.
+constexpr std::size_t kFieldRoom = kMaxFieldWidth + kMaxDigits + 1;
+
+// Writes `value` right-aligned in a field of `width` <= kMaxFieldWidth cells at `out`, or "%"
+// and the value in full when it does not fit, and returns how many characters that took.
+// Copies of a fixed size, so `out` needs kFieldRoom characters of room whatever it keeps.
+std::size_t FormatField(char* out, int value, std::size_t width) {
+  std::array<char, kMaxDigits + 1> digits{};
+  const char* end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
+  const auto length = static_cast<std::size_t>(end - digits.data());
+  std::memcpy(out, kFieldBlanks.data(), kMaxFieldWidth);
+  std::size_t lead = 1;
+  if (length > width) {
+    out[0] = '%';
+  } else {
+    lead = width - length;
+  }
+  std::memcpy(out + lead, digits.data(), digits.size());
+  return lead + length;
+}
 
 // The number of '#' runs in a picture.
 std::size_t FieldCount(std::string_view picture) {
@@ -118,6 +143,7 @@ class HandlerScope {
 Runtime::Runtime(Backend& backend)
     : backend_(backend),
       interactive_(backend.IsInteractive()),
+      virtual_clock_(backend.VirtualClock()),
       last_pump_ms_(backend.NowMs()),
       last_present_ms_(backend.NowMs()) {}
 
@@ -135,7 +161,7 @@ void Runtime::RejectTextColour(int colour) {
 void Runtime::PutCharAtCursor(char32_t code) {
   // A control character would end up in the text dumps as it stands; show it as a mark.
   if (IsControl(code)) code = kReplacement;
-  const int cells = BoardSurface::CellsOf(code);
+  const int cells = board_.CellsOfCode(code);
   if (cursor_col_ + cells > kTextColumns) {
     if (cursor_row_ + 1 >= kTextRows) {
       cursor_col_ = kTextColumns;  // past the last cell: the rest of the text is dropped
@@ -144,7 +170,7 @@ void Runtime::PutCharAtCursor(char32_t code) {
     cursor_col_ = 0;
     ++cursor_row_;
   }
-  board_.PutChar(cursor_col_, cursor_row_, code, text_colour_, cells);
+  board_.PlaceChar(cursor_col_, cursor_row_, code, text_colour_, cells);
   cursor_col_ += cells;
 }
 
@@ -153,9 +179,9 @@ void Runtime::PutText(std::string_view utf8) {
   for (std::size_t i = 0; i < utf8.size();) {
     // Runs of one-cell ASCII characters go to the board whole, as far as the row goes; the
     // character that ends a run, or wraps, takes the way below.
-    const int run = cursor_col_ < kTextColumns
-                        ? board_.PutAsciiRun(cursor_col_, cursor_row_, utf8.substr(i), text_colour_)
-                        : 0;
+    const int run = cursor_col_ < kTextColumns ? board_.WriteAsciiRun(cursor_col_, cursor_row_,
+                                                                      utf8.substr(i), text_colour_)
+                                               : 0;
     if (run > 0) {
       cursor_col_ += run;
       i += static_cast<std::size_t>(run);
@@ -186,19 +212,14 @@ void Runtime::TextBuffer::AppendAfterFlush(std::string_view piece) {
 }
 
 void Runtime::TextBuffer::AppendField(int value, std::size_t width) {
-  std::array<char, 16> digits{};
-  const char* end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
-  const auto length = static_cast<std::size_t>(end - digits.data());
-  if (length > width) {
-    Append("%");
-  } else {
-    for (std::size_t pad = width - length; pad > 0;) {
-      const std::size_t part = std::min(pad, kFieldBlanks.size());
-      Append(kFieldBlanks.substr(0, part));
-      pad -= part;
-    }
+  // A value has at most 11 characters, so a wider field starts with blanks alone.
+  while (width > kMaxFieldWidth) {
+    const std::size_t part = std::min(width - kMaxFieldWidth, kFieldBlanks.size());
+    Append(kFieldBlanks.substr(0, part));
+    width -= part;
   }
-  Append(std::string_view(digits.data(), length));
+  std::array<char, kFieldRoom> field;
+  Append(std::string_view(field.data(), FormatField(field.data(), value, width)));
 }
 
 void Runtime::TextBuffer::Flush() {
@@ -229,6 +250,35 @@ void Runtime::PrintNumber(int x) {
 }
 
 void Runtime::PrintFormatted(std::string_view picture, std::initializer_list<int> values) {
+  // Nearly every picture is short, with a field for each value: formatted in one pass on the
+  // stack and written at once. Anything else takes the way in pieces, which checks first.
+  std::array<char, 128> text;
+  std::size_t size = 0, i = 0;
+  const int* next = values.begin();
+  while (i < picture.size()) {
+    if (picture[i] != '#') {
+      if (size == text.size()) break;
+      text[size++] = picture[i++];
+      continue;
+    }
+    std::size_t width = 1;
+    while (i + width < picture.size() && picture[i + width] == '#')
+      ++width;
+    if (next == values.end() || width > kMaxFieldWidth || text.size() - size < kFieldRoom) {
+      break;
+    }
+    size += FormatField(text.data() + size, *next++, width);
+    i += width;
+  }
+  if (i < picture.size() || next != values.end()) {
+    PrintFormattedInPieces(picture, values);
+    return;
+  }
+  PutText(std::string_view(text.data(), size));
+  MaybePump();
+}
+
+void Runtime::PrintFormattedInPieces(std::string_view picture, std::initializer_list<int> values) {
   // Checked before anything is written, so a faulty picture leaves the board as it was.
   const std::size_t fields = FieldCount(picture);
   if (fields != values.size()) {
@@ -255,14 +305,7 @@ void Runtime::PrintFormatted(std::string_view picture, std::initializer_list<int
   MaybePump();
 }
 
-void Runtime::Blanks(int n) {
-  // Nearly always the blanks end on the cursor's row.
-  if (n > 0 && n <= kTextColumns - cursor_col_) {
-    board_.BlankCells(cursor_col_, cursor_row_, n);
-    cursor_col_ += n;
-    MaybePump();
-    return;
-  }
+void Runtime::BlanksPastRow(int n) {
   // More blanks than the board has cells could only be dropped.
   int count = std::clamp(n, 0, kTextColumns * kTextRows);
   // Row by row as spans: a blank takes one cell, so the span ends only at the row's end.

@@ -70,7 +70,16 @@ class Runtime {
   // Each run of '#' is a right-aligned field for the next value; a value too wide for its
   // field prints in full after "%". Other characters print as they stand.
   void PrintFormatted(std::string_view picture, std::initializer_list<int> values);
-  void Blanks(int n);
+  // Inline, as it is nearly always a span that ends on the cursor's row.
+  void Blanks(int n) {
+    if (n > 0 && n <= kTextColumns - cursor_col_) [[likely]] {
+      board_.BlankSpan(cursor_col_, cursor_row_, n);
+      cursor_col_ += n;
+      MaybePump();
+      return;
+    }
+    BlanksPastRow(n);
+  }
   // Sign cell and digits: 4 gives " 4", -3 gives "-3".
   static std::string NumberText(int x);
 
@@ -143,6 +152,11 @@ class Runtime {
   // Writes one character at the cursor and moves it on; a character that does not fit on
   // the row goes to the start of the next one, and past the last cell it is dropped.
   void PutCharAtCursor(char32_t code);
+  // PrintFormatted for a long picture or one whose fields and values differ in number:
+  // checked first, then written in pieces as long as the text is.
+  void PrintFormattedInPieces(std::string_view picture, std::initializer_list<int> values);
+  // Blanks that do not all fit on the cursor's row, or none.
+  void BlanksPastRow(int n);
   void PutText(std::string_view utf8);
   // Text gathered on the stack for PutText, written whenever it would overflow and by Flush.
   class TextBuffer {
@@ -177,7 +191,7 @@ class Runtime {
   void RunFunctionKeyHandler(int key);
   // Called after every drawing operation; inline, since it is nearly always nothing to do.
   void MaybePump() {
-    const std::int64_t now = backend_.NowMs();
+    const std::int64_t now = virtual_clock_ != nullptr ? *virtual_clock_ : backend_.NowMs();
     if (now - last_pump_ms_ >= kPumpIntervalMs ||
         (interactive_ && now - last_present_ms_ >= kPresentIntervalMs)) {
       PumpOrPresent(now);
@@ -206,6 +220,8 @@ class Runtime {
   Backend& backend_;
   // Whether the backend shows a window; asked once, since every drawing call needs it.
   const bool interactive_;
+  // The backend's virtual clock, if it has one.
+  const std::int64_t* const virtual_clock_;
   BoardSurface board_;
   int cursor_col_ = 0, cursor_row_ = 0;
   int text_colour_ = 7;

@@ -119,6 +119,11 @@ int GlyphWidth(char32_t code) {
   return FindGlyph(code).width;
 }
 
+const std::uint8_t* GlyphWidths(char32_t count) {
+  if (count > kPlaneSize || !PlaneIndexHolds(0)) return nullptr;
+  return FirstPlaneIndex().width.data();
+}
+
 bool HasGlyph(char32_t code) {
   return FindGlyph(code).width != 0;
 }

@@ -23,6 +23,9 @@ Glyph FindGlyph(char32_t code);
 Glyph FindGraphicGlyph(char32_t code);
 // FindGlyph(code).width without touching the glyph.
 int GlyphWidth(char32_t code);
+// GlyphWidth of every code point below `count`, indexed by code point; null when the font
+// keeps no such table.
+const std::uint8_t* GlyphWidths(char32_t count);
 bool HasGlyph(char32_t code);
 
 // Decodes UTF-8; malformed bytes become U+FFFD.

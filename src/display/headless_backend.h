@@ -63,6 +63,7 @@ class HeadlessBackend : public Backend {
   BlockResult WaitEvent(WaitKind kind, int timeout_ms) override;
   void Present(const BoardSurface&) override {}
   std::int64_t NowMs() override { return now_ms_; }
+  const std::int64_t* VirtualClock() const override { return &now_ms_; }
   void ReportFatal(const std::string& message) override;
   bool IsInteractive() const override { return false; }
 

@@ -3,6 +3,7 @@
 // decoded on a short path, pictures formatted on the stack.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
 #include <initializer_list>
 #include <random>
@@ -70,6 +71,22 @@ TEST(GraphicsClearTest, LeavesNoPixelAndNothingStaleForWhatIsDrawnNext) {
     board.ClearGraphics();
     board.ClearGraphics();
     ASSERT_EQ(PixelsDiffering(board, blank), 0) << "round " << round;
+  }
+}
+
+TEST(FillRectTest, FillsExactlyItsSpanAtEveryWidth) {
+  for (const int left : {0, 5, 17, 600}) {
+    for (int width = 1; left + width <= kBoardWidth && width <= 70; ++width) {
+      BoardSurface board;
+      board.FillRect(left, 7, left + width - 1, 8, 9);
+      for (int y = 6; y <= 9; ++y) {
+        for (int x = 0; x < kBoardWidth; ++x) {
+          const bool inked = (y == 7 || y == 8) && x >= left && x < left + width;
+          ASSERT_EQ(board.PixelAt(x, y), inked ? 9 : 0)
+              << "span " << left << "+" << width << " at " << x << "," << y;
+        }
+      }
+    }
   }
 }
 
@@ -233,6 +250,11 @@ TEST(PrintFormattedTest, PrintsWhatItsPiecesPrintOneAfterAnother) {
       {"P#:#大#", {1, 22, 3}, "P1:%22大3"},
       {"no fields", {}, "no fields"},
       {std::string(40, '#'), {7}, std::string(39, ' ') + "7"},
+      {std::string(32, '#'), {7}, std::string(31, ' ') + "7"},
+      {std::string(33, '#'), {-7}, std::string(31, ' ') + "-7"},
+      {std::string(11, '#'), {INT_MIN}, "-2147483648"},
+      {std::string(10, '#'), {INT_MIN}, "%-2147483648"},
+      {std::string(100, 'L') + "##", {42}, std::string(100, 'L') + "42"},
       {kLong + "#" + kLong + "##", {4, 2147483647}, kLong + "4" + kLong + "%2147483647"},
   };
   for (const auto& c : kCases) {

@@ -27,9 +27,13 @@ TEST(GlyphTableTest, EveryEntryOfTheIndexIsFoundAndNothingElse) {
     ASSERT_EQ(GlyphWidth(code), glyph.width) << std::hex << entry[0];
   }
   std::size_t found = 0;
+  const std::uint8_t* widths = GlyphWidths(0x10000);
   for (char32_t code = 0; code <= 0x10FFFF; ++code) {
     const int width = GlyphWidth(code);
     ASSERT_EQ(width, FindGlyph(code).width) << std::hex << static_cast<std::uint32_t>(code);
+    if (widths != nullptr && code < 0x10000) {
+      ASSERT_EQ(widths[code], width) << std::hex << static_cast<std::uint32_t>(code);
+    }
     if (width != 0) ++found;
   }
   EXPECT_EQ(found, generated::kGlyphCount);
@@ -60,6 +64,27 @@ TEST(BlankCellsTest, AgreesWithBlanksWrittenOneByOne) {
       const TextCell& want = single.CellAt(col, 0);
       EXPECT_TRUE(got.code == want.code && got.colour == want.colour && got.part == want.part)
           << "span " << c.col << "+" << c.cells << " at column " << col;
+    }
+  }
+}
+
+TEST(BlankCellsTest, BlanksExactlyItsSpanAtEveryLength) {
+  for (const int first : {0, 1, 7, 33, 79}) {
+    for (int cells = 1; first + cells <= kTextColumns; ++cells) {
+      BoardSurface board;
+      for (int row = 4; row <= 6; ++row) {
+        for (int col = 0; col < kTextColumns; ++col)
+          board.PutChar(col, row, U'x', 2);
+      }
+      board.BlankCells(first, 5, cells);
+      for (int row = 3; row <= 7; ++row) {
+        for (int col = 0; col < kTextColumns; ++col) {
+          const bool blank =
+              row < 4 || row > 6 || (row == 5 && col >= first && col < first + cells);
+          ASSERT_EQ(board.CellAt(col, row).part == TextCell::Part::kBlank, blank)
+              << "span " << first << "+" << cells << " at " << col << "," << row;
+        }
+      }
     }
   }
 }
