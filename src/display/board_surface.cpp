@@ -177,7 +177,7 @@ BoardSurface::BoardSurface() : pixels_(kPixelCount, 0) {
       if (CellsOf(code) != 1) continue;
       const TextCell cell =
           code == U' ' ? TextCell{} : TextCell{code, 0xFF, TextCell::Part::kSingle};
-      out[code] = std::bit_cast<std::uint64_t>(cell);
+      out[code] = BitCopy<std::uint64_t>(cell);
     }
     return out;
   }();

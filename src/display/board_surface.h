@@ -37,6 +37,14 @@ Rgb GraphicsColourRgb(int colour);
 
 // One text cell. A full-width character occupies two cells: the left one holds the code
 // point with kLeftHalf, the right one holds the same code point with kRightHalf.
+// The bits of `from` as a `To` of the same size: std::bit_cast, which the browser build's
+// standard library lacks, by the builtin both compilers have.
+template <class To, class From>
+constexpr To BitCopy(const From& from) {
+  static_assert(sizeof(To) == sizeof(From));
+  return __builtin_bit_cast(To, from);
+}
+
 struct TextCell {
   enum class Part : std::uint8_t { kBlank, kSingle, kLeftHalf, kRightHalf };
   char32_t code = U' ';
@@ -169,7 +177,7 @@ inline int BoardSurface::WriteAsciiRun(int col, int row, std::string_view text, 
   for (; n < room; ++n) {
     const std::uint64_t cell = cells[static_cast<unsigned char>(text[n])];
     if (cell == 0) break;
-    out[n] = std::bit_cast<TextCell>(cell & keep);
+    out[n] = BitCopy<TextCell>(cell & keep);
   }
   if (n == 0) return 0;
   if (first_was_right_half) cells_[index - 1] = TextCell{};
