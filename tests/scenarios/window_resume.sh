@@ -79,11 +79,16 @@ with open(before_png, "rb") as b, open(after_png, "rb") as a:
 trace.reset()
 window = Window(binary, ["--resume", "--trace", trace.path], trace)
 window.screen()
-subprocess.run(["xdotool", "key", "F2"], check=True)
+# F2 is handed over at the question; the dialog's own wait then meets a probe click, which
+# shows its screen whenever a slow build gets there.
 count = len(trace.read())
-subprocess.run(["xdotool", "type", "0"], check=True)
-if not window.handed_over(count + 1, 10) or "表示時間は" not in "".join(trace.read()[-1][1]):
+subprocess.run(["xdotool", "key", "F2"], check=True)
+if not window.handed_over(count + 1, 10):
+    fail("the resumed game did not take F2", trace)
+dialog = window.screen()
+if dialog is None or "表示時間は" not in "".join(dialog[1]):
     fail("F2 did not ask for the notice time in the resumed game", trace)
+subprocess.run(["xdotool", "type", "0"], check=True)
 window.close()
 if window.wait_exit(20) != 0:
     fail("closing the resumed window did not end the program with 0")
