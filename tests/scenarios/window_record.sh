@@ -153,25 +153,40 @@ trace.reset()
 watched = os.path.join(work, "watched.txt")
 window = Window(binary, ["--replay", recording, "--trace", trace.path, "--text-dump", watched],
                 trace)
-# The replay has ended once the trace stops growing; the window then stays on the board.
-last = settled(quiet=2, limit=120)
-if window.process.poll() is not None:
-    fail("the replay window closed by itself")
+def replay_shot():
+    """Print Screen in the replay window: the new picture's bytes."""
+    before = set(screenshots())
+    key("Print")
+    deadline = time.time() + 10
+    while time.time() < deadline:
+        new = sorted(set(screenshots()) - before)
+        if new and complete(new[0]):
+            with open(new[0], "rb") as f:
+                return f.read()
+        time.sleep(0.05)
+    fail("Print Screen wrote no screenshot: %s" % screenshots())
+
+
+# The replay has ended when its window shows the recorded window's last board, which it then
+# keeps; a slow build takes a while to get there.
+with open(os.path.join(work, "window.png"), "rb") as f:
+    recorded_end = f.read()
+deadline = time.time() + 180
+while replay_shot() != recorded_end:
+    if window.process.poll() is not None:
+        fail("the replay window closed by itself")
+    if time.time() > deadline:
+        fail("the replay window never showed the recorded window's last board", trace)
+    time.sleep(0.5)
+last = settled(quiet=1)
+keep = os.environ.get("WINDOW_RECORD_KEEP")  # a folder for the pictures and the recording
+if keep:
+    subprocess.run(["cp", os.path.join(work, "window.png"), recording, keep])
 # The viewer's clicks and keys change nothing.
 window.clicks([(300, 200), (578, 254)])
 key("a", "Return", "F1")
-if settled(quiet=1) != last:
+if settled(quiet=1) != last or replay_shot() != recorded_end:
     fail("the replay took the viewer's input", trace)
-key("Print")
-if not shot_count(2):
-    fail("Print Screen wrote no second screenshot: %s" % screenshots())
-keep = os.environ.get("WINDOW_RECORD_KEEP")  # a folder for the pictures and the recording
-if keep:
-    subprocess.run(["cp", screenshots()[-1], os.path.join(keep, "replay-end.png")])
-    subprocess.run(["cp", os.path.join(work, "window.png"), recording, keep])
-with open(screenshots()[-1], "rb") as a, open(os.path.join(work, "window.png"), "rb") as b:
-    if a.read() != b.read():
-        fail("the replay window shows another board than the recorded one at its end")
 window.close()
 status = window.wait_exit(20)
 if status != 0:
