@@ -6,7 +6,7 @@
 set -u
 
 source "$(dirname "$0")/virtual_x.bash"
-run_in_virtual_x 200 1280x1024x24 "xdotool" "$@"
+run_in_virtual_x 280 1280x1024x24 "xdotool" "$@"
 
 python3 - "$bin" "$work" "$(dirname "$0")" << 'PY'
 import os, subprocess, sys, time
