@@ -1,5 +1,6 @@
 #include "computer/gunfire_plan.h"
 
+#include <array>
 #include <vector>
 
 #include "computer/ranking.h"
@@ -25,10 +26,18 @@ std::vector<int> UsableCards(const GameState& state) {
   const int p = state.CurrentPlayer;
   const Player& player = state.PlayerTable[p];
   std::vector<int> cards;
-  for (int k = 1; k <= kGunfireCards; ++k) {
+  // The hand's gunfire cards, then GunfireOrder walked only until it has met all of them.
+  std::array<int, kCardCount + 1> held;
+  const int in_hand = CardRowsHeldBy(state, p, held);
+  int gunfire_held = 0;
+  while (gunfire_held < in_hand && held[static_cast<std::size_t>(gunfire_held)] <= kGunfireCards)
+    ++gunfire_held;
+  for (int k = 1; k <= kGunfireCards && gunfire_held > 0; ++k) {
     const int card = state.GunfireOrder[k];
     const Card& row = state.CardTable[card];
-    if (row.Holder == p && player.TypeCount[GunTypeNeeded(row.Code)] >= 1) cards.push_back(card);
+    if (row.Holder != p) continue;
+    --gunfire_held;
+    if (player.TypeCount[GunTypeNeeded(row.Code)] >= 1) cards.push_back(card);
   }
   return cards;
 }

@@ -125,7 +125,7 @@ TEST_F(PanelTest, AShipBelowZeroShowsZeroWithoutSpilling) {
 TEST_F(PanelTest, ASunkShipLeavesTheBand) {
   Build(6).Ships(2, {1, 2, 3});
   DrawFleet(2);
-  t_.state().ShipTable[2].Holder = 9;
+  SetShipHolder(t_.state(), 2, 9);
   DrawFleet(2);
   EXPECT_EQ(Text(9, NameRow(t_.state(), 2), 6), "LUTZOW");
   EXPECT_EQ(t_.board().RowText(ValueRow(t_.state(), 2)), "11  3/3  11  3/3");
