@@ -1,6 +1,7 @@
 #include "computer/gunfire_plan.h"
 
-#include <array>
+#include <bit>
+#include <cstdint>
 #include <vector>
 
 #include "computer/ranking.h"
@@ -26,18 +27,16 @@ std::vector<int> UsableCards(const GameState& state) {
   const int p = state.CurrentPlayer;
   const Player& player = state.PlayerTable[p];
   std::vector<int> cards;
-  // The hand's gunfire cards, then GunfireOrder walked only until it has met all of them.
-  std::array<int, kCardCount + 1> held;
-  const int in_hand = CardRowsHeldBy(state, p, held);
-  int gunfire_held = 0;
-  while (gunfire_held < in_hand && held[static_cast<std::size_t>(gunfire_held)] <= kGunfireCards)
-    ++gunfire_held;
-  for (int k = 1; k <= kGunfireCards && gunfire_held > 0; ++k) {
+  // GunfireOrder walked against the hand's set of rows, only until it has met all of them.
+  const auto& hand = state.Held.cards[static_cast<std::size_t>(p)];
+  constexpr std::uint64_t kGunfireRowsPastFirstWord =
+      (std::uint64_t{1} << (kGunfireCards - 63)) - 1;
+  int left = std::popcount(hand[0]) + std::popcount(hand[1] & kGunfireRowsPastFirstWord);
+  for (int k = 1; k <= kGunfireCards && left > 0; ++k) {
     const int card = state.GunfireOrder[k];
-    const Card& row = state.CardTable[card];
-    if (row.Holder != p) continue;
-    --gunfire_held;
-    if (player.TypeCount[GunTypeNeeded(row.Code)] >= 1) cards.push_back(card);
+    if ((hand[static_cast<std::size_t>(card / 64)] >> (card % 64) & 1) == 0) continue;
+    --left;
+    if (player.TypeCount[GunTypeNeeded(state.CardTable[card].Code)] >= 1) cards.push_back(card);
   }
   return cards;
 }
