@@ -1,7 +1,5 @@
 #include "computer/gunfire_plan.h"
 
-#include <bit>
-#include <cstdint>
 #include <vector>
 
 #include "computer/ranking.h"
@@ -27,16 +25,10 @@ std::vector<int> UsableCards(const GameState& state) {
   const int p = state.CurrentPlayer;
   const Player& player = state.PlayerTable[p];
   std::vector<int> cards;
-  // GunfireOrder walked against the hand's set of rows, only until it has met all of them.
-  const auto& hand = state.Held.cards[static_cast<std::size_t>(p)];
-  constexpr std::uint64_t kGunfireRowsPastFirstWord =
-      (std::uint64_t{1} << (kGunfireCards - 63)) - 1;
-  int left = std::popcount(hand[0]) + std::popcount(hand[1] & kGunfireRowsPastFirstWord);
-  for (int k = 1; k <= kGunfireCards && left > 0; ++k) {
+  for (int k = 1; k <= kGunfireCards; ++k) {
     const int card = state.GunfireOrder[k];
-    if ((hand[static_cast<std::size_t>(card / 64)] >> (card % 64) & 1) == 0) continue;
-    --left;
-    if (player.TypeCount[GunTypeNeeded(state.CardTable[card].Code)] >= 1) cards.push_back(card);
+    const Card& row = state.CardTable[card];
+    if (row.Holder == p && player.TypeCount[GunTypeNeeded(row.Code)] >= 1) cards.push_back(card);
   }
   return cards;
 }

@@ -38,18 +38,17 @@ void OrderRanks(GameState& state) {
   for (int p = 1; p <= state.PlayerCount; ++p)
     state.RankTaken[p] = 0;
   for (int k = 1; k <= state.PlayerCount; ++k) {
-    // Selected without a branch on the scores, which the noise makes unpredictable.
     int best = 0;
-    int order = state.RankOrder[k];
     for (int p = 1; p <= state.PlayerCount; ++p) {
+      if (state.RankTaken[p] == 1) continue;
       // Ties go to the higher-numbered seat: the comparison is >=.
-      const bool better = state.RankTaken[p] != 1 && state.RankScore[p] >= best;
-      order = better ? p : order;
-      best = better ? state.RankScore[p] : best;
+      if (state.RankScore[p] >= best) {
+        state.RankOrder[k] = p;
+        best = state.RankScore[p];
+      }
     }
-    state.RankOrder[k] = order;
     // Seat 0 (nobody, left by an empty rank) has no mark to set.
-    if (order >= 1) state.RankTaken[order] = 1;
+    if (state.RankOrder[k] >= 1) state.RankTaken[state.RankOrder[k]] = 1;
   }
 }
 
