@@ -156,13 +156,26 @@ void DrawCardPanel(Game& g) {
 }
 
 void PrintGunfireLabel(Game& g, int col, int row, int code) {
+  g.screen.MoveTextCursor(col, row);
+  // Every gunfire card's code has three digits: a two-digit class and a one-digit damage.
+  if (code >= 100 && code <= 999) {
+    const std::array<char, 8> label = {' ',
+                                       static_cast<char>('0' + code / 100),
+                                       static_cast<char>('0' + code / 10 % 10),
+                                       ' ',
+                                       '-',
+                                       ' ',
+                                       static_cast<char>('0' + code % 10),
+                                       ' '};
+    g.screen.PrintText(std::string_view(label.data(), label.size()));
+    return;
+  }
   // PrintNumber, "-" and PrintNumber as one string: the same cells, one call instead of three.
   std::array<char, 32> label{};
   char* const limit = label.data() + label.size() - 1;
   char* end = AppendNumber(label.data(), limit, GunClass(code));
   *end++ = '-';
   end = AppendNumber(end, limit, GunfireDamage(code));
-  g.screen.MoveTextCursor(col, row);
   g.screen.PrintText(std::string_view(label.data(), static_cast<std::size_t>(end - label.data())));
 }
 
