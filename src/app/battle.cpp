@@ -123,7 +123,7 @@ void OpeningPassOf(Game& g) {
   // A replacement that is itself a forced card is resolved in the same way, at its own row.
   while ((state.PlayCard = HighestForcedCard(state)) != 0) {
     ResolveOpeningCard(g);
-    state.CardTable[state.PlayCard].Holder = 9;
+    SetCardHolder(state, state.PlayCard, 9);
     DrawCard(g);
     DrawCardPanel(g);
     DrawPoints(g, p);
@@ -171,11 +171,11 @@ void ClearBattle(GameState& state) {
     player.MineLayer = 0;
   }
   for (int s = 1; s <= kShipCount; ++s) {
-    state.ShipTable[s].Holder = 0;
+    SetShipHolder(state, s, 0);
     state.ShipTable[s].Hits = 0;
   }
   for (int c = 1; c <= kCardCount; ++c) {
-    state.CardTable[c].Holder = 0;
+    SetCardHolder(state, c, 0);
     state.CardTable[c].PlayedOn = 0;
   }
   for (int v = 1; v <= state.PlayerCount; ++v) {

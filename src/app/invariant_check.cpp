@@ -16,7 +16,8 @@ void InvariantCheck::AfterOperation(const GameState& state, Operation operation)
   // may hold the drawn sixth.
   const InvariantMoment moment =
       operation == Operation::kTurn ? InvariantMoment::kBetweenTurns : InvariantMoment::kAny;
-  const std::vector<std::string> broken = CheckInvariants(state, moment);
+  std::vector<std::string> broken = CheckInvariants(state, moment);
+  if (!HeldRowsInStep(state)) broken.push_back("the index of held rows is out of step");
   if (!broken.empty()) {
     std::string problems;
     for (const std::string& name : broken)

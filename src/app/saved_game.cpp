@@ -390,6 +390,7 @@ bool ParseSavedGame(std::string_view text, SavedGame& saved, std::string& error)
   VisitFields(loaded.state, reader);
   reader.RefuseUnknown({"version", "RandomState", "NextSetupSeed"});
   if (!error.empty()) return false;
+  RebuildHeldRows(loaded.state);
   if (!ReadRandomState(root, loaded.random_state, error) ||
       !ReadNextSetupSeed(root, loaded.next_setup_seed, error))
     return false;

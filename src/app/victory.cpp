@@ -31,6 +31,7 @@ void ClearGame(GameState& state) {
   }
   state.ShipTable = {};
   state.CardTable = {};
+  state.Held = {};
   state.GrudgeTable = {};
   state.RankScore = {};
   state.RankOrder = {};

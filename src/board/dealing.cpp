@@ -42,7 +42,7 @@ void LoseShipToMines(Game& g, int s) {
   state.PanelPlayer = p;
   DrawFleetPanel(g);
   MessageWait(g);
-  state.ShipTable[s].Holder = 9;
+  SetShipHolder(state, s, 9);
   state.ArrivingShip = 0;
   DrawFleetPanel(g);
   const int layer = state.PlayerTable[p].MineLayer;
@@ -59,8 +59,8 @@ void DealOneShip(Game& g) {
   Player& player = state.PlayerTable[p];
   if (player.FleetSize >= kMaxFleet) throw std::logic_error("DealShip: the fleet is full");
   const int s = PickFreeRow(g, state.ShipTable, "DealShip: no ship left in the pool");
+  SetShipHolder(state, s, p);
   Ship& ship = state.ShipTable[s];
-  ship.Holder = p;
   ship.Value = ship.Strength - player.Mines;
   if (ship.Value < 1) {
     LoseShipToMines(g, s);
@@ -80,7 +80,7 @@ void DealShip(Game& g) {
 void DrawCard(Game& g) {
   GameState& state = g.state;
   const int k = PickFreeRow(g, state.CardTable, "DrawCard: no card left in the deck");
-  state.CardTable[k].Holder = state.CurrentPlayer;
+  SetCardHolder(state, k, state.CurrentPlayer);
   --state.DeckCount;
   state.DrawnCard = k;
   NoteOperation(g, Operation::kDrawCard);

@@ -15,19 +15,6 @@ constexpr int kHandSlots = 6;
 constexpr int kFleetBlanks = 63;  // columns 0-62; the squadron marker at 63 stays
 constexpr int kHandBlanks = 53;   // columns 2-54; the mine marker from 55 stays
 
-// Puts the rows of a table whose Holder is p into `rows`, in table order, and returns how many
-// there are. Every row is written and the count moves without a branch: holders lie scattered
-// through the table, so a branch on each would be mispredicted about as often as not.
-template <typename Row, std::size_t kSize>
-int RowsHeldBy(const std::array<Row, kSize>& table, int p, std::array<int, kSize>& rows) {
-  int count = 0;
-  for (std::size_t row = 1; row < kSize; ++row) {
-    rows[static_cast<std::size_t>(count)] = static_cast<int>(row);
-    count += table[row].Holder == p ? 1 : 0;
-  }
-  return count;
-}
-
 int BandBase(const GameState& state, int p) {
   return p * state.BandRows + state.BandOffset;
 }
@@ -144,7 +131,7 @@ void DrawFleetPanel(Game& g) {
   // A fleet never holds more than seven ships; the cap keeps a broken state from drawing
   // over the squadron marker and the status column.
   std::array<int, kShipCount + 1> ships;
-  const int count = RowsHeldBy(state.ShipTable, p, ships);
+  const int count = ShipRowsHeldBy(state, p, ships);
   for (int slot = 1; slot <= std::min(count, kFleetSlots); ++slot) {
     DrawShipSlot(g, p, ships[static_cast<std::size_t>(slot - 1)], slot);
   }
@@ -162,20 +149,33 @@ void DrawCardPanel(Game& g) {
   g.screen.SetTextColour(6);
   // Six cards at most; the cap keeps a broken state off the mine marker and the points.
   std::array<int, kCardCount + 1> cards;
-  const int count = RowsHeldBy(state.CardTable, p, cards);
+  const int count = CardRowsHeldBy(state, p, cards);
   for (int slot = 1; slot <= std::min(count, kHandSlots); ++slot) {
     DrawHandSlot(g, p, cards[static_cast<std::size_t>(slot - 1)], slot);
   }
 }
 
 void PrintGunfireLabel(Game& g, int col, int row, int code) {
+  g.screen.MoveTextCursor(col, row);
+  // Every gunfire card's code has three digits: a two-digit class and a one-digit damage.
+  if (code >= 100 && code <= 999) {
+    const std::array<char, 8> label = {' ',
+                                       static_cast<char>('0' + code / 100),
+                                       static_cast<char>('0' + code / 10 % 10),
+                                       ' ',
+                                       '-',
+                                       ' ',
+                                       static_cast<char>('0' + code % 10),
+                                       ' '};
+    g.screen.PrintText(std::string_view(label.data(), label.size()));
+    return;
+  }
   // PrintNumber, "-" and PrintNumber as one string: the same cells, one call instead of three.
   std::array<char, 32> label{};
   char* const limit = label.data() + label.size() - 1;
   char* end = AppendNumber(label.data(), limit, GunClass(code));
   *end++ = '-';
   end = AppendNumber(end, limit, GunfireDamage(code));
-  g.screen.MoveTextCursor(col, row);
   g.screen.PrintText(std::string_view(label.data(), static_cast<std::size_t>(end - label.data())));
 }
 

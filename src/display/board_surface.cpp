@@ -270,6 +270,17 @@ void BoardSurface::FillClipped(std::int64_t x1, std::int64_t y1, std::int64_t x2
   const auto top = static_cast<int>(std::max<std::int64_t>(std::min(y1, y2), 0));
   const auto bottom = static_cast<int>(std::min<std::int64_t>(std::max(y1, y2), kBoardHeight - 1));
   const auto ink = static_cast<std::uint8_t>(colour);
+  if (ink == 0) {
+    // Filling with 0, as withdrawing a frame does, leaves a line outside its inked span as it
+    // was; most such fills meet no ink at all.
+    for (int y = top; y <= bottom && left <= right; ++y) {
+      const auto line = static_cast<std::size_t>(y);
+      if (ink_right_[line] < left || ink_left_[line] > right) continue;
+      FillBytes(pixels_.data() + PixelIndex(left, y), static_cast<std::size_t>(right - left + 1),
+                0);
+    }
+    return;
+  }
   if (left == right) {
     // A column, as the sides of frames are: one pixel a line, without a fill call for each.
     for (int y = top; y <= bottom; ++y) {

@@ -50,8 +50,8 @@ void DrawSquadronMarker(Game& g, int p) {
 void SinkOnMines(Game& g, int t, int ship) {
   GameState& state = g.state;
   NoteSinking(g, ship, SinkCause::kMinesLaid);
-  Ship& sunk = state.ShipTable[ship];
-  sunk.Holder = kSunk;
+  SetShipHolder(state, ship, kSunk);
+  const Ship& sunk = state.ShipTable[ship];
   RedrawFleet(g, t);
   const int layer = state.CurrentPlayer;
   state.PlayerTable[layer].Points += sunk.Strength;

@@ -112,7 +112,7 @@ void FireGun(Game& g) {
 
 void SinkShip(Game& g, int ship, int attacker, SinkCause cause) {
   GameState& state = g.state;
-  Ship& sunk = state.ShipTable[ship];
+  const Ship& sunk = state.ShipTable[ship];
   const int owner = sunk.Holder;
   // Only a ship afloat can sink; anything else would count a loss against seat 0 or beyond
   // the last seat.
@@ -123,5 +123,5 @@ void SinkShip(Game& g, int ship, int attacker, SinkCause cause) {
   --victim.FleetSize;
   --victim.TypeCount[sunk.Type];
   state.GrudgeTable[owner][attacker] += 3;
-  sunk.Holder = kSunk;
+  SetShipHolder(state, ship, kSunk);
 }

@@ -1,6 +1,7 @@
 #include "game/game_state.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace {
 
@@ -244,7 +245,74 @@ void CheckHands(const GameState& state, InvariantMoment moment, Problems& proble
   }
 }
 
+bool IsHolderValue(int holder) {
+  return holder >= 1 && holder < HeldRows::kHolders;
+}
+
+std::uint64_t Bit(int row) {
+  return std::uint64_t{1} << (row % 64);
+}
+
+// Flips `row` out of the set of `from` and into the set of `to`.
+void MoveShipBit(HeldRows& held, int row, int from, int to) {
+  if (IsHolderValue(from)) held.ships[static_cast<std::size_t>(from)] &= ~Bit(row);
+  if (IsHolderValue(to)) held.ships[static_cast<std::size_t>(to)] |= Bit(row);
+}
+
+void MoveCardBit(HeldRows& held, int row, int from, int to) {
+  const auto word = static_cast<std::size_t>(row / 64);
+  if (IsHolderValue(from)) held.cards[static_cast<std::size_t>(from)][word] &= ~Bit(row);
+  if (IsHolderValue(to)) held.cards[static_cast<std::size_t>(to)][word] |= Bit(row);
+}
+
+HeldRows HeldRowsOf(const GameState& state) {
+  HeldRows held;
+  for (int row = 1; row <= kShipCount; ++row)
+    MoveShipBit(held, row, 0, state.ShipTable[row].Holder);
+  for (int row = 1; row <= kCardCount; ++row)
+    MoveCardBit(held, row, 0, state.CardTable[row].Holder);
+  return held;
+}
+
+// Appends the rows of the set bits of `bits`, lowest first, each offset by `base`.
+int AppendRows(std::uint64_t bits, int base, int* rows) {
+  int count = 0;
+  for (; bits != 0; bits &= bits - 1)
+    rows[count++] = base + std::countr_zero(bits);
+  return count;
+}
+
 }  // namespace
+
+void SetShipHolder(GameState& state, int ship, int holder) {
+  MoveShipBit(state.Held, ship, state.ShipTable[ship].Holder, holder);
+  state.ShipTable[ship].Holder = holder;
+}
+
+void SetCardHolder(GameState& state, int card, int holder) {
+  MoveCardBit(state.Held, card, state.CardTable[card].Holder, holder);
+  state.CardTable[card].Holder = holder;
+}
+
+void RebuildHeldRows(GameState& state) {
+  state.Held = HeldRowsOf(state);
+}
+
+bool HeldRowsInStep(const GameState& state) {
+  return state.Held == HeldRowsOf(state);
+}
+
+int ShipRowsHeldBy(const GameState& state, int player, std::array<int, kShipCount + 1>& rows) {
+  if (!IsHolderValue(player)) return 0;
+  return AppendRows(state.Held.ships[static_cast<std::size_t>(player)], 0, rows.data());
+}
+
+int CardRowsHeldBy(const GameState& state, int player, std::array<int, kCardCount + 1>& rows) {
+  if (!IsHolderValue(player)) return 0;
+  const auto& words = state.Held.cards[static_cast<std::size_t>(player)];
+  const int count = AppendRows(words[0], 0, rows.data());
+  return count + AppendRows(words[1], 64, rows.data() + count);
+}
 
 void SetLayoutValues(GameState& state) {
   const int players = state.PlayerCount;

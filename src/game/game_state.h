@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +37,18 @@ struct Player {
   int Reinforcements = 0;
   int MineLayer = 0;
   int Temperament = 0;  // 0 passive, 1 middle, 2 aggressive
+};
+
+// The rows of each Holder value from 1 to 9, one bit a row: derived from the tables' Holder
+// fields so that a seat's ships or cards are found without scanning whole tables. Rows of
+// Holder 0 are in no set, so a fresh state is in step. Not saved; every Holder change goes
+// through SetShipHolder or SetCardHolder, and RebuildHeldRows makes it again from the tables
+// after they were written otherwise.
+struct HeldRows {
+  static constexpr int kHolders = 10;
+  std::array<std::uint64_t, kHolders> ships{};                 // bit s: ship row s
+  std::array<std::array<std::uint64_t, 2>, kHolders> cards{};  // bit c % 64 of word c / 64
+  friend bool operator==(const HeldRows&, const HeldRows&) = default;
 };
 
 struct GameState {
@@ -100,7 +113,21 @@ struct GameState {
   // A ship dealt into mines stands in its band, with Holder set but never counted in the
   // fleet, for the length of one notice; 0 at every other moment.
   int ArrivingShip = 0;
+
+  HeldRows Held;
 };
+
+// Sets the Holder of a ship or a card row and keeps Held in step.
+void SetShipHolder(GameState& state, int ship, int holder);
+void SetCardHolder(GameState& state, int card, int holder);
+// Makes Held again from the tables' Holder fields; a Holder outside 1-9 is in no set.
+void RebuildHeldRows(GameState& state);
+// Whether Held matches the tables' Holder fields.
+bool HeldRowsInStep(const GameState& state);
+// Puts the ship rows (card rows) player p holds into `rows` in table order and returns how
+// many there are.
+int ShipRowsHeldBy(const GameState& state, int player, std::array<int, kShipCount + 1>& rows);
+int CardRowsHeldBy(const GameState& state, int player, std::array<int, kCardCount + 1>& rows);
 
 // Sets the layout values BandRows, BandOffset and HandRowOffset from PlayerCount.
 void SetLayoutValues(GameState& state);

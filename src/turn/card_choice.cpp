@@ -101,7 +101,7 @@ CloseEntry PlayForcedCard(Game& g) {
     return CloseEntry::kCard;
   }
   if (!ForcedCardPlayable(state, card)) {
-    state.CardTable[card].Holder = 9;
+    SetCardHolder(state, card, 9);
     if (state.OpenMode != 2) DrawCardPanel(g);
     return CloseEntry::kScore;
   }

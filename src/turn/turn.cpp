@@ -130,7 +130,7 @@ void CloseTurn(Game& g, CloseEntry entry) {
   GameState& state = g.state;
   const int p = state.CurrentPlayer;
   if (entry == CloseEntry::kCard) {
-    state.CardTable[state.PlayCard].Holder = kUsed;
+    SetCardHolder(state, state.PlayCard, kUsed);
     if (state.OpenMode != 2) DrawCardPanel(g);
   }
   if (entry != CloseEntry::kQuiet) {

@@ -175,7 +175,7 @@ TEST(BattleEnd, ClearsTheBattleAndDividesGrudgesByFive) {
   StateBuilder(t.state(), 5).Ships(2, {35, 51}).Cards(2, {40, 91});
   GameState& s = t.state();
   s.ShipTable[35].Hits = 1;
-  s.CardTable[30].Holder = 9;
+  SetCardHolder(s, 30, 9);
   s.CardTable[30].PlayedOn = 35;
   Player& two = s.PlayerTable[2];
   two.Mines = 3;

@@ -108,6 +108,8 @@ TEST(SavedGame, WhatIsWrittenLoadsBackAsItWas) {
   ASSERT_TRUE(ParseSavedGame(json, saved, error)) << error;
   EXPECT_EQ(SavedGameJson(saved), json);
   EXPECT_EQ(saved.next_setup_seed, 9);
+  // The index of held rows is not in the file; the loaded tables make it.
+  EXPECT_TRUE(HeldRowsInStep(saved.state));
   // The game under way is one worth saving: mines laid, the deck partly drawn.
   int mines = 0;
   for (int p = 1; p <= 5; ++p)

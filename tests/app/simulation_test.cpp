@@ -60,7 +60,7 @@ TEST(InvariantCheck, StopsAtTheFirstBrokenInvariantOfABattleWithTheWholeReport) 
 
 TEST(InvariantCheck, AHandOfSixIsBrokenOnlyBetweenTurns) {
   GameState six = Consistent();
-  six.CardTable[30].Holder = 1;
+  SetCardHolder(six, 30, 1);
   --six.DeckCount;
   InvariantCheck check(1);
   EXPECT_EQ(Report(check, Consistent(), Operation::kBattleStart), "");

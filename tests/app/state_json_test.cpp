@@ -21,7 +21,7 @@ TEST(StateJsonTest, TablesKeepIndexZeroAndValuesStandUnderTheirNames) {
   state.PlayerTable[2].TypeCount[8] = 3;
   state.GrudgeTable[1][2] = -5;
   state.ShipTable[1].ShipNames = "大和";
-  state.ShipTable[1].Holder = 9;
+  SetShipHolder(state, 1, 9);
   state.CarrierRest[8] = 2;
   state.ArrivingShip = 12;
   const std::string json = StateJson(state);

@@ -91,8 +91,8 @@ TEST_F(ButtonsTest, HandButtonClicksAtTheEdgesAndGaps) {
   for (const Case& c : cases) {
     EXPECT_EQ(HandButtonAt(t_.game, c.x, c.y), c.picked) << c.x << ", " << c.y;
   }
-  t_.state().CardTable[80].Holder = 0;
-  t_.state().CardTable[95].Holder = 0;
+  SetCardHolder(t_.state(), 80, 0);
+  SetCardHolder(t_.state(), 95, 0);
   EXPECT_EQ(HandButtonAt(t_.game, 560, 315), 3);
   EXPECT_EQ(HandButtonAt(t_.game, 560, 320), 4);
   EXPECT_EQ(HandButtonAt(t_.game, 560, 345), 0);  // beyond the hand

@@ -80,7 +80,7 @@ TEST_F(DealingTest, AStrengthFourShipArrivesAtValueOne) {
 
 TEST_F(DealingTest, PicksSkipShipsAfloatOrSunk) {
   StateBuilder(S(), 4).Ships(1, {10});
-  S().ShipTable[20].Holder = 9;
+  SetShipHolder(S(), 20, 9);
   S().CurrentPlayer = 3;
   for (int row : {10, 20, 10, 30})
     t_.random.Push(PickRow(row, 54));
@@ -94,9 +94,9 @@ TEST_F(DealingTest, PicksSkipShipsAfloatOrSunk) {
 TEST_F(DealingTest, AnEmptyPoolOrDeckFailsInsteadOfSpinning) {
   StateBuilder(S(), 8);
   for (int s = 1; s <= kShipCount; ++s)
-    S().ShipTable[s].Holder = 9;
+    SetShipHolder(S(), s, 9);
   for (int c = 1; c <= kCardCount; ++c)
-    S().CardTable[c].Holder = 9;
+    SetCardHolder(S(), c, 9);
   S().CurrentPlayer = 1;
   EXPECT_THROW(DealShip(t_.game), std::logic_error);
   EXPECT_THROW(DrawCard(t_.game), std::logic_error);

@@ -125,7 +125,7 @@ TEST_F(PanelTest, AShipBelowZeroShowsZeroWithoutSpilling) {
 TEST_F(PanelTest, ASunkShipLeavesTheBand) {
   Build(6).Ships(2, {1, 2, 3});
   DrawFleet(2);
-  t_.state().ShipTable[2].Holder = 9;
+  SetShipHolder(t_.state(), 2, 9);
   DrawFleet(2);
   EXPECT_EQ(Text(9, NameRow(t_.state(), 2), 6), "LUTZOW");
   EXPECT_EQ(t_.board().RowText(ValueRow(t_.state(), 2)), "11  3/3  11  3/3");
@@ -175,6 +175,22 @@ TEST_F(PanelTest, FourPlayersPutGunfireLabelsUnderTheNames) {
   DrawHand(2);
   EXPECT_EQ(t_.board().RowText(11), "");
   EXPECT_EQ(t_.board().RowText(10), Spaced({{3, "1"}, {12, "2"}, {21, "3"}, {30, "4"}}));
+}
+
+TEST_F(PanelTest, AGunfireLabelIsItsClassAndDamageAsNumbersAreShown) {
+  // Every code of the deck has three digits; any other still shows as the numbers it makes.
+  const struct {
+    int code;
+    const char* label;
+  } cases[] = {{111, " 11 - 1 "},   {189, " 18 - 9 "}, {100, " 10 - 0 "}, {999, " 99 - 9 "},
+               {1234, " 123 - 4 "}, {57, " 5 - 7 "},   {-12, "-1 --2 "}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    t_.screen.ClearScreen();
+    PrintGunfireLabel(t_.game, 3, 7, c.code);
+    const std::string label = c.label;
+    EXPECT_EQ(Text(3, 7, static_cast<int>(label.size()) + 1), label + " ");
+  }
 }
 
 TEST_F(PanelTest, FiveOrMorePlayersShowLabelsOnlyOnTheHandRow) {

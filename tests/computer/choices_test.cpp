@@ -183,7 +183,7 @@ TEST_F(ChoicesTest, ExplosionTargetFinishesOffFirstOrTakesTheLastDamagedInShipOr
     S().ShipTable[kBismarck].Hits = 1;
     S().ShipTable[kArkRoyal].Value = 1;
     S().ShipTable[kGrafSpee].Hits = 1;
-    S().ShipTable[kLutzow].Holder = 9;
+    SetShipHolder(S(), kLutzow, 9);
     S().ShipTable[kLutzow].Hits = 1;
     for (double r : c.draws)
       T().random.Push(r);

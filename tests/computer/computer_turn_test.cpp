@@ -93,18 +93,17 @@ class ComputerTurnTest : public testing::Test {
   }
   // Seat q's ship goes back to the pool, leaving the seat without ships.
   void Fleetless(int q) {
-    Ship& ship = S().ShipTable[kEnemyShip[q]];
-    ship.Holder = 0;
+    SetShipHolder(S(), kEnemyShip[q], 0);
+    const Ship& ship = S().ShipTable[kEnemyShip[q]];
     --S().PlayerTable[q].FleetSize;
     --S().PlayerTable[q].TypeCount[ship.Type];
   }
   // Gunfire card `card` was fired at `ship` earlier in the battle.
   void Hit(int ship, int card) {
-    Card& gunfire = S().CardTable[card];
-    gunfire.Holder = 9;
-    gunfire.PlayedOn = ship;
+    SetCardHolder(S(), card, 9);
+    S().CardTable[card].PlayedOn = ship;
     --S().DeckCount;
-    S().ShipTable[ship].Value -= GunfireDamage(gunfire.Code);
+    S().ShipTable[ship].Value -= GunfireDamage(S().CardTable[card].Code);
     ++S().ShipTable[ship].Hits;
   }
   // Mines of strength m laid on seat q by another seat, every ship of q the weaker for them.
@@ -129,7 +128,7 @@ class ComputerTurnTest : public testing::Test {
   }
   // The close puts the card away; then every hand holds five cards and no forced card.
   void ExpectCleanClose() {
-    if (entry_ == CloseEntry::kCard) S().CardTable[S().PlayCard].Holder = 9;
+    if (entry_ == CloseEntry::kCard) SetCardHolder(S(), S().PlayCard, 9);
     const std::vector<std::string> broken = CheckInvariants(S(), InvariantMoment::kBetweenTurns);
     EXPECT_TRUE(broken.empty()) << testing::PrintToString(broken);
   }

@@ -44,7 +44,7 @@ class PlanTest : public CombatTest {
   // Runs the plan after putting every card still in the deck out of play.
   int RunPlan(const std::function<void(Game&)>& plan) {
     for (int row = 1; row <= kCardCount; ++row) {
-      if (S().CardTable[row].Holder == 0) S().CardTable[row].Holder = 9;
+      if (S().CardTable[row].Holder == 0) SetCardHolder(S(), row, 9);
     }
     S().DeckCount = 0;
     return T().Run(plan);

@@ -3,12 +3,15 @@
 // decoded on a short path, pictures formatted on the stack.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <initializer_list>
 #include <random>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "display/board_surface.h"
 #include "display/display_runtime.h"
@@ -72,6 +75,45 @@ TEST(GraphicsClearTest, LeavesNoPixelAndNothingStaleForWhatIsDrawnNext) {
     board.ClearGraphics();
     ASSERT_EQ(PixelsDiffering(board, blank), 0) << "round " << round;
   }
+}
+
+TEST(FillRectTest, AFillWithZeroErasesWhateverInkItMeets) {
+  // Against a plain model of the pixels: boxes half of them in 0, over ink and over none,
+  // partly off the board, with clears in between.
+  // A dot of ink at either end of the fill, and a fill of one column, erase it.
+  for (const auto& [left, right] : {std::pair{5, 9}, std::pair{0, 5}, std::pair{5, 5}}) {
+    BoardSurface dot;
+    dot.FillRect(5, 7, 5, 7, 3);
+    dot.FillRect(left, 7, right, 7, 0);
+    EXPECT_EQ(dot.PixelAt(5, 7), 0) << left << "-" << right;
+  }
+  std::mt19937 random(11);
+  std::uniform_int_distribution<int> x(-20, kBoardWidth + 20), y(-20, kBoardHeight + 20);
+  std::uniform_int_distribution<int> colour(1, kGraphicsColours - 1), coin(0, 1), clear(0, 40);
+  BoardSurface board;
+  std::vector<int> model(static_cast<std::size_t>(kBoardWidth * kBoardHeight), 0);
+  for (int i = 0; i < 400; ++i) {
+    if (clear(random) == 0) {
+      board.ClearGraphics();
+      std::fill(model.begin(), model.end(), 0);
+    }
+    const int x1 = x(random), x2 = coin(random) ? x1 : x(random);
+    const int y1 = y(random), y2 = y(random);
+    const int c = coin(random) ? 0 : colour(random);
+    board.FillRect(x1, y1, x2, y2, c);
+    for (int py = std::max(std::min(y1, y2), 0); py <= std::min(std::max(y1, y2), kBoardHeight - 1);
+         ++py) {
+      for (int px = std::max(std::min(x1, x2), 0);
+           px <= std::min(std::max(x1, x2), kBoardWidth - 1); ++px)
+        model[static_cast<std::size_t>(py * kBoardWidth + px)] = c;
+    }
+  }
+  int differing = 0;
+  for (int py = 0; py < kBoardHeight; ++py) {
+    for (int px = 0; px < kBoardWidth; ++px)
+      differing += board.PixelAt(px, py) != model[static_cast<std::size_t>(py * kBoardWidth + px)];
+  }
+  EXPECT_EQ(differing, 0);
 }
 
 TEST(FillRectTest, FillsExactlyItsSpanAtEveryWidth) {

@@ -33,7 +33,7 @@ class CombatTest : public testing::Test {
   int Run(void (*effect)(Game&)) { return game_->Run(effect); }
   // The turn's close puts the played card away; then every invariant holds again.
   void ExpectInvariantsAfterClose() {
-    S().CardTable[S().PlayCard].Holder = 9;
+    SetCardHolder(S(), S().PlayCard, 9);
     const std::vector<std::string> broken = CheckInvariants(S());
     EXPECT_TRUE(broken.empty()) << testing::PrintToString(broken);
   }

@@ -111,7 +111,7 @@ TEST_F(DiscardTest, ClicksOnTheSlotsTheirGapsAndTheBackButton) {
 }
 
 TEST_F(DiscardTest, ASlotBelowTheLastCardIsIgnored) {
-  t_.state().CardTable[kHand[5]].Holder = 0;
+  SetCardHolder(t_.state(), kHand[5], 0);
   ++t_.state().DeckCount;
   t_.backend.PushClick(560, 380);
   t_.backend.PushClick(560, 350);

@@ -18,7 +18,7 @@ class ExplosionTest : public CombatTest {
   // seat 2 is under smoke, which does not protect against an explosion.
   void Prepare(int card, int value) {
     Build(4).Ships(2, {kTexas, kKingGeorge}).Cards(1, {card, kEarlierHit});
-    S().CardTable[kEarlierHit].Holder = 9;
+    SetCardHolder(S(), kEarlierHit, 9);
     S().CardTable[kEarlierHit].PlayedOn = kKingGeorge;
     S().ShipTable[kKingGeorge].Hits = 1;
     S().ShipTable[kKingGeorge].Value = value;

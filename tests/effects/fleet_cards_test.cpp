@@ -33,7 +33,7 @@ class FleetCardsTest : public CombatTest {
     Play(p, card);
     S().TargetPlayer = target;
     effect(T().game);
-    S().CardTable[card].Holder = 9;
+    SetCardHolder(S(), card, 9);
   }
 };
 

@@ -196,7 +196,7 @@ TEST_F(GunfireTest, ASquadronIsWornDownAndThenRemoved) {
 
 TEST_F(GunfireTest, SinkShipPassesOverAShipThatIsNotAfloat) {
   Build(4).Ships(2, {kTexas});
-  S().ShipTable[kYamato].Holder = 9;
+  SetShipHolder(S(), kYamato, 9);
   SinkShip(T().game, kYamato, 1, SinkCause::kGunfire);
   SinkShip(T().game, kNevada, 1, SinkCause::kGunfire);  // still in the pool
   EXPECT_EQ(S().PlayerTable[1].Points, 0);

@@ -65,7 +65,7 @@ class RepairTest : public testing::Test {
   // A played gunfire card that struck the ship.
   static void Fire(TestGame& t, int card, int ship) {
     GameState& s = t.state();
-    s.CardTable[card].Holder = 9;
+    SetCardHolder(s, card, 9);
     s.CardTable[card].PlayedOn = ship;
     --s.DeckCount;
     ++s.ShipTable[ship].Hits;
@@ -76,7 +76,7 @@ class RepairTest : public testing::Test {
   // A played induced explosion of the given strength that struck the ship.
   void Explode(int card, int ship, int strength) {
     GameState& s = t_.state();
-    s.CardTable[card].Holder = 9;
+    SetCardHolder(s, card, 9);
     s.CardTable[card].PlayedOn = ship;
     --s.DeckCount;
     s.ShipTable[ship].Value -= strength;

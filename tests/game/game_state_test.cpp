@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -11,8 +12,8 @@ namespace {
 using Strings = std::vector<std::string>;
 
 void GiveShip(GameState& state, int player, int ship_row) {
+  SetShipHolder(state, ship_row, player);
   Ship& ship = state.ShipTable[ship_row];
-  ship.Holder = player;
   ship.Value = ship.Strength;
   ++state.PlayerTable[player].FleetSize;
   ++state.PlayerTable[player].TypeCount[ship.Type];
@@ -29,14 +30,14 @@ GameState ConsistentState() {
     for (int ship = player; ship <= 45; ship += 10)
       GiveShip(state, player, ship);
     for (int card = 5 * player - 4; card <= 5 * player; ++card) {
-      state.CardTable[card].Holder = player;
+      SetCardHolder(state, card, player);
     }
   }
-  state.CardTable[30].Holder = 9;
+  SetCardHolder(state, 30, 9);
   state.CardTable[30].PlayedOn = 12;
   state.ShipTable[12].Hits = 1;
   state.ShipTable[12].Value -= 2;
-  state.ShipTable[50].Holder = 9;
+  SetShipHolder(state, 50, 9);
   state.DeckCount = 108 - 25 - 1;
   state.PlayerTable[3].Squadron = 2;
   state.SquadronCount = 1;
@@ -111,30 +112,30 @@ TEST(CheckInvariants, ReportsEachCorruptionByName) {
        {"Holder of ship 50 is 10, not 0, 9 or a seat from 1 to 5"}},
       {"card held by an empty seat",
        [](GameState& s) {
-         s.CardTable[108].Holder = 6;
+         SetCardHolder(s, 108, 6);
          --s.DeckCount;
        },
        InvariantMoment::kAny,
        {"Holder of card 108 is 6, not 0, 9 or a seat from 1 to 5"}},
       {"short hand between turns",
        [](GameState& s) {
-         s.CardTable[6].Holder = 0;
+         SetCardHolder(s, 6, 0);
          ++s.DeckCount;
        },
        InvariantMoment::kBetweenTurns,
        {"Hand of player 2 holds 4 cards between turns, not 5"}},
       {"forced card between turns",
        [](GameState& s) {
-         s.CardTable[6].Holder = 9;
-         s.CardTable[100].Holder = 2;
+         SetCardHolder(s, 6, 9);
+         SetCardHolder(s, 100, 2);
          --s.DeckCount;
        },
        InvariantMoment::kBetweenTurns,
        {"Hand of player 2 holds forced card 100 between turns"}},
       {"seven cards during a turn",
        [](GameState& s) {
-         s.CardTable[100].Holder = 2;
-         s.CardTable[101].Holder = 2;
+         SetCardHolder(s, 100, 2);
+         SetCardHolder(s, 101, 2);
          s.DeckCount -= 2;
        },
        InvariantMoment::kDuringTurn,
@@ -259,7 +260,7 @@ TEST(CheckInvariants, HitsCountTheFiredCardStillInTheHand) {
 // A ship dealt into mines stands in its band, never counted, while its notice is up.
 TEST(CheckInvariants, LeavesOutOnlyTheArrivingShip) {
   GameState state = ConsistentState();
-  state.ShipTable[47].Holder = 4;
+  SetShipHolder(state, 47, 4);
   state.ShipTable[47].Value = -1;
   state.ArrivingShip = 47;
   EXPECT_EQ(CheckInvariants(state, InvariantMoment::kBetweenTurns), Strings{});
@@ -273,7 +274,7 @@ TEST(CheckInvariants, LeavesOutOnlyTheArrivingShip) {
 TEST(CheckInvariants, HandRulesDependOnTheMoment) {
   GameState state = ConsistentState();
   // A sixth card, a forced one, as just drawn during a turn.
-  state.CardTable[100].Holder = 2;
+  SetCardHolder(state, 100, 2);
   --state.DeckCount;
   EXPECT_EQ(CheckInvariants(state, InvariantMoment::kDuringTurn), Strings{});
   EXPECT_EQ(CheckInvariants(state), Strings{});
@@ -286,7 +287,7 @@ TEST(CheckInvariants, SunkShipsAndPlayerWithoutShipsAreFine) {
   GameState state = ConsistentState();
   // Player 1 loses every ship but keeps its cards, owed ships and an active squadron.
   for (int ship = 1; ship <= 41; ship += 10) {
-    state.ShipTable[ship].Holder = 9;
+    SetShipHolder(state, ship, 9);
     state.ShipTable[ship].Value = -2;
   }
   state.PlayerTable[1].FleetSize = 0;
@@ -295,7 +296,7 @@ TEST(CheckInvariants, SunkShipsAndPlayerWithoutShipsAreFine) {
   state.PlayerTable[1].Squadron = 4;
   state.SquadronCount = 2;
   // A sunk ship keeps the hits it had; only afloat ships are checked against the cards.
-  state.ShipTable[12].Holder = 9;
+  SetShipHolder(state, 12, 9);
   --state.PlayerTable[2].FleetSize;
   --state.PlayerTable[2].TypeCount[4];
   EXPECT_EQ(CheckInvariants(state, InvariantMoment::kBetweenTurns), Strings{});
@@ -344,6 +345,40 @@ TEST(Slots, CountInAscendingRowOrder) {
     EXPECT_EQ(CardInSlot(state, player, 1), 0) << player;
     EXPECT_EQ(HandSize(state, player), 0) << player;
   }
+}
+
+TEST(HeldRows, FollowEveryHolderChangeInTableOrder) {
+  GameState state;
+  EXPECT_TRUE(HeldRowsInStep(state));
+  // Rows at both ends of the tables and on either side of the card sets' word boundary.
+  for (int card : {108, 64, 1, 63, 72})
+    SetCardHolder(state, card, 3);
+  for (int ship : {54, 1, 30})
+    SetShipHolder(state, ship, 3);
+  SetCardHolder(state, 64, 9);
+  SetShipHolder(state, 30, 0);
+  EXPECT_TRUE(HeldRowsInStep(state));
+  std::array<int, kCardCount + 1> cards{};
+  ASSERT_EQ(CardRowsHeldBy(state, 3, cards), 4);
+  EXPECT_EQ(std::vector<int>(cards.begin(), cards.begin() + 4), (std::vector<int>{1, 63, 72, 108}));
+  EXPECT_EQ(CardRowsHeldBy(state, 9, cards), 1);
+  EXPECT_EQ(cards[0], 64);
+  std::array<int, kShipCount + 1> ships{};
+  ASSERT_EQ(ShipRowsHeldBy(state, 3, ships), 2);
+  EXPECT_EQ(ships[0], 1);
+  EXPECT_EQ(ships[1], 54);
+  // The pool, the deck and values outside the holders are in no set.
+  for (int holder : {0, 10, -1}) {
+    EXPECT_EQ(ShipRowsHeldBy(state, holder, ships), 0) << holder;
+    EXPECT_EQ(CardRowsHeldBy(state, holder, cards), 0) << holder;
+  }
+  // A table written without the setters is out of step until the index is made again.
+  state.CardTable[5].Holder = 3;
+  state.ShipTable[7].Holder = 12;
+  EXPECT_FALSE(HeldRowsInStep(state));
+  RebuildHeldRows(state);
+  EXPECT_TRUE(HeldRowsInStep(state));
+  EXPECT_EQ(CardRowsHeldBy(state, 3, cards), 5);
 }
 
 }  // namespace

@@ -146,10 +146,10 @@ TEST(PreferenceOrders, ArePermutations) {
 
 TEST(LoadTables, FillsStaticColumnsOnly) {
   GameState state;
-  state.ShipTable[7].Holder = 3;
+  SetShipHolder(state, 7, 3);
   state.ShipTable[7].Value = 2;
   state.ShipTable[7].Hits = 1;
-  state.CardTable[40].Holder = 9;
+  SetCardHolder(state, 40, 9);
   state.CardTable[40].PlayedOn = 7;
   state.PlayerTable[2].Points = 17;
   state.DeckCount = 55;

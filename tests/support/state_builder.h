@@ -24,8 +24,8 @@ class StateBuilder {
   // Puts the ships afloat in p's fleet at full Value.
   StateBuilder& Ships(int p, std::initializer_list<int> ships) {
     for (int s : ships) {
+      SetShipHolder(state_, s, p);
       Ship& ship = state_.ShipTable[s];
-      ship.Holder = p;
       ship.Value = ship.Strength;
       ++state_.PlayerTable[p].FleetSize;
       ++state_.PlayerTable[p].TypeCount[ship.Type];
@@ -36,7 +36,7 @@ class StateBuilder {
   // Puts the cards into p's hand.
   StateBuilder& Cards(int p, std::initializer_list<int> cards) {
     for (int c : cards) {
-      state_.CardTable[c].Holder = p;
+      SetCardHolder(state_, c, p);
       --state_.DeckCount;
     }
     return *this;

@@ -130,7 +130,7 @@ TEST_F(OpeningTargetTest, NobodyToAimAtGivesPlayer9WithoutAPrompt) {
     }
     if (c.others_sunk) {
       for (int s : {11, 51}) {
-        S().ShipTable[s].Holder = 9;
+        SetShipHolder(S(), s, 9);
         --S().PlayerTable[1].TypeCount[S().ShipTable[s].Type];
       }
       S().PlayerTable[1].FleetSize = 0;

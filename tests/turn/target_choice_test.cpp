@@ -162,7 +162,7 @@ TEST_F(TargetChoiceTest, ForcedCardWithNoShipToFrameDrawsNothing) {
   Board(kSubmarine);
   for (int s : {11, 51, 13, 14, 53, 54}) {
     const int q = S().ShipTable[s].Holder;
-    S().ShipTable[s].Holder = 9;
+    SetShipHolder(S(), s, 9);
     --S().PlayerTable[q].FleetSize;
     --S().PlayerTable[q].TypeCount[S().ShipTable[s].Type];
   }
