@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace display {
@@ -28,6 +29,20 @@ struct InputEvent {
   std::vector<std::string> keys;  // kKeys: key texts in order (a typed line ends with kEnterKey)
   int function_key = 0;           // kFunctionKey: 1 or 2
 };
+
+// An event of `type` that carries nothing more: a close, a key that types no character.
+inline InputEvent EventOf(InputEvent::Type type) {
+  InputEvent event;
+  event.type = type;
+  return event;
+}
+
+// One key's text as a key event.
+inline InputEvent KeyEvent(std::string_view key) {
+  InputEvent event = EventOf(InputEvent::Type::kKeys);
+  event.keys.emplace_back(key);
+  return event;
+}
 
 // The result of asking for an event at a block point.
 struct BlockResult {

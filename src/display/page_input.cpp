@@ -8,18 +8,6 @@
 namespace display {
 namespace {
 
-InputEvent EventOf(InputEvent::Type type) {
-  InputEvent event;
-  event.type = type;
-  return event;
-}
-
-InputEvent KeyEvent(std::string_view key) {
-  InputEvent event = EventOf(InputEvent::Type::kKeys);
-  event.keys.emplace_back(key);
-  return event;
-}
-
 // Keys that are no press of their own: modifiers, locks, and the keys of a composition.
 bool IsModifierOrLock(std::string_view key) {
   for (const std::string_view name :

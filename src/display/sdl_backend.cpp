@@ -39,18 +39,6 @@ SDL_Texture* CreateBoardTexture(SDL_Renderer* renderer) {
   return texture;
 }
 
-InputEvent EventOf(InputEvent::Type type) {
-  InputEvent event;
-  event.type = type;
-  return event;
-}
-
-InputEvent KeyEvent(const char* key) {
-  InputEvent event = EventOf(InputEvent::Type::kKeys);
-  event.keys.emplace_back(key);
-  return event;
-}
-
 bool IsModifierOrLock(SDL_Keycode code) {
   switch (code) {
     case SDLK_LSHIFT:

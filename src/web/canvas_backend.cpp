@@ -93,12 +93,6 @@ EM_JS(void, zarubatosu_show_status, (const char* message), {
 namespace display {
 namespace {
 
-InputEvent EventOf(InputEvent::Type type) {
-  InputEvent event;
-  event.type = type;
-  return event;
-}
-
 class CanvasBackend : public Backend {
  public:
   CanvasBackend()

@@ -17,20 +17,14 @@ InputEvent Click(int x, int y) {
   return event;
 }
 
-InputEvent Of(InputEvent::Type type) {
-  InputEvent event;
-  event.type = type;
-  return event;
-}
-
 InputEvent FunctionKey(int key) {
-  InputEvent event = Of(InputEvent::Type::kFunctionKey);
+  InputEvent event = EventOf(InputEvent::Type::kFunctionKey);
   event.function_key = key;
   return event;
 }
 
 InputEvent Keys(std::vector<std::string> keys) {
-  InputEvent event = Of(InputEvent::Type::kKeys);
+  InputEvent event = EventOf(InputEvent::Type::kKeys);
   event.keys = std::move(keys);
   return event;
 }
@@ -92,10 +86,10 @@ TEST(RecordedScriptTest, RejectsMisplacedSeedAndTogetherLines) {
 TEST(RecordedScriptTest, EveryEventReadsBackFromItsLines) {
   const std::vector<InputEvent> events = {Click(0, 431),
                                           Keys({"a", " ", "#", "大", "\r", "\b"}),
-                                          Of(InputEvent::Type::kNonCharacterKey),
+                                          EventOf(InputEvent::Type::kNonCharacterKey),
                                           FunctionKey(1),
                                           FunctionKey(2),
-                                          Of(InputEvent::Type::kClose)};
+                                          EventOf(InputEvent::Type::kClose)};
   for (const InputEvent& event : events) {
     std::string text;
     for (const std::string& line : ScriptLines(event))

@@ -40,16 +40,10 @@ class FakeWindow : public Backend {
   std::int64_t now_ = 0;
 };
 
-InputEvent Of(InputEvent::Type type) {
-  InputEvent event;
-  event.type = type;
-  return event;
-}
-
 TEST(ReplayBackendTest, HandsTheScriptOverAndIgnoresTheViewerButForClosing) {
   auto window = std::make_unique<FakeWindow>();
   FakeWindow& fake = *window;
-  fake.arrived = {Of(InputEvent::Type::kNonCharacterKey), Of(InputEvent::Type::kClick)};
+  fake.arrived = {EventOf(InputEvent::Type::kNonCharacterKey), EventOf(InputEvent::Type::kClick)};
   ReplayBackend replay(std::move(window),
                        ParseScript("click 4 5\n+ key x\npause\nf1\nclick 6 7\nclose\n"));
   // The viewer's key and click are dropped; the script's click comes with its key.
@@ -59,21 +53,21 @@ TEST(ReplayBackendTest, HandsTheScriptOverAndIgnoresTheViewerButForClosing) {
   ASSERT_TRUE(replay.PollEvent());
   EXPECT_FALSE(replay.PollEvent());
   // A pause that takes nothing runs out in real time, the viewer's keys ignored meanwhile.
-  fake.viewer = {Of(InputEvent::Type::kKeys), std::nullopt};
+  fake.viewer = {EventOf(InputEvent::Type::kKeys), std::nullopt};
   EXPECT_FALSE(replay.WaitEvent(WaitKind::kPause, 80).event);
   EXPECT_EQ(fake.waited_ms, 80);
   EXPECT_EQ(replay.WaitEvent(WaitKind::kPause, 80).event->type, InputEvent::Type::kFunctionKey);
   EXPECT_EQ(replay.WaitEvent(WaitKind::kKey, 250).event->x, 6);
   // The recorded close is not handed over: the window stays until the viewer closes it.
-  fake.viewer = {std::nullopt, Of(InputEvent::Type::kClick), std::nullopt,
-                 Of(InputEvent::Type::kClose)};
+  fake.viewer = {std::nullopt, EventOf(InputEvent::Type::kClick), std::nullopt,
+                 EventOf(InputEvent::Type::kClose)};
   const BlockResult last = replay.WaitEvent(WaitKind::kClick, 250);
   ASSERT_TRUE(last.event);
   EXPECT_EQ(last.event->type, InputEvent::Type::kClose);
   EXPECT_FALSE(last.script_exhausted);
   EXPECT_TRUE(fake.viewer.empty());
   // Closing while the game draws ends it too.
-  fake.arrived = {Of(InputEvent::Type::kClose)};
+  fake.arrived = {EventOf(InputEvent::Type::kClose)};
   EXPECT_EQ(replay.PollEvent()->type, InputEvent::Type::kClose);
 }
 
@@ -87,7 +81,7 @@ TEST(ReplayBackendTest, StopsAtThePauseWhereTheRecordingWasClosed) {
   ASSERT_TRUE(replay.WaitEvent(WaitKind::kClick, 250).event);
   fake.viewer = {std::nullopt};
   EXPECT_FALSE(replay.WaitEvent(WaitKind::kPause, 80).event);  // the pause before runs out
-  fake.viewer = {std::nullopt, std::nullopt, Of(InputEvent::Type::kClose)};
+  fake.viewer = {std::nullopt, std::nullopt, EventOf(InputEvent::Type::kClose)};
   const BlockResult held = replay.WaitEvent(WaitKind::kPause, 80);
   ASSERT_TRUE(held.event);
   EXPECT_EQ(held.event->type, InputEvent::Type::kClose);
