@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr int kUsageStatus = 2;
 constexpr int kNoDisplayStatus = 1;
 
 // The game --resume or --load-state starts at, in `start`; false when the program is to end
@@ -49,19 +48,9 @@ bool LoadStart(const Options& options, std::optional<SavedGame>& start) {
 
 int main(int argc, char** argv) {
   const OptionParse parsed = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
-  switch (parsed.action) {
-    case OptionParse::Action::kHelp:
-      std::cout << UsageText();
-      return 0;
-    case OptionParse::Action::kVersion:
-      std::cout << kVersionText << "\n";
-      return 0;
-    case OptionParse::Action::kError:
-      std::cerr << "zarubatosu: " << parsed.error << " (zarubatosu --help lists the options)\n";
-      return kUsageStatus;
-    case OptionParse::Action::kRun:
-      break;
-  }
+  if (const std::optional<int> status =
+          StatusBeforeRun(parsed, std::cout, std::cerr, " (zarubatosu --help lists the options)"))
+    return *status;
   Options options = parsed.options;
   if (options.simulate > 0) return RunSimulation(options, std::cout, std::cerr);
 

@@ -195,3 +195,21 @@ std::string UsageText() {
          "  --help             print this text\n"
          "  --version          print the version\n";
 }
+
+std::optional<int> StatusBeforeRun(const OptionParse& parsed, std::ostream& out, std::ostream& err,
+                                   std::string_view error_hint) {
+  switch (parsed.action) {
+    case OptionParse::Action::kHelp:
+      out << UsageText();
+      return 0;
+    case OptionParse::Action::kVersion:
+      out << kVersionText << "\n";
+      return 0;
+    case OptionParse::Action::kError:
+      err << "zarubatosu: " << parsed.error << error_hint << "\n";
+      return kUsageStatus;
+    case OptionParse::Action::kRun:
+      break;
+  }
+  return std::nullopt;
+}

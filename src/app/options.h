@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <optional>
+#include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct Options {
@@ -47,3 +49,9 @@ OptionParse ParseOptions(const std::vector<std::string>& args);
 
 std::string UsageText();
 inline constexpr const char* kVersionText = "zarubatosu 3.0";
+inline constexpr int kUsageStatus = 2;
+
+// What the parse asks for before the program runs: prints the usage or the version (status 0)
+// or the error, followed by `error_hint` (status kUsageStatus); nothing when it is to run.
+std::optional<int> StatusBeforeRun(const OptionParse& parsed, std::ostream& out, std::ostream& err,
+                                   std::string_view error_hint);

@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr int kUsageStatus = 2;
-
 // What a page cannot do: no script to read, no second program to play, no trace to keep.
 std::string UnavailableOption(const Options& options) {
   if (options.headless) return "--headless";
@@ -33,19 +31,8 @@ std::string UnavailableOption(const Options& options) {
 
 int main(int argc, char** argv) {
   const OptionParse parsed = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
-  switch (parsed.action) {
-    case OptionParse::Action::kHelp:
-      std::cout << UsageText();
-      return 0;
-    case OptionParse::Action::kVersion:
-      std::cout << kVersionText << "\n";
-      return 0;
-    case OptionParse::Action::kError:
-      std::cerr << "zarubatosu: " << parsed.error << "\n";
-      return kUsageStatus;
-    case OptionParse::Action::kRun:
-      break;
-  }
+  if (const std::optional<int> status = StatusBeforeRun(parsed, std::cout, std::cerr, ""))
+    return *status;
   if (const std::string option = UnavailableOption(parsed.options); !option.empty()) {
     std::cerr << "zarubatosu: " << option << " is not available in the browser build\n";
     return kUsageStatus;

@@ -5,25 +5,13 @@
 //   node idle_cpu.mjs WEB_BUILD_DIR [SECONDS]
 import {execFileSync} from 'node:child_process';
 import {readFileSync} from 'node:fs';
-import {createServer} from 'node:http';
-import path from 'node:path';
 import puppeteer from 'puppeteer-core';
+
+import {serve} from './serve.mjs';
 
 const [webDir, secondsArgument] = process.argv.slice(2);
 const seconds = Number(secondsArgument ?? 10);
-const types = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm'};
-const server = createServer((request, response) => {
-  const name = path.basename(new URL(request.url, 'http://localhost').pathname);
-  try {
-    const body = readFileSync(path.join(webDir, name));
-    response.writeHead(200, {'Content-Type': types[path.extname(name)] ?? 'text/plain'});
-    response.end(body);
-  } catch {
-    response.writeHead(404);
-    response.end();
-  }
-});
-await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+const server = await serve(webDir);
 
 // User and system clock ticks of a process and all its descendants.
 function treeTicks(pid) {

@@ -8,11 +8,12 @@
 //   node page_test.mjs WEB_BUILD_DIR NATIVE_BINARY SCREENSHOT.png
 import {execFileSync} from 'node:child_process';
 import {mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
-import {createServer} from 'node:http';
 import {tmpdir} from 'node:os';
 import path from 'node:path';
 import {inflateSync} from 'node:zlib';
 import puppeteer from 'puppeteer-core';
+
+import {serve} from './serve.mjs';
 
 const [webDir, nativeBinary, screenshotPath] = process.argv.slice(2);
 const seed = 7;
@@ -112,23 +113,6 @@ function decodeRgbPng(file) {
   return {width, height, pixels: out};
 }
 
-// Serves the build folder on a free port of 127.0.0.1.
-async function serve(dir) {
-  const types = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm'};
-  const server = createServer((request, response) => {
-    const name = path.basename(new URL(request.url, 'http://localhost').pathname);
-    try {
-      const body = readFileSync(path.join(dir, name));
-      response.writeHead(200, {'Content-Type': types[path.extname(name)] ?? 'text/plain'});
-      response.end(body);
-    } catch {
-      response.writeHead(404);
-      response.end();
-    }
-  });
-  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  return server;
-}
 
 // Waits until the game has taken what was sent and waits for input again.
 async function untilWaiting(page, waitsBefore) {
