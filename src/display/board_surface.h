@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -92,6 +93,8 @@ class BoardSurface {
   void ClearText();
 
   const TextCell& CellAt(int col, int row) const;
+  // Every cell, row by row.
+  std::span<const TextCell> TextCells() const { return cells_; }
   // The characters of `cells` cells from (col, row), a full-width character once, a blank
   // cell as ' ' (a right half at `col` itself is skipped).
   std::string TextAt(int col, int row, int cells) const;
@@ -102,8 +105,10 @@ class BoardSurface {
   char ColourAt(int col, int row) const;
 
   // --- graphics layer ---------------------------------------------------------------------
-  void SetPixel(int x, int y, int colour);                       // silently clipped to the board
-  int PixelAt(int x, int y) const;                               // graphics palette index
+  void SetPixel(int x, int y, int colour);  // silently clipped to the board
+  int PixelAt(int x, int y) const;          // graphics palette index
+  // Every pixel's palette index, line by line.
+  std::span<const std::uint8_t> GraphicsPixels() const { return pixels_; }
   void FillRect(int x1, int y1, int x2, int y2, int colour);     // corners included, clipped
   void OutlineRect(int x1, int y1, int x2, int y2, int colour);  // corners included, clipped
   // Graphic text: each glyph magnified sx x sy, a half-width character 8*sx x 18*sy pixels,
