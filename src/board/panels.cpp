@@ -55,20 +55,43 @@ int ShownValue(const Ship& ship) {
 void DrawShipValues(Game& g, const Ship& ship, int ship_row, int col, int value_row,
                     int fleet_colour) {
   display::Runtime& screen = g.screen;
-  if (IsCarrierType(ship.Type)) {
-    PrintAt(screen, col, value_row, "CV");
-    if (ShowsJapaneseMark(g.state, ship_row)) {
-      screen.SetTextColour(2);
-      PrintAt(screen, col + 2, value_row, "J");
-      screen.SetTextColour(fleet_colour);
+  const int value = ShownValue(ship);
+  screen.MoveTextCursor(col, value_row);
+  // A value of one digit leaves "/" and the strength where one picture puts them; a wider
+  // one is overwritten by them, as the fields are printed one after the other below.
+  if (value <= 9) {
+    if (IsCarrierType(ship.Type)) {
+      screen.PrintFormatted("CV  #/#", {value, ship.Strength});
+    } else {
+      screen.PrintFormatted("##  #/#", {ship.Type + 10, value, ship.Strength});
     }
-    PrintFieldAt(screen, col + 4, value_row, "#", ShownValue(ship));
   } else {
-    screen.MoveTextCursor(col, value_row);
-    screen.PrintFormatted("##  #", {ship.Type + 10, ShownValue(ship)});
+    if (IsCarrierType(ship.Type)) {
+      screen.PrintText("CV");
+      PrintFieldAt(screen, col + 4, value_row, "#", value);
+    } else {
+      screen.PrintFormatted("##  #", {ship.Type + 10, value});
+    }
+    PrintAt(screen, col + 5, value_row, "/");
+    PrintFieldAt(screen, col + 6, value_row, "#", ship.Strength);
   }
-  PrintAt(screen, col + 5, value_row, "/");
-  PrintFieldAt(screen, col + 6, value_row, "#", ship.Strength);
+  if (IsCarrierType(ship.Type) && ShowsJapaneseMark(g.state, ship_row)) {
+    screen.SetTextColour(2);
+    PrintAt(screen, col + 2, value_row, "J");
+    screen.SetTextColour(fleet_colour);
+  }
+}
+
+// The mark row was blanked with the band, so only ships with hits need their "F".
+void DrawHitMarks(Game& g, int p, const int* ships, int count) {
+  display::Runtime& screen = g.screen;
+  const int row = MarkRow(g.state, p);
+  screen.SetTextColour(3);
+  for (int slot = 1; slot <= count; ++slot) {
+    if (g.state.ShipTable[ships[slot - 1]].Hits > 0) PrintAt(screen, 9 * slot - 9, row, "F");
+  }
+  // Where the last slot's mark, blank or "F", leaves the cursor.
+  screen.MoveTextCursor(9 * count - 8, row);
 }
 
 void DrawShipSlot(Game& g, int p, int ship_row, int slot) {
@@ -80,23 +103,46 @@ void DrawShipSlot(Game& g, int p, int ship_row, int slot) {
   screen.SetTextColour(fleet_colour);
   if (state.PlayerCount <= 6) PrintAt(screen, col, NameRow(state, p), ship.ShipNames);
   DrawShipValues(g, ship, ship_row, col, ValueRow(state, p), fleet_colour);
-  screen.SetTextColour(3);
-  PrintAt(screen, col, MarkRow(state, p), ship.Hits > 0 ? "F" : " ");
 }
 
-void DrawHandSlot(Game& g, int p, int card_row, int slot) {
-  display::Runtime& screen = g.screen;
-  const GameState& state = g.state;
-  const Card& card = state.CardTable[card_row];
-  const int col = 9 * slot - 7;
-  if (state.OpenMode == 0) {
-    screen.MoveTextCursor(col, HandRow(state, p));
-    screen.PrintNumber(slot);
-  } else if (card_row <= 72) {
-    PrintGunfireLabel(g, col - 1, CodeRow(state, p), card.Code);
-    if (state.PlayerCount == 4) PrintAt(screen, col, HandRow(state, p), card.CardNames);
-  } else {
-    PrintAt(screen, col, HandRow(state, p), card.CardNames);
+// A hand line from column 1, filled in the order the slots would print their fields one by
+// one and then printed at once; all of them are ASCII, one cell a character, and even the
+// longest label ends well before the row does.
+class HandLine {
+ public:
+  HandLine() { text_.fill(' '); }
+  void Put(int col, std::string_view ascii) {
+    const std::size_t at = static_cast<std::size_t>(col - kFirst);
+    ascii.copy(text_.data() + at, std::min(ascii.size(), text_.size() - at));
+    first_ = std::min(first_, col);
+    end_ = std::min(std::max(end_, col + static_cast<int>(ascii.size())), kEnd);
+  }
+  // Prints what was put, from the first cell written to the last, at `row`.
+  void Print(display::Runtime& screen, int row) const {
+    if (end_ <= first_) return;
+    screen.MoveTextCursor(first_, row);
+    screen.PrintText(std::string_view(text_.data() + (first_ - kFirst),
+                                      static_cast<std::size_t>(end_ - first_)));
+  }
+
+ private:
+  static constexpr int kFirst = 1, kEnd = display::kTextColumns;
+  std::array<char, kEnd - kFirst> text_;
+  int first_ = kEnd, end_ = kFirst;
+};
+
+// What the hand line of a face-up hand or a face-down one shows in ASCII: the gunfire
+// labels, or the slot numbers. Cards with names are printed after it.
+void ComposeHandLine(const GameState& state, const int* cards, int count, HandLine& line) {
+  for (int slot = 1; slot <= count; ++slot) {
+    const int col = 9 * slot - 7;
+    if (state.OpenMode == 0) {
+      const std::array<char, 3> number = {' ', static_cast<char>('0' + slot), ' '};
+      line.Put(col, std::string_view(number.data(), number.size()));
+    } else if (cards[slot - 1] <= 72) {
+      const GunfireLabel label(state.CardTable[cards[slot - 1]].Code);
+      line.Put(col - 1, label.Text());
+    }
   }
 }
 
@@ -132,9 +178,11 @@ void DrawFleetPanel(Game& g) {
   // over the squadron marker and the status column.
   std::array<int, kShipCount + 1> ships;
   const int count = ShipRowsHeldBy(state, p, ships);
-  for (int slot = 1; slot <= std::min(count, kFleetSlots); ++slot) {
+  const int shown = std::min(count, kFleetSlots);
+  for (int slot = 1; slot <= shown; ++slot) {
     DrawShipSlot(g, p, ships[static_cast<std::size_t>(slot - 1)], slot);
   }
+  if (shown > 0) DrawHitMarks(g, p, ships.data(), shown);
 }
 
 void DrawCardPanel(Game& g) {
@@ -149,34 +197,54 @@ void DrawCardPanel(Game& g) {
   g.screen.SetTextColour(6);
   // Six cards at most; the cap keeps a broken state off the mine marker and the points.
   std::array<int, kCardCount + 1> cards;
-  const int count = CardRowsHeldBy(state, p, cards);
-  for (int slot = 1; slot <= std::min(count, kHandSlots); ++slot) {
-    DrawHandSlot(g, p, cards[static_cast<std::size_t>(slot - 1)], slot);
+  const int count = std::min(CardRowsHeldBy(state, p, cards), kHandSlots);
+  if (count == 0) return;
+  HandLine line;
+  ComposeHandLine(state, cards.data(), count, line);
+  const int ascii_row = state.OpenMode == 0 ? HandRow(state, p) : CodeRow(state, p);
+  line.Print(g.screen, ascii_row);
+  if (state.OpenMode == 0) return;
+  // The names, each in its slot of eight cells, as the slots print them after the labels.
+  const bool names_only_for_others = state.PlayerCount != 4;
+  for (int slot = 1; slot <= count; ++slot) {
+    const int card = cards[static_cast<std::size_t>(slot - 1)];
+    if (names_only_for_others && card <= 72) continue;
+    PrintAt(g.screen, 9 * slot - 7, HandRow(state, p), state.CardTable[card].CardNames);
   }
+  // Where the last slot's label leaves the cursor when no name follows it.
+  const int last = cards[static_cast<std::size_t>(count - 1)];
+  if (names_only_for_others && last <= 72) {
+    const int label_cells =
+        static_cast<int>(GunfireLabel(state.CardTable[last].Code).Text().size());
+    g.screen.MoveTextCursor(9 * count - 8 + label_cells, ascii_row);
+  }
+}
+
+GunfireLabel::GunfireLabel(int code) {
+  // Every gunfire card's code has three digits: a two-digit class and a one-digit damage.
+  if (code >= 100 && code <= 999) {
+    text_ = {' ',
+             static_cast<char>('0' + code / 100),
+             static_cast<char>('0' + code / 10 % 10),
+             ' ',
+             '-',
+             ' ',
+             static_cast<char>('0' + code % 10),
+             ' '};
+    size_ = 8;
+    return;
+  }
+  // PrintNumber, "-" and PrintNumber as one string: the same cells as the three prints.
+  char* const limit = text_.data() + text_.size() - 1;
+  char* end = AppendNumber(text_.data(), limit, GunClass(code));
+  *end++ = '-';
+  end = AppendNumber(end, limit, GunfireDamage(code));
+  size_ = static_cast<std::size_t>(end - text_.data());
 }
 
 void PrintGunfireLabel(Game& g, int col, int row, int code) {
   g.screen.MoveTextCursor(col, row);
-  // Every gunfire card's code has three digits: a two-digit class and a one-digit damage.
-  if (code >= 100 && code <= 999) {
-    const std::array<char, 8> label = {' ',
-                                       static_cast<char>('0' + code / 100),
-                                       static_cast<char>('0' + code / 10 % 10),
-                                       ' ',
-                                       '-',
-                                       ' ',
-                                       static_cast<char>('0' + code % 10),
-                                       ' '};
-    g.screen.PrintText(std::string_view(label.data(), label.size()));
-    return;
-  }
-  // PrintNumber, "-" and PrintNumber as one string: the same cells, one call instead of three.
-  std::array<char, 32> label{};
-  char* const limit = label.data() + label.size() - 1;
-  char* end = AppendNumber(label.data(), limit, GunClass(code));
-  *end++ = '-';
-  end = AppendNumber(end, limit, GunfireDamage(code));
-  g.screen.PrintText(std::string_view(label.data(), static_cast<std::size_t>(end - label.data())));
+  g.screen.PrintText(GunfireLabel(code).Text());
 }
 
 void DrawPlayerLabel(Game& g, int p) {

@@ -3,6 +3,10 @@
 // keeps no state of its own; every drawing here reads the game state and changes none of it.
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <string_view>
+
 struct Game;
 struct GameState;
 
@@ -22,6 +26,16 @@ void DrawFleetPanel(Game& g);
 void DrawCardPanel(Game& g);
 // The label of a gunfire card on a hand line, " 14 - 2 " (eight cells), in the colour set.
 void PrintGunfireLabel(Game& g, int col, int row, int code);
+// The text of that label.
+class GunfireLabel {
+ public:
+  explicit GunfireLabel(int code);
+  std::string_view Text() const { return {text_.data(), size_}; }
+
+ private:
+  std::array<char, 32> text_{};
+  std::size_t size_ = 0;
+};
 // Player p's number at column 0 of the hand row: blue for a person, red for the computer.
 void DrawPlayerLabel(Game& g, int p);
 // Player p's Points, right-aligned in the three cells from column 61 of the hand row.

@@ -122,6 +122,35 @@ TEST_F(PanelTest, AShipBelowZeroShowsZeroWithoutSpilling) {
   EXPECT_EQ(Text(0, 2, 7), "CV  0/3");
 }
 
+TEST_F(PanelTest, AValueTooWideForItsCellIsOverwrittenByTheStrength) {
+  // As a loaded game may hold: the "/" and the strength are printed over the overflow.
+  Build(5).Ships(1, {1, 51});
+  t_.state().ShipTable[1].Value = 12;
+  t_.state().ShipTable[51].Value = 999;
+  DrawFleet(1);
+  EXPECT_EQ(Text(0, 2, 9), "11  %/3  ");
+  EXPECT_EQ(Text(9, 2, 9), "CV  %/39 ");
+}
+
+TEST_F(PanelTest, TheCursorEndsWhereTheLastSlotLeavesIt) {
+  Build(4).Ships(1, {10, 20}).Cards(1, {40, 73}).Cards(2, {41, 42});
+  DrawFleet(1);
+  EXPECT_EQ(t_.screen.CursorColumn(), 10);  // after the second ship's mark
+  EXPECT_EQ(t_.screen.CursorRow(), 1);
+  GameState& state = t_.state();
+  state.OpenMode = 1;
+  state.PlayerCount = 5;  // the labels on the hand row
+  SetLayoutValues(state);
+  DrawHand(1);  // ends with a name of six cells
+  EXPECT_EQ(t_.screen.CursorColumn(), 17);
+  DrawHand(2);  // ends with a label
+  EXPECT_EQ(t_.screen.CursorColumn(), 18);
+  EXPECT_EQ(t_.screen.CursorRow(), HandRow(state, 2));
+  state.OpenMode = 0;
+  DrawHand(2);  // ends with a slot number
+  EXPECT_EQ(t_.screen.CursorColumn(), 14);
+}
+
 TEST_F(PanelTest, ASunkShipLeavesTheBand) {
   Build(6).Ships(2, {1, 2, 3});
   DrawFleet(2);
