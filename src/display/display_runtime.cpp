@@ -145,7 +145,9 @@ Runtime::Runtime(Backend& backend)
       interactive_(backend.IsInteractive()),
       virtual_clock_(backend.VirtualClock()),
       last_pump_ms_(backend.NowMs()),
-      last_present_ms_(backend.NowMs()) {}
+      last_present_ms_(backend.NowMs()) {
+  ScheduleNextDue();
+}
 
 // --- text -----------------------------------------------------------------------------------
 
@@ -471,6 +473,7 @@ void Runtime::Pump() {
   DeliverArrived();
   RunPendingHandlers();
   last_pump_ms_ = backend_.NowMs();
+  ScheduleNextDue();
 }
 
 void Runtime::PumpOrPresent(std::int64_t now) {
@@ -482,6 +485,7 @@ void Runtime::PumpOrPresent(std::int64_t now) {
 
 void Runtime::PresentIfChanged() {
   last_present_ms_ = backend_.NowMs();
+  ScheduleNextDue();
   if (board_.Generation() == presented_generation_) return;
   backend_.Present(board_);
   presented_generation_ = board_.Generation();
@@ -532,6 +536,7 @@ void Runtime::Block(WaitKind kind, int timeout_ms) {
   if (recorder_ != nullptr) recorder_->EndBlockPoint();
   RunPendingHandlers();
   last_pump_ms_ = backend_.NowMs();
+  ScheduleNextDue();
 }
 
 void Runtime::WaitForInput(WaitKind kind) {

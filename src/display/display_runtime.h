@@ -5,6 +5,7 @@
 // interrupt.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <deque>
@@ -192,10 +193,12 @@ class Runtime {
   // Called after every drawing operation; inline, since it is nearly always nothing to do.
   void MaybePump() {
     const std::int64_t now = virtual_clock_ != nullptr ? *virtual_clock_ : backend_.NowMs();
-    if (now - last_pump_ms_ >= kPumpIntervalMs ||
-        (interactive_ && now - last_present_ms_ >= kPresentIntervalMs)) {
-      PumpOrPresent(now);
-    }
+    if (now >= next_due_ms_) PumpOrPresent(now);
+  }
+  // Sets when a drawing call next pumps or presents, after either was done.
+  void ScheduleNextDue() {
+    next_due_ms_ = last_pump_ms_ + kPumpIntervalMs;
+    if (interactive_) next_due_ms_ = std::min(next_due_ms_, last_present_ms_ + kPresentIntervalMs);
   }
   // The rest of MaybePump once a pump or a present is due at `now`.
   void PumpOrPresent(std::int64_t now);
@@ -240,6 +243,7 @@ class Runtime {
   bool in_handler_ = false;
   std::int64_t last_pump_ms_ = 0;
   std::int64_t last_present_ms_ = 0;
+  std::int64_t next_due_ms_ = 0;
   std::uint64_t presented_generation_ = ~std::uint64_t{0};
 
   std::ostream* trace_ = nullptr;
