@@ -52,67 +52,18 @@ int ShownValue(const Ship& ship) {
   return ship.Value < 0 ? 0 : ship.Value;
 }
 
-void DrawShipValues(Game& g, const Ship& ship, int ship_row, int col, int value_row,
-                    int fleet_colour) {
-  display::Runtime& screen = g.screen;
-  const int value = ShownValue(ship);
-  screen.MoveTextCursor(col, value_row);
-  // A value of one digit leaves "/" and the strength where one picture puts them; a wider
-  // one is overwritten by them, as the fields are printed one after the other below.
-  if (value <= 9) {
-    if (IsCarrierType(ship.Type)) {
-      screen.PrintFormatted("CV  #/#", {value, ship.Strength});
-    } else {
-      screen.PrintFormatted("##  #/#", {ship.Type + 10, value, ship.Strength});
-    }
-  } else {
-    if (IsCarrierType(ship.Type)) {
-      screen.PrintText("CV");
-      PrintFieldAt(screen, col + 4, value_row, "#", value);
-    } else {
-      screen.PrintFormatted("##  #", {ship.Type + 10, value});
-    }
-    PrintAt(screen, col + 5, value_row, "/");
-    PrintFieldAt(screen, col + 6, value_row, "#", ship.Strength);
-  }
-  if (IsCarrierType(ship.Type) && ShowsJapaneseMark(g.state, ship_row)) {
-    screen.SetTextColour(2);
-    PrintAt(screen, col + 2, value_row, "J");
-    screen.SetTextColour(fleet_colour);
-  }
+bool IsAscii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return c >= ' ' && c <= '~'; });
 }
 
-// The mark row was blanked with the band, so only ships with hits need their "F".
-void DrawHitMarks(Game& g, int p, const int* ships, int count) {
-  display::Runtime& screen = g.screen;
-  const int row = MarkRow(g.state, p);
-  screen.SetTextColour(3);
-  for (int slot = 1; slot <= count; ++slot) {
-    if (g.state.ShipTable[ships[slot - 1]].Hits > 0) PrintAt(screen, 9 * slot - 9, row, "F");
-  }
-  // Where the last slot's mark, blank or "F", leaves the cursor.
-  screen.MoveTextCursor(9 * count - 8, row);
-}
-
-void DrawShipSlot(Game& g, int p, int ship_row, int slot) {
-  display::Runtime& screen = g.screen;
-  const GameState& state = g.state;
-  const Ship& ship = state.ShipTable[ship_row];
-  const int col = 9 * slot - 9;
-  const int fleet_colour = state.PlayerTable[p].Smoke > 0 ? 4 : 5;
-  screen.SetTextColour(fleet_colour);
-  if (state.PlayerCount <= 6) PrintAt(screen, col, NameRow(state, p), ship.ShipNames);
-  DrawShipValues(g, ship, ship_row, col, ValueRow(state, p), fleet_colour);
-}
-
-// A hand line from column 1, filled in the order the slots would print their fields one by
-// one and then printed at once; all of them are ASCII, one cell a character, and even the
-// longest label ends well before the row does.
-class HandLine {
+// The ASCII fields of one row, put in the order the slots would print them one by one and
+// then printed at once: one cell a character, and even the longest field ends well before
+// the row does.
+class AsciiLine {
  public:
-  HandLine() { text_.fill(' '); }
+  AsciiLine() { text_.fill(' '); }
   void Put(int col, std::string_view ascii) {
-    const std::size_t at = static_cast<std::size_t>(col - kFirst);
+    const auto at = static_cast<std::size_t>(col);
     ascii.copy(text_.data() + at, std::min(ascii.size(), text_.size() - at));
     first_ = std::min(first_, col);
     end_ = std::min(std::max(end_, col + static_cast<int>(ascii.size())), kEnd);
@@ -121,19 +72,118 @@ class HandLine {
   void Print(display::Runtime& screen, int row) const {
     if (end_ <= first_) return;
     screen.MoveTextCursor(first_, row);
-    screen.PrintText(std::string_view(text_.data() + (first_ - kFirst),
-                                      static_cast<std::size_t>(end_ - first_)));
+    screen.PrintText(
+        std::string_view(text_.data() + first_, static_cast<std::size_t>(end_ - first_)));
   }
 
  private:
-  static constexpr int kFirst = 1, kEnd = display::kTextColumns;
-  std::array<char, kEnd - kFirst> text_;
-  int first_ = kEnd, end_ = kFirst;
+  static constexpr int kEnd = display::kTextColumns;
+  std::array<char, kEnd> text_;
+  int first_ = kEnd, end_ = 0;
 };
+
+// The names of a band's ships, each at the start of its slot of nine cells: the ASCII ones
+// as one line, the others after it.
+void DrawShipNames(Game& g, int p, const int* ships, int count) {
+  const GameState& state = g.state;
+  const int row = NameRow(state, p);
+  AsciiLine line;
+  for (int slot = 1; slot <= count; ++slot) {
+    const std::string_view name = state.ShipTable[ships[slot - 1]].ShipNames;
+    if (IsAscii(name)) line.Put(9 * slot - 9, name);
+  }
+  line.Print(g.screen, row);
+  for (int slot = 1; slot <= count; ++slot) {
+    const std::string_view name = state.ShipTable[ships[slot - 1]].ShipNames;
+    if (!IsAscii(name)) PrintAt(g.screen, 9 * slot - 9, row, name);
+  }
+}
+
+void DrawJapaneseMark(Game& g, int col, int row, int fleet_colour) {
+  g.screen.SetTextColour(2);
+  PrintAt(g.screen, col + 2, row, "J");
+  g.screen.SetTextColour(fleet_colour);
+}
+
+// One ship's "tt  v/s" or "CV  v/s" field by field, so that a value too wide for its cell
+// is overwritten by the "/" and the strength as they are printed after it.
+void DrawShipValues(Game& g, const Ship& ship, int ship_row, int col, int row, int fleet_colour) {
+  display::Runtime& screen = g.screen;
+  screen.MoveTextCursor(col, row);
+  if (IsCarrierType(ship.Type)) {
+    screen.PrintText("CV");
+    PrintFieldAt(screen, col + 4, row, "#", ShownValue(ship));
+  } else {
+    screen.PrintFormatted("##  #", {ship.Type + 10, ShownValue(ship)});
+  }
+  PrintAt(screen, col + 5, row, "/");
+  PrintFieldAt(screen, col + 6, row, "#", ship.Strength);
+  if (IsCarrierType(ship.Type) && ShowsJapaneseMark(g.state, ship_row)) {
+    DrawJapaneseMark(g, col, row, fleet_colour);
+  }
+}
+
+// Whether every field of a ship's values has its one or two digits.
+bool HasPlainValues(const Ship& ship) {
+  return ShownValue(ship) <= 9 && ship.Strength >= 0 && ship.Strength <= 9 && ship.Type >= 0 &&
+         ship.Type <= 89;
+}
+
+void PutPlainValues(const Ship& ship, int col, AsciiLine& line) {
+  const bool carrier = IsCarrierType(ship.Type);
+  const int type = ship.Type + 10;
+  const std::array<char, 7> text = {carrier ? 'C' : static_cast<char>('0' + type / 10),
+                                    carrier ? 'V' : static_cast<char>('0' + type % 10),
+                                    ' ',
+                                    ' ',
+                                    static_cast<char>('0' + ShownValue(ship)),
+                                    '/',
+                                    static_cast<char>('0' + ship.Strength)};
+  line.Put(col, std::string_view(text.data(), text.size()));
+}
+
+// The value row of a band: one line when every ship's fields have their plain widths, as
+// nearly always, otherwise ship by ship.
+void DrawShipValueRow(Game& g, int p, const int* ships, int count, int fleet_colour) {
+  const GameState& state = g.state;
+  const int row = ValueRow(state, p);
+  const bool plain = std::all_of(
+      ships, ships + count, [&state](int ship) { return HasPlainValues(state.ShipTable[ship]); });
+  if (!plain) {
+    for (int slot = 1; slot <= count; ++slot) {
+      const int ship = ships[slot - 1];
+      DrawShipValues(g, state.ShipTable[ship], ship, 9 * slot - 9, row, fleet_colour);
+    }
+    return;
+  }
+  AsciiLine line;
+  for (int slot = 1; slot <= count; ++slot)
+    PutPlainValues(state.ShipTable[ships[slot - 1]], 9 * slot - 9, line);
+  line.Print(g.screen, row);
+  for (int slot = 1; slot <= count; ++slot) {
+    const int ship = ships[slot - 1];
+    if (IsCarrierType(state.ShipTable[ship].Type) && ShowsJapaneseMark(state, ship)) {
+      DrawJapaneseMark(g, 9 * slot - 9, row, fleet_colour);
+    }
+  }
+}
+
+// An "F" for each ship with hits; the other marks are blanks, which the band has already.
+void DrawHitMarks(Game& g, int p, const int* ships, int count) {
+  const int row = MarkRow(g.state, p);
+  AsciiLine line;
+  for (int slot = 1; slot <= count; ++slot) {
+    if (g.state.ShipTable[ships[slot - 1]].Hits > 0) line.Put(9 * slot - 9, "F");
+  }
+  g.screen.SetTextColour(3);
+  line.Print(g.screen, row);
+  // Where the last slot's mark, blank or "F", leaves the cursor.
+  g.screen.MoveTextCursor(9 * count - 8, row);
+}
 
 // What the hand line of a face-up hand or a face-down one shows in ASCII: the gunfire
 // labels, or the slot numbers. Cards with names are printed after it.
-void ComposeHandLine(const GameState& state, const int* cards, int count, HandLine& line) {
+void ComposeHandLine(const GameState& state, const int* cards, int count, AsciiLine& line) {
   for (int slot = 1; slot <= count; ++slot) {
     const int col = 9 * slot - 7;
     if (state.OpenMode == 0) {
@@ -179,10 +229,12 @@ void DrawFleetPanel(Game& g) {
   std::array<int, kShipCount + 1> ships;
   const int count = ShipRowsHeldBy(state, p, ships);
   const int shown = std::min(count, kFleetSlots);
-  for (int slot = 1; slot <= shown; ++slot) {
-    DrawShipSlot(g, p, ships[static_cast<std::size_t>(slot - 1)], slot);
-  }
-  if (shown > 0) DrawHitMarks(g, p, ships.data(), shown);
+  if (shown == 0) return;
+  const int fleet_colour = state.PlayerTable[p].Smoke > 0 ? 4 : 5;
+  g.screen.SetTextColour(fleet_colour);
+  if (state.PlayerCount <= 6) DrawShipNames(g, p, ships.data(), shown);
+  DrawShipValueRow(g, p, ships.data(), shown, fleet_colour);
+  DrawHitMarks(g, p, ships.data(), shown);
 }
 
 void DrawCardPanel(Game& g) {
@@ -199,7 +251,7 @@ void DrawCardPanel(Game& g) {
   std::array<int, kCardCount + 1> cards;
   const int count = std::min(CardRowsHeldBy(state, p, cards), kHandSlots);
   if (count == 0) return;
-  HandLine line;
+  AsciiLine line;
   ComposeHandLine(state, cards.data(), count, line);
   const int ascii_row = state.OpenMode == 0 ? HandRow(state, p) : CodeRow(state, p);
   line.Print(g.screen, ascii_row);
