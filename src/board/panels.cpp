@@ -38,6 +38,25 @@ void PrintFieldAt(display::Runtime& screen, int col, int row, std::string_view p
   screen.PrintFormatted(picture, {value});
 }
 
+// The labels of the codes of three digits, " 14 - 2 ", made once: hands show them more often
+// than anything else.
+constexpr int kFirstThreeDigitCode = 100, kLastThreeDigitCode = 999;
+constexpr auto kThreeDigitLabels = [] {
+  std::array<std::array<char, 8>, kLastThreeDigitCode - kFirstThreeDigitCode + 1> labels{};
+  for (int code = kFirstThreeDigitCode; code <= kLastThreeDigitCode; ++code) {
+    labels[static_cast<std::size_t>(code - kFirstThreeDigitCode)] = {
+        ' ',
+        static_cast<char>('0' + code / 100),
+        static_cast<char>('0' + code / 10 % 10),
+        ' ',
+        '-',
+        ' ',
+        static_cast<char>('0' + code % 10),
+        ' '};
+  }
+  return labels;
+}();
+
 // Appends what PrintNumber(value) prints (sign cell, digits, a blank) at `out`.
 char* AppendNumber(char* out, char* limit, int value) {
   if (value >= 0) *out++ = ' ';
@@ -274,16 +293,10 @@ void DrawCardPanel(Game& g) {
 
 GunfireLabel::GunfireLabel(int code) {
   // Every gunfire card's code has three digits: a two-digit class and a one-digit damage.
-  if (code >= 100 && code <= 999) {
-    text_ = {' ',
-             static_cast<char>('0' + code / 100),
-             static_cast<char>('0' + code / 10 % 10),
-             ' ',
-             '-',
-             ' ',
-             static_cast<char>('0' + code % 10),
-             ' '};
-    size_ = 8;
+  if (code >= kFirstThreeDigitCode && code <= kLastThreeDigitCode) {
+    const auto& label = kThreeDigitLabels[static_cast<std::size_t>(code - kFirstThreeDigitCode)];
+    std::copy(label.begin(), label.end(), text_.begin());
+    size_ = label.size();
     return;
   }
   // PrintNumber, "-" and PrintNumber as one string: the same cells as the three prints.
