@@ -101,45 +101,16 @@ class AsciiLine {
   int first_ = kEnd, end_ = 0;
 };
 
-// The names of a band's ships, each at the start of its slot of nine cells: the ASCII ones
-// as one line, the others after it.
-void DrawShipNames(Game& g, int p, const int* ships, int count) {
-  const GameState& state = g.state;
-  const int row = NameRow(state, p);
-  AsciiLine line;
-  for (int slot = 1; slot <= count; ++slot) {
-    const std::string_view name = state.ShipTable[ships[slot - 1]].ShipNames;
-    if (IsAscii(name)) line.Put(9 * slot - 9, name);
-  }
-  line.Print(g.screen, row);
-  for (int slot = 1; slot <= count; ++slot) {
-    const std::string_view name = state.ShipTable[ships[slot - 1]].ShipNames;
-    if (!IsAscii(name)) PrintAt(g.screen, 9 * slot - 9, row, name);
-  }
-}
-
-void DrawJapaneseMark(Game& g, int col, int row, int fleet_colour) {
-  g.screen.SetTextColour(2);
-  PrintAt(g.screen, col + 2, row, "J");
-  g.screen.SetTextColour(fleet_colour);
-}
-
-// One ship's "tt  v/s" or "CV  v/s" field by field, so that a value too wide for its cell
-// is overwritten by the "/" and the strength as they are printed after it.
-void DrawShipValues(Game& g, const Ship& ship, int ship_row, int col, int row, int fleet_colour) {
-  display::Runtime& screen = g.screen;
-  screen.MoveTextCursor(col, row);
-  if (IsCarrierType(ship.Type)) {
-    screen.PrintText("CV");
-    PrintFieldAt(screen, col + 4, row, "#", ShownValue(ship));
-  } else {
-    screen.PrintFormatted("##  #", {ship.Type + 10, ShownValue(ship)});
-  }
-  PrintAt(screen, col + 5, row, "/");
-  PrintFieldAt(screen, col + 6, row, "#", ship.Strength);
-  if (IsCarrierType(ship.Type) && ShowsJapaneseMark(g.state, ship_row)) {
-    DrawJapaneseMark(g, col, row, fleet_colour);
-  }
+// Whether each ship's name is ASCII, from the static table the names are loaded from.
+bool HasAsciiName(int ship) {
+  static const auto ascii = [] {
+    std::array<bool, kShipCount + 1> names{};
+    for (int row = 1; row <= kShipCount; ++row)
+      names[static_cast<std::size_t>(row)] =
+          IsAscii(kShipData[static_cast<std::size_t>(row - 1)].name);
+    return names;
+  }();
+  return ascii[static_cast<std::size_t>(ship)];
 }
 
 // Whether every field of a ship's values has its one or two digits.
@@ -148,6 +119,7 @@ bool HasPlainValues(const Ship& ship) {
          ship.Type <= 89;
 }
 
+// "tt  v/s" or "CV  v/s" for a ship with plain values.
 void PutPlainValues(const Ship& ship, int col, AsciiLine& line) {
   const bool carrier = IsCarrierType(ship.Type);
   const int type = ship.Type + 10;
@@ -161,43 +133,92 @@ void PutPlainValues(const Ship& ship, int col, AsciiLine& line) {
   line.Put(col, std::string_view(text.data(), text.size()));
 }
 
-// The value row of a band: one line when every ship's fields have their plain widths, as
-// nearly always, otherwise ship by ship.
-void DrawShipValueRow(Game& g, int p, const int* ships, int count, int fleet_colour) {
-  const GameState& state = g.state;
-  const int row = ValueRow(state, p);
-  const bool plain = std::all_of(
-      ships, ships + count, [&state](int ship) { return HasPlainValues(state.ShipTable[ship]); });
-  if (!plain) {
-    for (int slot = 1; slot <= count; ++slot) {
-      const int ship = ships[slot - 1];
-      DrawShipValues(g, state.ShipTable[ship], ship, 9 * slot - 9, row, fleet_colour);
-    }
-    return;
-  }
-  AsciiLine line;
-  for (int slot = 1; slot <= count; ++slot)
-    PutPlainValues(state.ShipTable[ships[slot - 1]], 9 * slot - 9, line);
-  line.Print(g.screen, row);
+// The rows of a fleet band as lines, composed in one pass over its ships. What a line cannot
+// show is drawn after them: names outside ASCII, the red marks, and values too wide for
+// their cells.
+struct FleetLines {
+  AsciiLine names, values, marks;
+  bool plain_values = true;
+  bool more = false;  // names outside ASCII or red marks
+};
+
+void ComposeFleetLines(const GameState& state, const int* ships, int count, FleetLines& lines) {
+  const bool names_shown = state.PlayerCount <= 6;
   for (int slot = 1; slot <= count; ++slot) {
-    const int ship = ships[slot - 1];
-    if (IsCarrierType(state.ShipTable[ship].Type) && ShowsJapaneseMark(state, ship)) {
-      DrawJapaneseMark(g, 9 * slot - 9, row, fleet_colour);
+    const int row = ships[slot - 1];
+    const Ship& ship = state.ShipTable[row];
+    const int col = 9 * slot - 9;
+    if (names_shown && HasAsciiName(row)) {
+      lines.names.Put(col, ship.ShipNames);
+    } else {
+      lines.more = lines.more || names_shown;
+    }
+    if (HasPlainValues(ship)) {
+      PutPlainValues(ship, col, lines.values);
+    } else {
+      lines.plain_values = false;
+    }
+    lines.more = lines.more || (IsCarrierType(ship.Type) && ShowsJapaneseMark(state, row));
+    if (ship.Hits > 0) lines.marks.Put(col, "F");
+  }
+}
+
+void DrawJapaneseMark(Game& g, int col, int row, int fleet_colour) {
+  g.screen.SetTextColour(2);
+  PrintAt(g.screen, col + 2, row, "J");
+  g.screen.SetTextColour(fleet_colour);
+}
+
+// One ship's "tt  v/s" or "CV  v/s" field by field, so that a value too wide for its cell
+// is overwritten by the "/" and the strength as they are printed after it.
+void DrawShipValues(Game& g, const Ship& ship, int col, int row) {
+  display::Runtime& screen = g.screen;
+  screen.MoveTextCursor(col, row);
+  if (IsCarrierType(ship.Type)) {
+    screen.PrintText("CV");
+    PrintFieldAt(screen, col + 4, row, "#", ShownValue(ship));
+  } else {
+    screen.PrintFormatted("##  #", {ship.Type + 10, ShownValue(ship)});
+  }
+  PrintAt(screen, col + 5, row, "/");
+  PrintFieldAt(screen, col + 6, row, "#", ship.Strength);
+}
+
+// The names outside ASCII and the red marks, over the lines.
+void DrawWhatLinesCannotShow(Game& g, int p, const int* ships, int count, int fleet_colour) {
+  const GameState& state = g.state;
+  const bool names_shown = state.PlayerCount <= 6;
+  for (int slot = 1; slot <= count; ++slot) {
+    const int row = ships[slot - 1];
+    const Ship& ship = state.ShipTable[row];
+    if (names_shown && !HasAsciiName(row)) {
+      PrintAt(g.screen, 9 * slot - 9, NameRow(state, p), ship.ShipNames);
+    }
+    if (IsCarrierType(ship.Type) && ShowsJapaneseMark(state, row)) {
+      DrawJapaneseMark(g, 9 * slot - 9, ValueRow(state, p), fleet_colour);
     }
   }
 }
 
-// An "F" for each ship with hits; the other marks are blanks, which the band has already.
-void DrawHitMarks(Game& g, int p, const int* ships, int count) {
-  const int row = MarkRow(g.state, p);
-  AsciiLine line;
-  for (int slot = 1; slot <= count; ++slot) {
-    if (g.state.ShipTable[ships[slot - 1]].Hits > 0) line.Put(9 * slot - 9, "F");
+void DrawFleetLines(Game& g, int p, const int* ships, int count) {
+  const GameState& state = g.state;
+  FleetLines lines;
+  ComposeFleetLines(state, ships, count, lines);
+  const int fleet_colour = state.PlayerTable[p].Smoke > 0 ? 4 : 5;
+  g.screen.SetTextColour(fleet_colour);
+  lines.names.Print(g.screen, NameRow(state, p));
+  if (lines.plain_values) {
+    lines.values.Print(g.screen, ValueRow(state, p));
+  } else {
+    for (int slot = 1; slot <= count; ++slot)
+      DrawShipValues(g, state.ShipTable[ships[slot - 1]], 9 * slot - 9, ValueRow(state, p));
   }
+  if (lines.more) DrawWhatLinesCannotShow(g, p, ships, count, fleet_colour);
+  const int mark_row = MarkRow(state, p);
   g.screen.SetTextColour(3);
-  line.Print(g.screen, row);
+  lines.marks.Print(g.screen, mark_row);
   // Where the last slot's mark, blank or "F", leaves the cursor.
-  g.screen.MoveTextCursor(9 * count - 8, row);
+  g.screen.MoveTextCursor(9 * count - 8, mark_row);
 }
 
 // What the hand line of a face-up hand or a face-down one shows in ASCII: the gunfire
@@ -248,12 +269,7 @@ void DrawFleetPanel(Game& g) {
   std::array<int, kShipCount + 1> ships;
   const int count = ShipRowsHeldBy(state, p, ships);
   const int shown = std::min(count, kFleetSlots);
-  if (shown == 0) return;
-  const int fleet_colour = state.PlayerTable[p].Smoke > 0 ? 4 : 5;
-  g.screen.SetTextColour(fleet_colour);
-  if (state.PlayerCount <= 6) DrawShipNames(g, p, ships.data(), shown);
-  DrawShipValueRow(g, p, ships.data(), shown, fleet_colour);
-  DrawHitMarks(g, p, ships.data(), shown);
+  if (shown > 0) DrawFleetLines(g, p, ships.data(), shown);
 }
 
 void DrawCardPanel(Game& g) {
