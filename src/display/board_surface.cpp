@@ -206,6 +206,44 @@ int BoardSurface::PutChar(int col, int row, char32_t code, int colour, int cells
   return cells;
 }
 
+TextRun BoardSurface::WriteMixedCells(TextCell* out, std::string_view text, std::size_t room,
+                                      int colour, TextRun run) const {
+  // Cells as whole words, and the font's widths in a local: a cell's byte fields would
+  // otherwise make the compiler reload every member after each store.
+  const std::uint64_t colour_bits = std::uint64_t{static_cast<std::uint8_t>(colour)}
+                                    << kColourShift;
+  // Three bytes encode code points below the table's end.
+  static_assert(kWidthTableSize >= 0x10000);
+  const std::uint8_t* widths = widths_;
+  auto cells = static_cast<std::size_t>(run.cells);
+  std::size_t bytes = run.bytes;
+  while (bytes < text.size() && cells < room) {
+    if (static_cast<unsigned char>(text[bytes]) < 0x80) {
+      const std::size_t limit = std::min(text.size() - bytes, room - cells);
+      const std::size_t ascii = WriteAsciiCells(out + cells, text.data() + bytes, limit, colour);
+      if (ascii == 0) break;
+      bytes += ascii;
+      cells += ascii;
+      continue;
+    }
+    const char32_t code = PlainThreeByteCode(text, bytes);
+    if (code == 0) break;
+    const std::uint64_t cell = code | colour_bits;
+    const bool wide = widths != nullptr ? widths[code] == 16 : CellsOf(code) == 2;
+    if (!wide) {
+      out[cells] = BitCopy<TextCell>(cell | PartBits(TextCell::Part::kSingle));
+      cells += 1;
+    } else {
+      if (room - cells < 2) break;
+      out[cells] = BitCopy<TextCell>(cell | PartBits(TextCell::Part::kLeftHalf));
+      out[cells + 1] = BitCopy<TextCell>(cell | PartBits(TextCell::Part::kRightHalf));
+      cells += 2;
+    }
+    bytes += 3;
+  }
+  return {bytes, static_cast<int>(cells)};
+}
+
 void BoardSurface::ClearOtherHalf(int col, int row) {
   const std::size_t index = CellIndex(col, row);
   const TextCell::Part part = cells_[index].part;
