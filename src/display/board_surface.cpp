@@ -308,6 +308,16 @@ void BoardSurface::FillClipped(std::int64_t x1, std::int64_t y1, std::int64_t x2
   const auto top = static_cast<int>(std::max<std::int64_t>(std::min(y1, y2), 0));
   const auto bottom = static_cast<int>(std::min<std::int64_t>(std::max(y1, y2), kBoardHeight - 1));
   const auto ink = static_cast<std::uint8_t>(colour);
+  if (left == right) {
+    // A column, as the sides of frames are: one pixel a line, without a fill call for each.
+    // Outside its inked span a line is 0 already, so a column of 0 needs no look at the spans.
+    // The pixels in a local: a byte store could otherwise be the vector's own pointer.
+    std::uint8_t* const pixels = pixels_.data();
+    for (int y = top; y <= bottom; ++y)
+      pixels[PixelIndex(left, y)] = ink;
+    if (ink != 0) WidenInk(top, bottom, left, right);
+    return;
+  }
   if (ink == 0) {
     // Filling with 0, as withdrawing a frame does, leaves a line outside its inked span as it
     // was; most such fills meet no ink at all.
@@ -319,25 +329,21 @@ void BoardSurface::FillClipped(std::int64_t x1, std::int64_t y1, std::int64_t x2
     }
     return;
   }
-  if (left == right) {
-    // A column, as the sides of frames are: one pixel a line, without a fill call for each.
-    for (int y = top; y <= bottom; ++y) {
-      const auto line = static_cast<std::size_t>(y);
-      ink_left_[line] = std::min(ink_left_[line], static_cast<std::int16_t>(left));
-      ink_right_[line] = std::max(ink_right_[line], static_cast<std::int16_t>(left));
-      pixels_[PixelIndex(left, y)] = ink;
-    }
-    return;
-  }
   for (int y = top; y <= bottom && left <= right; ++y) {
     FillLine(y, left, right, ink);
   }
 }
 
+void BoardSurface::WidenInk(int top, int bottom, int left, int right) {
+  for (int y = top; y <= bottom; ++y) {
+    const auto line = static_cast<std::size_t>(y);
+    ink_left_[line] = std::min(ink_left_[line], static_cast<std::int16_t>(left));
+    ink_right_[line] = std::max(ink_right_[line], static_cast<std::int16_t>(right));
+  }
+}
+
 void BoardSurface::FillLine(int y, int left, int right, std::uint8_t colour) {
-  const auto line = static_cast<std::size_t>(y);
-  ink_left_[line] = std::min(ink_left_[line], static_cast<std::int16_t>(left));
-  ink_right_[line] = std::max(ink_right_[line], static_cast<std::int16_t>(right));
+  WidenInk(y, y, left, right);
   FillBytes(pixels_.data() + PixelIndex(left, y), static_cast<std::size_t>(right - left + 1),
             colour);
 }

@@ -158,6 +158,8 @@ class BoardSurface {
   // Fills the rectangle, corners included, clipped to the board; wide coordinates so that
   // magnified text far off the board cannot overflow. Does not bump the generation.
   void FillClipped(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2, int colour);
+  // Widens the inked spans of lines top..bottom to take in columns left..right.
+  void WidenInk(int top, int bottom, int left, int right);
   // Fills pixels left..right of line y, all on the board, and widens the line's inked span.
   void FillLine(int y, int left, int right, std::uint8_t colour);
   // Composes the 18 pixel lines of one text row into the ARGB picture.
