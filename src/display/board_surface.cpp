@@ -370,24 +370,53 @@ void BoardSurface::DrawGraphicText(std::u32string_view text, int x, int y, int s
   // Advances only grow, so nothing after the right edge can show.
   for (std::size_t i = 0; i < text.size() && pen < kBoardWidth; ++i) {
     const Glyph glyph = FindGraphicGlyph(text[i]);
-    for (int gy = 0; gy < kGlyphRows; ++gy) {
-      const std::int64_t top = y + std::int64_t{1 + gy} * sy;
-      const unsigned bits = RowBits(glyph, gy);
-      auto set = [bits](int gx) { return ((bits >> (15 - gx)) & 1) != 0; };
-      // Each run of set pixels of a glyph row is one rectangle.
-      for (int gx = 0; bits != 0 && gx < glyph.width; ++gx) {
-        if (!set(gx)) continue;
-        int end = gx + 1;
-        while (end < glyph.width && set(end))
-          ++end;
-        const std::int64_t left = pen + std::int64_t{gx} * sx;
-        FillClipped(left, top, pen + std::int64_t{end} * sx - 1, top + sy - 1, colour);
-        gx = end;
-      }
+    // Nearly all graphic text is unmagnified and on the board: its pixels are set one by one
+    // without clipping each run.
+    const bool on_board =
+        pen >= 0 && pen + glyph.width <= kBoardWidth && y >= -1 && y + kGlyphRows < kBoardHeight;
+    if (sx == 1 && sy == 1 && on_board) {
+      DrawGlyphPixels(glyph, static_cast<int>(pen), y + 1, static_cast<std::uint8_t>(colour));
+    } else {
+      DrawGlyphRuns(glyph, pen, y, sx, sy, colour);
     }
     pen += std::int64_t{CellsOfGlyph(glyph)} * kCellWidth * sx;
   }
   ++generation_;
+}
+
+void BoardSurface::DrawGlyphRuns(const Glyph& glyph, std::int64_t pen, int y, int sx, int sy,
+                                 int colour) {
+  for (int gy = 0; gy < kGlyphRows; ++gy) {
+    const std::int64_t top = y + std::int64_t{1 + gy} * sy;
+    const unsigned bits = RowBits(glyph, gy);
+    auto set = [bits](int gx) { return ((bits >> (15 - gx)) & 1) != 0; };
+    // Each run of set pixels of a glyph row is one rectangle.
+    for (int gx = 0; bits != 0 && gx < glyph.width; ++gx) {
+      if (!set(gx)) continue;
+      int end = gx + 1;
+      while (end < glyph.width && set(end))
+        ++end;
+      const std::int64_t left = pen + std::int64_t{gx} * sx;
+      FillClipped(left, top, pen + std::int64_t{end} * sx - 1, top + sy - 1, colour);
+      gx = end;
+    }
+  }
+}
+
+void BoardSurface::DrawGlyphPixels(const Glyph& glyph, int left, int top, std::uint8_t colour) {
+  for (int gy = 0; gy < kGlyphRows; ++gy) {
+    auto bits = static_cast<std::uint16_t>(RowBits(glyph, gy));
+    if (bits == 0) continue;
+    const int line = top + gy;
+    // As FillClipped does, ink 0 leaves the inked spans as they are.
+    if (colour != 0) {
+      WidenInk(line, line, left + std::countl_zero(bits), left + 15 - std::countr_zero(bits));
+    }
+    std::uint8_t* row = pixels_.data() + PixelIndex(left, line);
+    for (; bits != 0;
+         bits = static_cast<std::uint16_t>(bits & ~(0x8000u >> std::countl_zero(bits))))
+      row[std::countl_zero(bits)] = colour;
+  }
 }
 
 void BoardSurface::ClearGraphics() {

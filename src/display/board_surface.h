@@ -158,6 +158,11 @@ class BoardSurface {
   // Fills the rectangle, corners included, clipped to the board; wide coordinates so that
   // magnified text far off the board cannot overflow. Does not bump the generation.
   void FillClipped(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2, int colour);
+  // Graphic text's glyph at pen, its cell's top at y, each glyph row's runs of set pixels
+  // magnified sx x sy and filled clipped.
+  void DrawGlyphRuns(const Glyph& glyph, std::int64_t pen, int y, int sx, int sy, int colour);
+  // Graphic text's glyph unmagnified, its first row at (left, top), all of it on the board.
+  void DrawGlyphPixels(const Glyph& glyph, int left, int top, std::uint8_t colour);
   // Widens the inked spans of lines top..bottom to take in columns left..right.
   void WidenInk(int top, int bottom, int left, int right);
   // Fills pixels left..right of line y, all on the board, and widens the line's inked span.

@@ -154,7 +154,9 @@ void GraphicTextPixelByPixel(BoardSurface& board, std::u32string_view text, int 
 TEST(GraphicTextRunsTest, FillTheSamePixelsAsOneRectanglePerGlyphPixel) {
   const struct {
     int x, y, sx, sy;
-  } kCases[] = {{0, 0, 1, 1}, {100, 50, 2, 3}, {630, 420, 3, 2}, {-20, 10, 1, 1}, {5, -30, 4, 4}};
+  } kCases[] = {{0, 0, 1, 1},     {100, 50, 2, 3}, {630, 420, 3, 2}, {-20, 10, 1, 1},
+                {5, -30, 4, 4},   {0, -1, 1, 1},   {0, -2, 1, 1},    {560, 415, 1, 1},
+                {560, 416, 1, 1}, {600, 0, 1, 1},  {-1, 0, 1, 1}};
   for (const auto& c : kCases) {
     BoardSurface runs, pixels;
     runs.DrawGraphicText(U"AWm大和ザ#", c.x, c.y, c.sx, c.sy, 9);
