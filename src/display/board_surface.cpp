@@ -255,7 +255,9 @@ void BoardSurface::ClearOtherHalf(int col, int row) {
 }
 
 void BoardSurface::ClearText() {
-  cells_.fill(TextCell{});
+  static_assert(kTextColumns * kTextRows % kBlankCells.size() == 0);
+  for (std::size_t i = 0; i < cells_.size(); i += kBlankCells.size())
+    std::memcpy(&cells_[i], kBlankCells.data(), sizeof(kBlankCells));
   ++generation_;
 }
 

@@ -66,6 +66,10 @@ constexpr std::uint64_t PartBits(TextCell::Part part) {
 }
 static_assert(std::endian::native == std::endian::little);
 
+// Blank cells to copy from: a copy stores whole words, where filling cells one by one stores
+// field by field.
+inline constexpr std::array<TextCell, 8> kBlankCells{};
+
 // What a run of text took: bytes of its UTF-8 and the cells they filled.
 struct TextRun {
   std::size_t bytes = 0;
@@ -263,22 +267,21 @@ inline void BoardSurface::BlankSpan(int col, int row, int cells) {
   ClearHalvesOutside(col, col + cells - 1, row);
   // Spans are short: a few fixed-size copies, the last of each size overlapping the one
   // before it, blank any length without a loop over single cells.
-  static constexpr std::array<TextCell, 8> kBlanks{};
   TextCell* out = &cells_[static_cast<std::size_t>(row * kTextColumns + col)];
   const auto n = static_cast<std::size_t>(cells);
   if (n >= 8) {
     std::size_t done = 0;
     for (; n - done > 8; done += 8)
-      std::memcpy(out + done, kBlanks.data(), sizeof(kBlanks));
-    std::memcpy(out + n - 8, kBlanks.data(), sizeof(kBlanks));
+      std::memcpy(out + done, kBlankCells.data(), sizeof(kBlankCells));
+    std::memcpy(out + n - 8, kBlankCells.data(), sizeof(kBlankCells));
   } else if (n >= 4) {
-    std::memcpy(out, kBlanks.data(), 4 * sizeof(TextCell));
-    std::memcpy(out + n - 4, kBlanks.data(), 4 * sizeof(TextCell));
+    std::memcpy(out, kBlankCells.data(), 4 * sizeof(TextCell));
+    std::memcpy(out + n - 4, kBlankCells.data(), 4 * sizeof(TextCell));
   } else if (n >= 2) {
-    std::memcpy(out, kBlanks.data(), 2 * sizeof(TextCell));
-    std::memcpy(out + n - 2, kBlanks.data(), 2 * sizeof(TextCell));
+    std::memcpy(out, kBlankCells.data(), 2 * sizeof(TextCell));
+    std::memcpy(out + n - 2, kBlankCells.data(), 2 * sizeof(TextCell));
   } else {
-    std::memcpy(out, kBlanks.data(), sizeof(TextCell));
+    std::memcpy(out, kBlankCells.data(), sizeof(TextCell));
   }
   ++generation_;
 }
