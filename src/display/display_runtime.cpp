@@ -64,6 +64,12 @@ constexpr std::size_t kFieldRoom = kMaxFieldWidth + kMaxDigits + 1;
 // and the value in full when it does not fit, and returns how many characters that took.
 // Copies of a fixed size, so `out` needs kFieldRoom characters of room whatever it keeps.
 std::size_t FormatField(char* out, int value, std::size_t width) {
+  // Most fields hold one digit.
+  if (value >= 0 && value <= 9) {
+    std::memcpy(out, kFieldBlanks.data(), kMaxFieldWidth);
+    out[width - 1] = static_cast<char>('0' + value);
+    return width;
+  }
   std::array<char, kMaxDigits + 1> digits{};
   const char* end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
   const auto length = static_cast<std::size_t>(end - digits.data());
