@@ -206,6 +206,44 @@ int BoardSurface::PutChar(int col, int row, char32_t code, int colour, int cells
   return cells;
 }
 
+TextRun BoardSurface::WriteMixedCells(TextCell* out, std::string_view text, std::size_t room,
+                                      int colour, TextRun run) const {
+  // Cells as whole words, and the font's widths in a local: a cell's byte fields would
+  // otherwise make the compiler reload every member after each store.
+  const std::uint64_t colour_bits = std::uint64_t{static_cast<std::uint8_t>(colour)}
+                                    << kColourShift;
+  // Three bytes encode code points below the table's end.
+  static_assert(kWidthTableSize >= 0x10000);
+  const std::uint8_t* widths = widths_;
+  auto cells = static_cast<std::size_t>(run.cells);
+  std::size_t bytes = run.bytes;
+  while (bytes < text.size() && cells < room) {
+    if (static_cast<unsigned char>(text[bytes]) < 0x80) {
+      const std::size_t limit = std::min(text.size() - bytes, room - cells);
+      const std::size_t ascii = WriteAsciiCells(out + cells, text.data() + bytes, limit, colour);
+      if (ascii == 0) break;
+      bytes += ascii;
+      cells += ascii;
+      continue;
+    }
+    const char32_t code = PlainThreeByteCode(text, bytes);
+    if (code == 0) break;
+    const std::uint64_t cell = code | colour_bits;
+    const bool wide = widths != nullptr ? widths[code] == 16 : CellsOf(code) == 2;
+    if (!wide) {
+      out[cells] = BitCopy<TextCell>(cell | PartBits(TextCell::Part::kSingle));
+      cells += 1;
+    } else {
+      if (room - cells < 2) break;
+      out[cells] = BitCopy<TextCell>(cell | PartBits(TextCell::Part::kLeftHalf));
+      out[cells + 1] = BitCopy<TextCell>(cell | PartBits(TextCell::Part::kRightHalf));
+      cells += 2;
+    }
+    bytes += 3;
+  }
+  return {bytes, static_cast<int>(cells)};
+}
+
 void BoardSurface::ClearOtherHalf(int col, int row) {
   const std::size_t index = CellIndex(col, row);
   const TextCell::Part part = cells_[index].part;
@@ -217,7 +255,9 @@ void BoardSurface::ClearOtherHalf(int col, int row) {
 }
 
 void BoardSurface::ClearText() {
-  cells_.fill(TextCell{});
+  static_assert(kTextColumns * kTextRows % kBlankCells.size() == 0);
+  for (std::size_t i = 0; i < cells_.size(); i += kBlankCells.size())
+    std::memcpy(&cells_[i], kBlankCells.data(), sizeof(kBlankCells));
   ++generation_;
 }
 
@@ -270,6 +310,16 @@ void BoardSurface::FillClipped(std::int64_t x1, std::int64_t y1, std::int64_t x2
   const auto top = static_cast<int>(std::max<std::int64_t>(std::min(y1, y2), 0));
   const auto bottom = static_cast<int>(std::min<std::int64_t>(std::max(y1, y2), kBoardHeight - 1));
   const auto ink = static_cast<std::uint8_t>(colour);
+  if (left == right) {
+    // A column, as the sides of frames are: one pixel a line, without a fill call for each.
+    // Outside its inked span a line is 0 already, so a column of 0 needs no look at the spans.
+    // The pixels in a local: a byte store could otherwise be the vector's own pointer.
+    std::uint8_t* const pixels = pixels_.data();
+    for (int y = top; y <= bottom; ++y)
+      pixels[PixelIndex(left, y)] = ink;
+    if (ink != 0) WidenInk(top, bottom, left, right);
+    return;
+  }
   if (ink == 0) {
     // Filling with 0, as withdrawing a frame does, leaves a line outside its inked span as it
     // was; most such fills meet no ink at all.
@@ -281,25 +331,21 @@ void BoardSurface::FillClipped(std::int64_t x1, std::int64_t y1, std::int64_t x2
     }
     return;
   }
-  if (left == right) {
-    // A column, as the sides of frames are: one pixel a line, without a fill call for each.
-    for (int y = top; y <= bottom; ++y) {
-      const auto line = static_cast<std::size_t>(y);
-      ink_left_[line] = std::min(ink_left_[line], static_cast<std::int16_t>(left));
-      ink_right_[line] = std::max(ink_right_[line], static_cast<std::int16_t>(left));
-      pixels_[PixelIndex(left, y)] = ink;
-    }
-    return;
-  }
   for (int y = top; y <= bottom && left <= right; ++y) {
     FillLine(y, left, right, ink);
   }
 }
 
+void BoardSurface::WidenInk(int top, int bottom, int left, int right) {
+  for (int y = top; y <= bottom; ++y) {
+    const auto line = static_cast<std::size_t>(y);
+    ink_left_[line] = std::min(ink_left_[line], static_cast<std::int16_t>(left));
+    ink_right_[line] = std::max(ink_right_[line], static_cast<std::int16_t>(right));
+  }
+}
+
 void BoardSurface::FillLine(int y, int left, int right, std::uint8_t colour) {
-  const auto line = static_cast<std::size_t>(y);
-  ink_left_[line] = std::min(ink_left_[line], static_cast<std::int16_t>(left));
-  ink_right_[line] = std::max(ink_right_[line], static_cast<std::int16_t>(right));
+  WidenInk(y, y, left, right);
   FillBytes(pixels_.data() + PixelIndex(left, y), static_cast<std::size_t>(right - left + 1),
             colour);
 }
@@ -326,24 +372,53 @@ void BoardSurface::DrawGraphicText(std::u32string_view text, int x, int y, int s
   // Advances only grow, so nothing after the right edge can show.
   for (std::size_t i = 0; i < text.size() && pen < kBoardWidth; ++i) {
     const Glyph glyph = FindGraphicGlyph(text[i]);
-    for (int gy = 0; gy < kGlyphRows; ++gy) {
-      const std::int64_t top = y + std::int64_t{1 + gy} * sy;
-      const unsigned bits = RowBits(glyph, gy);
-      auto set = [bits](int gx) { return ((bits >> (15 - gx)) & 1) != 0; };
-      // Each run of set pixels of a glyph row is one rectangle.
-      for (int gx = 0; bits != 0 && gx < glyph.width; ++gx) {
-        if (!set(gx)) continue;
-        int end = gx + 1;
-        while (end < glyph.width && set(end))
-          ++end;
-        const std::int64_t left = pen + std::int64_t{gx} * sx;
-        FillClipped(left, top, pen + std::int64_t{end} * sx - 1, top + sy - 1, colour);
-        gx = end;
-      }
+    // Nearly all graphic text is unmagnified and on the board: its pixels are set one by one
+    // without clipping each run.
+    const bool on_board =
+        pen >= 0 && pen + glyph.width <= kBoardWidth && y >= -1 && y + kGlyphRows < kBoardHeight;
+    if (sx == 1 && sy == 1 && on_board) {
+      DrawGlyphPixels(glyph, static_cast<int>(pen), y + 1, static_cast<std::uint8_t>(colour));
+    } else {
+      DrawGlyphRuns(glyph, pen, y, sx, sy, colour);
     }
     pen += std::int64_t{CellsOfGlyph(glyph)} * kCellWidth * sx;
   }
   ++generation_;
+}
+
+void BoardSurface::DrawGlyphRuns(const Glyph& glyph, std::int64_t pen, int y, int sx, int sy,
+                                 int colour) {
+  for (int gy = 0; gy < kGlyphRows; ++gy) {
+    const std::int64_t top = y + std::int64_t{1 + gy} * sy;
+    const unsigned bits = RowBits(glyph, gy);
+    auto set = [bits](int gx) { return ((bits >> (15 - gx)) & 1) != 0; };
+    // Each run of set pixels of a glyph row is one rectangle.
+    for (int gx = 0; bits != 0 && gx < glyph.width; ++gx) {
+      if (!set(gx)) continue;
+      int end = gx + 1;
+      while (end < glyph.width && set(end))
+        ++end;
+      const std::int64_t left = pen + std::int64_t{gx} * sx;
+      FillClipped(left, top, pen + std::int64_t{end} * sx - 1, top + sy - 1, colour);
+      gx = end;
+    }
+  }
+}
+
+void BoardSurface::DrawGlyphPixels(const Glyph& glyph, int left, int top, std::uint8_t colour) {
+  for (int gy = 0; gy < kGlyphRows; ++gy) {
+    auto bits = static_cast<std::uint16_t>(RowBits(glyph, gy));
+    if (bits == 0) continue;
+    const int line = top + gy;
+    // As FillClipped does, ink 0 leaves the inked spans as they are.
+    if (colour != 0) {
+      WidenInk(line, line, left + std::countl_zero(bits), left + 15 - std::countr_zero(bits));
+    }
+    std::uint8_t* row = pixels_.data() + PixelIndex(left, line);
+    for (; bits != 0;
+         bits = static_cast<std::uint16_t>(bits & ~(0x8000u >> std::countl_zero(bits))))
+      row[std::countl_zero(bits)] = colour;
+  }
 }
 
 void BoardSurface::ClearGraphics() {

@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "display/font.h"
+
 namespace display {
 
 inline constexpr int kBoardWidth = 640;
@@ -58,7 +60,21 @@ struct TextCell {
 static_assert(sizeof(TextCell) == 8);
 // Where the colour lies in a cell read as one little-endian word.
 inline constexpr int kColourShift = 8 * offsetof(TextCell, colour);
+// The bits a part sets in a cell read as one word.
+constexpr std::uint64_t PartBits(TextCell::Part part) {
+  return std::uint64_t{static_cast<std::uint8_t>(part)} << (8 * offsetof(TextCell, part));
+}
 static_assert(std::endian::native == std::endian::little);
+
+// Blank cells to copy from: a copy stores whole words, where filling cells one by one stores
+// field by field.
+inline constexpr std::array<TextCell, 8> kBlankCells{};
+
+// What a run of text took: bytes of its UTF-8 and the cells they filled.
+struct TextRun {
+  std::size_t bytes = 0;
+  int cells = 0;
+};
 
 class BoardSurface {
  public:
@@ -72,12 +88,13 @@ class BoardSurface {
   int PutChar(int col, int row, char32_t code, int colour);
   // PutChar for a caller that has looked up CellsOf(code) already.
   int PutChar(int col, int row, char32_t code, int colour, int cells);
-  // Writes the printable ASCII characters of one cell each that `text` starts with, from
-  // (col, row) up to the end of the row at most, as PutChar would one by one, and returns
-  // how many it wrote: 0 when there are none, or when (col, row) or the colour is invalid.
-  int PutAsciiRun(int col, int row, std::string_view text, int colour);
-  // PutAsciiRun for a run that starts on the board in a valid colour: 0 <= col < 80.
-  int WriteAsciiRun(int col, int row, std::string_view text, int colour);
+  // Writes the characters `text` starts with that need no decoding beyond the plain one,
+  // printable ASCII and PlainThreeByteCode's characters, from (col, row) as far as they fit
+  // on the row, as PutChar would one by one. Returns the bytes taken and the cells written:
+  // none when (col, row) or the colour is invalid.
+  TextRun PutRun(int col, int row, std::string_view text, int colour);
+  // PutRun for a run that starts on the board in a valid colour: 0 <= col < 80.
+  TextRun WriteRun(int col, int row, std::string_view text, int colour);
   // PutChar for a character that fits where it goes: cells is CellsOf(code), col + cells <=
   // 80, and the row and colour are valid.
   void PlaceChar(int col, int row, char32_t code, int colour, int cells);
@@ -134,9 +151,24 @@ class BoardSurface {
   // Before cells first..last of a row are overwritten: clears the halves of full-width
   // characters outside them whose other halves lie inside. Only the ends can have such.
   void ClearHalvesOutside(int first, int last, int row);
+  // Writes the printable ASCII characters of one cell each that the `limit` bytes of `text`
+  // start with to the cells from `out`, and returns how many it wrote.
+  std::size_t WriteAsciiCells(TextCell* out, const char* text, std::size_t limit, int colour) const;
+  // The rest of a WriteRun that has written `run` and met a byte past ASCII: takes on with
+  // PlainThreeByteCode's characters and ASCII as far as `room` cells from `out` go, and
+  // returns the whole run.
+  TextRun WriteMixedCells(TextCell* out, std::string_view text, std::size_t room, int colour,
+                          TextRun run) const;
   // Fills the rectangle, corners included, clipped to the board; wide coordinates so that
   // magnified text far off the board cannot overflow. Does not bump the generation.
   void FillClipped(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2, int colour);
+  // Graphic text's glyph at pen, its cell's top at y, each glyph row's runs of set pixels
+  // magnified sx x sy and filled clipped.
+  void DrawGlyphRuns(const Glyph& glyph, std::int64_t pen, int y, int sx, int sy, int colour);
+  // Graphic text's glyph unmagnified, its first row at (left, top), all of it on the board.
+  void DrawGlyphPixels(const Glyph& glyph, int left, int top, std::uint8_t colour);
+  // Widens the inked spans of lines top..bottom to take in columns left..right.
+  void WidenInk(int top, int bottom, int left, int right);
   // Fills pixels left..right of line y, all on the board, and widens the line's inked span.
   void FillLine(int y, int left, int right, std::uint8_t colour);
   // Composes the 18 pixel lines of one text row into the ARGB picture.
@@ -159,39 +191,48 @@ class BoardSurface {
 };
 
 // Inline, as nearly every printed string ends here.
-inline int BoardSurface::PutAsciiRun(int col, int row, std::string_view text, int colour) {
+inline TextRun BoardSurface::PutRun(int col, int row, std::string_view text, int colour) {
   if (col < 0 || col >= kTextColumns || row < 0 || row >= kTextRows || colour < 0 ||
       colour >= kTextColours) {
-    return 0;
+    return {};
   }
-  return WriteAsciiRun(col, row, text, colour);
+  return WriteRun(col, row, text, colour);
 }
 
-inline int BoardSurface::WriteAsciiRun(int col, int row, std::string_view text, int colour) {
+inline TextRun BoardSurface::WriteRun(int col, int row, std::string_view text, int colour) {
   const auto index = static_cast<std::size_t>(row * kTextColumns + col);
   TextCell* out = &cells_[index];
-  const std::size_t room = std::min(text.size(), static_cast<std::size_t>(kTextColumns - col));
+  const auto room = static_cast<std::size_t>(kTextColumns - col);
   // Only the halves at the ends can reach outside the run, and every full-width character
   // has both halves: a right half first, or one just after the run, lost its other half.
   const bool first_was_right_half = out[0].part == TextCell::Part::kRightHalf;
+  const std::size_t limit = std::min(text.size(), room);
+  const std::size_t ascii = WriteAsciiCells(out, text.data(), limit, colour);
+  TextRun run{ascii, static_cast<int>(ascii)};
+  if (ascii < limit && static_cast<unsigned char>(text[ascii]) >= 0x80) [[unlikely]] {
+    run = WriteMixedCells(out, text, room, colour, run);
+  }
+  if (run.cells == 0) return run;
+  if (first_was_right_half) cells_[index - 1] = TextCell{};
+  const auto cells = static_cast<std::size_t>(run.cells);
+  if (cells < room && out[cells].part == TextCell::Part::kRightHalf) out[cells] = TextCell{};
+  ++generation_;
+  return run;
+}
+
+inline std::size_t BoardSurface::WriteAsciiCells(TextCell* out, const char* text, std::size_t limit,
+                                                 int colour) const {
   // Keeps every bit of a cell's word but those of the colour not in `colour`.
   const std::uint64_t keep = ~(std::uint64_t{0xFF} << kColourShift) |
                              std::uint64_t{static_cast<std::uint8_t>(colour)} << kColourShift;
   const AsciiCells& cells = *ascii_cells_;
   std::size_t n = 0;
-  for (; n < room; ++n) {
+  for (; n < limit; ++n) {
     const std::uint64_t cell = cells[static_cast<unsigned char>(text[n])];
     if (cell == 0) break;
     out[n] = BitCopy<TextCell>(cell & keep);
   }
-  if (n == 0) return 0;
-  if (first_was_right_half) cells_[index - 1] = TextCell{};
-  if (n < static_cast<std::size_t>(kTextColumns - col) &&
-      out[n].part == TextCell::Part::kRightHalf) {
-    out[n] = TextCell{};
-  }
-  ++generation_;
-  return static_cast<int>(n);
+  return n;
 }
 
 inline int BoardSurface::CellsOfCode(char32_t code) const {
@@ -226,22 +267,21 @@ inline void BoardSurface::BlankSpan(int col, int row, int cells) {
   ClearHalvesOutside(col, col + cells - 1, row);
   // Spans are short: a few fixed-size copies, the last of each size overlapping the one
   // before it, blank any length without a loop over single cells.
-  static constexpr std::array<TextCell, 8> kBlanks{};
   TextCell* out = &cells_[static_cast<std::size_t>(row * kTextColumns + col)];
   const auto n = static_cast<std::size_t>(cells);
   if (n >= 8) {
     std::size_t done = 0;
     for (; n - done > 8; done += 8)
-      std::memcpy(out + done, kBlanks.data(), sizeof(kBlanks));
-    std::memcpy(out + n - 8, kBlanks.data(), sizeof(kBlanks));
+      std::memcpy(out + done, kBlankCells.data(), sizeof(kBlankCells));
+    std::memcpy(out + n - 8, kBlankCells.data(), sizeof(kBlankCells));
   } else if (n >= 4) {
-    std::memcpy(out, kBlanks.data(), 4 * sizeof(TextCell));
-    std::memcpy(out + n - 4, kBlanks.data(), 4 * sizeof(TextCell));
+    std::memcpy(out, kBlankCells.data(), 4 * sizeof(TextCell));
+    std::memcpy(out + n - 4, kBlankCells.data(), 4 * sizeof(TextCell));
   } else if (n >= 2) {
-    std::memcpy(out, kBlanks.data(), 2 * sizeof(TextCell));
-    std::memcpy(out + n - 2, kBlanks.data(), 2 * sizeof(TextCell));
+    std::memcpy(out, kBlankCells.data(), 2 * sizeof(TextCell));
+    std::memcpy(out + n - 2, kBlankCells.data(), 2 * sizeof(TextCell));
   } else {
-    std::memcpy(out, kBlanks.data(), sizeof(TextCell));
+    std::memcpy(out, kBlankCells.data(), sizeof(TextCell));
   }
   ++generation_;
 }

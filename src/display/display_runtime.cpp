@@ -51,19 +51,6 @@ bool IsControl(char32_t code) {
   return code < 0x20 || code == 0x7F;
 }
 
-// The code point of a well-formed three-byte sequence at byte i whose lead byte puts no
-// bounds on its second byte, as the kana and kanji have; 0 for anything else, which
-// DecodeUtf8At then decodes.
-char32_t PlainThreeByteCode(std::string_view text, std::size_t i) {
-  if (text.size() - i < 3) return 0;
-  const auto lead = static_cast<unsigned char>(text[i]);
-  const auto second = static_cast<unsigned char>(text[i + 1]);
-  const auto third = static_cast<unsigned char>(text[i + 2]);
-  if (lead < 0xE1 || lead > 0xEF || lead == 0xED) return 0;
-  if ((second & 0xC0) != 0x80 || (third & 0xC0) != 0x80) return 0;
-  return static_cast<char32_t>((lead & 0x0Fu) << 12 | (second & 0x3Fu) << 6 | (third & 0x3Fu));
-}
-
 // The blanks that pad fields, sliced instead of built.
 constexpr std::string_view kFieldBlanks = "                                ";
 // The widest field FormatField takes; wider ones are padded in front of it first.
@@ -77,6 +64,12 @@ constexpr std::size_t kFieldRoom = kMaxFieldWidth + kMaxDigits + 1;
 // and the value in full when it does not fit, and returns how many characters that took.
 // Copies of a fixed size, so `out` needs kFieldRoom characters of room whatever it keeps.
 std::size_t FormatField(char* out, int value, std::size_t width) {
+  // Most fields hold one digit.
+  if (value >= 0 && value <= 9) {
+    std::memcpy(out, kFieldBlanks.data(), kMaxFieldWidth);
+    out[width - 1] = static_cast<char>('0' + value);
+    return width;
+  }
   std::array<char, kMaxDigits + 1> digits{};
   const char* end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
   const auto length = static_cast<std::size_t>(end - digits.data());
@@ -177,28 +170,25 @@ void Runtime::PutCharAtCursor(char32_t code) {
 }
 
 void Runtime::PutText(std::string_view utf8) {
-  // Decoded as it goes: a printed string allocates nothing.
-  for (std::size_t i = 0; i < utf8.size();) {
-    // Runs of one-cell ASCII characters go to the board whole, as far as the row goes; the
-    // character that ends a run, or wraps, takes the way below.
-    const int run = cursor_col_ < kTextColumns ? board_.WriteAsciiRun(cursor_col_, cursor_row_,
-                                                                      utf8.substr(i), text_colour_)
-                                               : 0;
-    if (run > 0) {
-      cursor_col_ += run;
-      i += static_cast<std::size_t>(run);
-      continue;
-    }
-    const auto byte = static_cast<unsigned char>(utf8[i]);
-    if (byte < 0x80) {
-      PutCharAtCursor(byte);
-      ++i;
-    } else if (const char32_t code = PlainThreeByteCode(utf8, i); code != 0) {
-      PutCharAtCursor(code);
-      i += 3;
-    } else {
-      PutCharAtCursor(DecodeUtf8At(utf8, i));
-    }
+  // Nearly every string is one run on the cursor's row.
+  std::size_t done = 0;
+  if (cursor_col_ < kTextColumns) [[likely]] {
+    const TextRun run = board_.WriteRun(cursor_col_, cursor_row_, utf8, text_colour_);
+    cursor_col_ += run.cells;
+    done = run.bytes;
+  }
+  if (done < utf8.size()) PutTextFrom(utf8, done);
+}
+
+void Runtime::PutTextFrom(std::string_view utf8, std::size_t i) {
+  // Decoded as it goes: a printed string allocates nothing. The character that ends a run,
+  // wraps or needs the full decoding takes the way one by one, and runs take on after it.
+  while (i < utf8.size()) {
+    PutCharAtCursor(DecodeUtf8At(utf8, i));
+    if (cursor_col_ >= kTextColumns) continue;
+    const TextRun run = board_.WriteRun(cursor_col_, cursor_row_, utf8.substr(i), text_colour_);
+    cursor_col_ += run.cells;
+    i += run.bytes;
   }
 }
 

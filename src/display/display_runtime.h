@@ -159,6 +159,8 @@ class Runtime {
   // Blanks that do not all fit on the cursor's row, or none.
   void BlanksPastRow(int n);
   void PutText(std::string_view utf8);
+  // The rest of PutText from byte i, which a run could not write.
+  void PutTextFrom(std::string_view utf8, std::size_t i);
   // Text gathered on the stack for PutText, written whenever it would overflow and by Flush.
   class TextBuffer {
    public:

@@ -32,6 +32,20 @@ bool HasGlyph(char32_t code);
 std::u32string DecodeUtf8(std::string_view text);
 // Decodes the character that starts at byte i (i < text.size()) and moves i past it.
 char32_t DecodeUtf8At(std::string_view text, std::size_t& i);
+// The code point of a well-formed three-byte sequence at byte i whose lead byte puts no
+// bounds on its second byte, as the kana and kanji have; 0 for anything else, which
+// DecodeUtf8At then decodes. Inline, as the text layer decodes nearly every such character
+// here.
+inline char32_t PlainThreeByteCode(std::string_view text, std::size_t i) {
+  if (text.size() - i < 3) return 0;
+  const unsigned lead = static_cast<unsigned char>(text[i]);
+  // Continuation bytes without their marker bits: both fall below 0x40 only if both were
+  // continuation bytes.
+  const unsigned second = static_cast<unsigned char>(text[i + 1]) ^ 0x80u;
+  const unsigned third = static_cast<unsigned char>(text[i + 2]) ^ 0x80u;
+  if (lead - 0xE1u > 0xEFu - 0xE1u || lead == 0xED || (second | third) >= 0x40) return 0;
+  return static_cast<char32_t>((lead & 0x0Fu) << 12 | second << 6 | third);
+}
 std::string EncodeUtf8(char32_t code);
 
 }  // namespace display

@@ -1,5 +1,5 @@
 // The cheap ways of the board layers against eager references written out plainly here:
-// clearing only what was drawn, graphic text filled as runs, ASCII written as runs, UTF-8
+// clearing only what was drawn, graphic text filled as runs, text written as runs, UTF-8
 // decoded on a short path, pictures formatted on the stack.
 #include <gtest/gtest.h>
 
@@ -154,7 +154,9 @@ void GraphicTextPixelByPixel(BoardSurface& board, std::u32string_view text, int 
 TEST(GraphicTextRunsTest, FillTheSamePixelsAsOneRectanglePerGlyphPixel) {
   const struct {
     int x, y, sx, sy;
-  } kCases[] = {{0, 0, 1, 1}, {100, 50, 2, 3}, {630, 420, 3, 2}, {-20, 10, 1, 1}, {5, -30, 4, 4}};
+  } kCases[] = {{0, 0, 1, 1},     {100, 50, 2, 3}, {630, 420, 3, 2}, {-20, 10, 1, 1},
+                {5, -30, 4, 4},   {0, -1, 1, 1},   {0, -2, 1, 1},    {560, 415, 1, 1},
+                {560, 416, 1, 1}, {600, 0, 1, 1},  {-1, 0, 1, 1}};
   for (const auto& c : kCases) {
     BoardSurface runs, pixels;
     runs.DrawGraphicText(U"AWm大和ザ#", c.x, c.y, c.sx, c.sy, 9);
@@ -172,23 +174,49 @@ void WriteSample(BoardSurface& board) {
   board.PutChar(78, 0, U'大', 5);
 }
 
-TEST(AsciiRunTest, AgreesWithItsCharactersWrittenOneByOne) {
+TEST(TextRunTest, AgreesWithItsCharactersWrittenOneByOne) {
+  // `written` counts cells. Full-width characters and half-width kana run on with ASCII;
+  // sequences the plain decoding leaves to the full one end the run, as do controls.
   const struct {
     int col;
     std::string_view text;
     int written;
-  } kCases[] = {{10, "ab", 2},     {11, "a", 1},       {11, "a b", 3},    {12, "  ", 2},
-                {9, "abcdefg", 7}, {15, "x\x01yz", 1}, {16, "q\xE5z", 1}, {75, "abcdefgh", 5},
-                {79, "zz", 1},     {13, "", 0},        {13, "\x7F", 0},   {0, "~ !", 3}};
+  } kCases[] = {{10, "ab", 2},
+                {11, "a", 1},
+                {11, "a b", 3},
+                {12, "  ", 2},
+                {9, "abcdefg", 7},
+                {15, "x\x01yz", 1},
+                {16, "q\xE5z", 1},
+                {75, "abcdefgh", 5},
+                {79, "zz", 1},
+                {13, "", 0},
+                {13, "\x7F", 0},
+                {0, "~ !", 3},
+                {10, "大和", 4},
+                {11, "かx大", 5},
+                {9, "a大b和c", 7},
+                {76, "x大和", 3},
+                {77, "大和", 2},
+                {78, "大", 2},
+                {79, "大", 0},
+                {12, "ｱ大ｲ", 4},
+                {13, "大\xE0\xA0\x80", 2},
+                {13, "大\xED\x9F\xBF", 2},
+                {13, "大\xE3\x81", 2},
+                {13, "大\x07和", 2},
+                {14, "\xEF\xBF\xBD大", 3}};
   for (const auto& c : kCases) {
     BoardSurface runs, single;
     WriteSample(runs);
     WriteSample(single);
-    EXPECT_EQ(runs.PutAsciiRun(c.col, 0, c.text, 6), c.written) << c.text;
-    for (int i = 0; i < c.written; ++i) {
-      single.PutChar(c.col + i, 0, static_cast<unsigned char>(c.text[static_cast<std::size_t>(i)]),
-                     6);
+    const TextRun run = runs.PutRun(c.col, 0, c.text, 6);
+    EXPECT_EQ(run.cells, c.written) << c.text;
+    std::size_t bytes = 0;
+    for (int cells = 0; cells < c.written;) {
+      cells += single.PutChar(c.col + cells, 0, DecodeUtf8At(c.text, bytes), 6);
     }
+    EXPECT_EQ(run.bytes, bytes) << c.text;
     for (int col = 0; col < kTextColumns; ++col) {
       EXPECT_TRUE(SameCell(runs.CellAt(col, 0), single.CellAt(col, 0)))
           << "run \"" << c.text << "\" at " << c.col << ", column " << col;
@@ -196,13 +224,14 @@ TEST(AsciiRunTest, AgreesWithItsCharactersWrittenOneByOne) {
   }
 }
 
-TEST(AsciiRunTest, OffTheBoardOrInAColourThatIsNoneWritesNothing) {
+TEST(TextRunTest, OffTheBoardOrInAColourThatIsNoneWritesNothing) {
   BoardSurface board;
   const std::uint64_t generation = board.Generation();
-  EXPECT_EQ(board.PutAsciiRun(-1, 0, "ab", 1), 0);
-  EXPECT_EQ(board.PutAsciiRun(80, 0, "ab", 1), 0);
-  EXPECT_EQ(board.PutAsciiRun(0, 24, "ab", 1), 0);
-  EXPECT_EQ(board.PutAsciiRun(0, 0, "ab", 8), 0);
+  EXPECT_EQ(board.PutRun(-1, 0, "ab", 1).cells, 0);
+  EXPECT_EQ(board.PutRun(80, 0, "ab", 1).cells, 0);
+  EXPECT_EQ(board.PutRun(0, 24, "ab", 1).cells, 0);
+  EXPECT_EQ(board.PutRun(0, 0, "ab", 8).cells, 0);
+  EXPECT_EQ(board.PutRun(0, 0, "大", -1).cells, 0);
   EXPECT_EQ(board.Generation(), generation);
   EXPECT_EQ(TextDump(board), TextDump(BoardSurface{}));
 }
@@ -288,6 +317,10 @@ TEST(PrintFormattedTest, PrintsWhatItsPiecesPrintOneAfterAnother) {
       {"##  #", {13, 5}, "13  5"},
       {"#", {12}, "%12"},
       {"###", {-5}, " -5"},
+      {"###", {4}, "  4"},
+      {"##", {0}, " 0"},
+      {"#", {9}, "9"},
+      {"#", {10}, "%10"},
       {"#", {-1}, "%-1"},
       {"P#:#大#", {1, 22, 3}, "P1:%22大3"},
       {"no fields", {}, "no fields"},
