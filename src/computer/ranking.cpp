@@ -15,9 +15,11 @@ constexpr int kFleetlessColour = 1;
 void ScoreTargets(Game& g) {
   GameState& state = g.state;
   const int weight = state.DeckCount / 8;
-  for (int p = 1; p <= state.PlayerCount; ++p) {
+  const auto& grudges = state.GrudgeTable[state.CurrentPlayer];
+  const int n = state.PlayerCount;
+  for (int p = 1; p <= n; ++p) {
     const Player& seat = state.PlayerTable[p];
-    const int grudge = state.GrudgeTable[state.CurrentPlayer][p];
+    const int grudge = grudges[p];
     const int noise = static_cast<int>(g.random.Random() * 15);
     state.RankScore[p] = seat.Points * 10 + (grudge + seat.FleetSize) * weight + noise;
   }
@@ -31,22 +33,22 @@ void ScoreByPoints(Game& g) {
   }
 }
 
-// Places the seats by falling score. A seat scoring below 0 is never placed; a rank that no
-// unplaced seat can fill keeps the seat it held after the previous ranking, which counts as
-// placed from then on, so a seat may stand at two ranks.
+// Places the seats by falling score, ties to the higher-numbered seat. A seat scoring below 0
+// is never placed; a rank that no seat fills keeps the seat it held after the previous
+// ranking, which counts as placed from then on, so a seat may stand at two ranks.
 void OrderRanks(GameState& state) {
-  for (int p = 1; p <= state.PlayerCount; ++p)
+  int placed = 0;
+  for (int p = 1; p <= state.PlayerCount; ++p) {
     state.RankTaken[p] = 0;
+    const int score = state.RankScore[p];
+    if (score < 0) continue;
+    // Seats come in rising order, so p goes before every placed seat it equals.
+    int k = ++placed;
+    for (; k > 1 && state.RankScore[state.RankOrder[k - 1]] <= score; --k)
+      state.RankOrder[k] = state.RankOrder[k - 1];
+    state.RankOrder[k] = p;
+  }
   for (int k = 1; k <= state.PlayerCount; ++k) {
-    int best = 0;
-    for (int p = 1; p <= state.PlayerCount; ++p) {
-      if (state.RankTaken[p] == 1) continue;
-      // Ties go to the higher-numbered seat: the comparison is >=.
-      if (state.RankScore[p] >= best) {
-        state.RankOrder[k] = p;
-        best = state.RankScore[p];
-      }
-    }
     // Seat 0 (nobody, left by an empty rank) has no mark to set.
     if (state.RankOrder[k] >= 1) state.RankTaken[state.RankOrder[k]] = 1;
   }
