@@ -347,6 +347,26 @@ TEST(Slots, CountInAscendingRowOrder) {
   }
 }
 
+TEST(Slots, CountAcrossTheWordsOfTheHeldRows) {
+  // Card rows on either side of 64 stand in the two words of the index; row 64 is its own
+  // word's first bit.
+  GameState state;
+  for (int card : {108, 65, 64, 63})
+    SetCardHolder(state, card, 2);
+  for (int ship : {54, 1})
+    SetShipHolder(state, ship, 2);
+  const int cards[] = {0, 63, 64, 65, 108, 0};
+  for (int slot = 1; slot <= 5; ++slot)
+    EXPECT_EQ(CardInSlot(state, 2, slot), cards[slot]) << slot;
+  EXPECT_EQ(HandSize(state, 2), 4);
+  EXPECT_EQ(ShipInSlot(state, 2, 1), 1);
+  EXPECT_EQ(ShipInSlot(state, 2, 2), 54);
+  EXPECT_EQ(ShipInSlot(state, 2, 3), 0);
+  SetCardHolder(state, 64, 9);
+  EXPECT_EQ(CardInSlot(state, 2, 2), 65);
+  EXPECT_EQ(HandSize(state, 2), 3);
+}
+
 TEST(HeldRows, FollowEveryHolderChangeInTableOrder) {
   GameState state;
   EXPECT_TRUE(HeldRowsInStep(state));
