@@ -1,5 +1,6 @@
 #include "computer/ranking.h"
 
+#include <array>
 #include <string_view>
 
 #include "display/display_runtime.h"
@@ -37,18 +38,23 @@ void ScoreByPoints(Game& g) {
 // is never placed; a rank that no seat fills keeps the seat it held after the previous
 // ranking, which counts as placed from then on, so a seat may stand at two ranks.
 void OrderRanks(GameState& state) {
-  int placed = 0;
-  for (int p = 1; p <= state.PlayerCount; ++p) {
-    state.RankTaken[p] = 0;
-    const int score = state.RankScore[p];
-    if (score < 0) continue;
-    // Seats come in rising order, so p goes before every placed seat it equals.
-    int k = ++placed;
-    for (; k > 1 && state.RankScore[state.RankOrder[k - 1]] <= score; --k)
-      state.RankOrder[k] = state.RankOrder[k - 1];
-    state.RankOrder[k] = p;
+  const int n = state.PlayerCount;
+  // Seat i + 1's score, a seat out of play below 0 like one that is never placed.
+  std::array<int, kMaxPlayers> scores;
+  for (int i = 0; i < kMaxPlayers; ++i)
+    scores[i] = i < n ? state.RankScore[i + 1] : -1;
+  // How many seats stand before each: a higher score, or the same one and a higher number.
+  // Every pair is compared without a branch, which the unpredictable scores would miss.
+  std::array<int, kMaxPlayers> ahead{};
+  for (int i = 0; i < kMaxPlayers; ++i) {
+    for (int j = 0; j < kMaxPlayers; ++j)
+      ahead[i] += (scores[j] > scores[i]) | ((scores[j] == scores[i]) & (j > i));
   }
-  for (int k = 1; k <= state.PlayerCount; ++k) {
+  for (int i = 0; i < n; ++i) {
+    state.RankTaken[i + 1] = 0;
+    if (scores[i] >= 0) state.RankOrder[ahead[i] + 1] = i + 1;
+  }
+  for (int k = 1; k <= n; ++k) {
     // Seat 0 (nobody, left by an empty rank) has no mark to set.
     if (state.RankOrder[k] >= 1) state.RankTaken[state.RankOrder[k]] = 1;
   }
