@@ -214,9 +214,14 @@ int LowestValue(const GameState& state, std::uint64_t ships) {
 
 // The first of `ships` in ShipOrder that damage d sinks, or 0.
 int FirstSunkInShipOrder(const GameState& state, std::uint64_t ships, int d) {
+  std::uint64_t sunk = 0;
+  for (; ships != 0; ships &= ships - 1) {
+    const int s = std::countr_zero(ships);
+    if (state.ShipTable[s].Value <= d) sunk |= std::uint64_t{1} << s;
+  }
   for (int k = 1; k <= kShipCount; ++k) {
     const int ship = state.ShipOrder[k];
-    if (((ships >> ship) & 1) != 0 && state.ShipTable[ship].Value <= d) return ship;
+    if (((sunk >> ship) & 1) != 0) return ship;
   }
   return 0;
 }

@@ -311,6 +311,21 @@ int CardRowsHeldBy(const GameState& state, int player, std::array<int, kCardCoun
   return count + AppendRows(words[1], 64, rows.data() + count);
 }
 
+int FirstCardHeld(const GameState& state, int player, int first, int last) {
+  if (!IsHolderValue(player) || first > last) return 0;
+  const auto& words = state.Held.cards[static_cast<std::size_t>(player)];
+  for (int word = first / 64; word <= last / 64; ++word) {
+    const int base = word * 64;
+    // The bits of rows first..last that lie in this word.
+    const int low = std::max(first - base, 0);
+    const int high = std::min(last - base, 63);
+    const std::uint64_t span = (~std::uint64_t{0} >> (63 - high)) & (~std::uint64_t{0} << low);
+    const std::uint64_t held = words[static_cast<std::size_t>(word)] & span;
+    if (held != 0) return base + std::countr_zero(held);
+  }
+  return 0;
+}
+
 void SetLayoutValues(GameState& state) {
   const int players = state.PlayerCount;
   // Eight players would leave two rows a band, too few for it, so they keep three.

@@ -367,6 +367,27 @@ TEST(Slots, CountAcrossTheWordsOfTheHeldRows) {
   EXPECT_EQ(HandSize(state, 2), 3);
 }
 
+struct FirstHeldCase {
+  int first, last, card;
+};
+
+TEST(FirstCardHeld, TakesTheLowestHeldRowInsideTheRangeOnly) {
+  // Seat 4 holds rows 2, 63, 64, 90 and 108; seat 5 holds 87, which seat 4's ranges never see.
+  GameState state;
+  for (int card : {108, 90, 64, 63, 2})
+    SetCardHolder(state, card, 4);
+  SetCardHolder(state, 87, 5);
+  const FirstHeldCase cases[] = {
+      {87, 108, 90}, {1, 108, 2},  {3, 63, 63},    {3, 62, 0},      {64, 64, 64},
+      {65, 89, 0},   {60, 70, 63}, {91, 108, 108}, {108, 108, 108}, {90, 87, 0},
+  };
+  for (const FirstHeldCase& c : cases)
+    EXPECT_EQ(FirstCardHeld(state, 4, c.first, c.last), c.card) << c.first << " to " << c.last;
+  EXPECT_EQ(FirstCardHeld(state, 5, 1, 108), 87);
+  for (int player : {0, 10, -1})
+    EXPECT_EQ(FirstCardHeld(state, player, 1, 108), 0) << player;
+}
+
 TEST(HeldRows, FollowEveryHolderChangeInTableOrder) {
   GameState state;
   EXPECT_TRUE(HeldRowsInStep(state));
