@@ -162,12 +162,12 @@ int SquadronShotCard(const GameState& state, int t, const UsableCardList& cards)
   return 0;
 }
 
-bool HuntSquadron(Game& g) {
+bool HuntSquadron(Game& g, const UsableCardList& cards) {
   const int t = SquadronToHunt(g);
   if (t == 0) return false;
   g.state.TargetPlayer = t;
   g.state.TargetSlot = 0;
-  const int card = SquadronShotCard(g.state, t, UsableCards(g.state));
+  const int card = SquadronShotCard(g.state, t, cards);
   if (card == 0) return false;
   Fire(g, card, t, 0, 0);
   return true;
@@ -227,9 +227,8 @@ int FirstSunkInShipOrder(const GameState& state, std::uint64_t ships, int d) {
 }
 
 // Cards come first, ships second: the first usable card that sinks any ship decides.
-bool FinishingShot(Game& g) {
+bool FinishingShot(Game& g, const UsableCardList& cards) {
   const GameState& state = g.state;
-  const UsableCardList cards = UsableCards(state);
   if (cards.empty()) return false;
   const std::uint64_t targets = FinishingTargets(state);
   const int lowest = LowestValue(state, targets);
@@ -282,33 +281,39 @@ int RandomShip(Game& g, int seat) {
   }
 }
 
-}  // namespace
-
-GunfireResult ComputerGunfire(Game& g) {
-  GameState& state = g.state;
-  const int preferred = RankTargets(g, false);
-  if (preferred == 0) return GunfireResult::kHandOver;
-  state.PreferredTarget = preferred;
-  Step step = GunfireEntry(g);
-  if (step == Step::kSquadronHunt) {
-    if (HuntSquadron(g)) return GunfireResult::kFired;
-    step = Step::kFocus;
-  }
-  if (step == Step::kFocus) step = Focus(g);
-  if (step == Step::kFinishingShot) {
-    if (FinishingShot(g)) return GunfireResult::kFired;
-    step = Step::kGiveUp;
-  }
-  if (step == Step::kGiveUp && Chance(g, 10) < 1) return GunfireResult::kHandOver;
-  return FreeFire(g);
-}
-
-GunfireResult FreeFire(Game& g) {
-  const UsableCardList cards = UsableCards(g.state);
+// Free fire with the usable cards: the first of them at a random ship of the chosen seat.
+GunfireResult FreeFireWith(Game& g, const UsableCardList& cards) {
   if (cards.empty()) return GunfireResult::kHandOver;
   const int seat = FreeFireSeat(g);
   if (seat == 0) return GunfireResult::kHandOver;
   const int ship = RandomShip(g, seat);
   if (ship == 0) return GunfireResult::kHandOver;
   return FireAtShip(g, cards.front(), ship);
+}
+
+}  // namespace
+
+// Nothing changes the hand before a card is fired, so the usable cards are found once.
+GunfireResult ComputerGunfire(Game& g) {
+  GameState& state = g.state;
+  const int preferred = RankTargets(g, false);
+  if (preferred == 0) return GunfireResult::kHandOver;
+  state.PreferredTarget = preferred;
+  const UsableCardList cards = UsableCards(state);
+  Step step = GunfireEntry(g);
+  if (step == Step::kSquadronHunt) {
+    if (HuntSquadron(g, cards)) return GunfireResult::kFired;
+    step = Step::kFocus;
+  }
+  if (step == Step::kFocus) step = Focus(g);
+  if (step == Step::kFinishingShot) {
+    if (FinishingShot(g, cards)) return GunfireResult::kFired;
+    step = Step::kGiveUp;
+  }
+  if (step == Step::kGiveUp && Chance(g, 10) < 1) return GunfireResult::kHandOver;
+  return FreeFireWith(g, cards);
+}
+
+GunfireResult FreeFire(Game& g) {
+  return FreeFireWith(g, UsableCards(g.state));
 }
