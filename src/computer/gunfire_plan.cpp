@@ -25,8 +25,8 @@ double Chance(Game& g, int scale) {
   return g.random.Random() * scale;
 }
 
-// The gunfire cards CurrentPlayer holds and can fire, in GunfireOrder: a fixed list, since a
-// turn asks for it several times and a hand holds only a few of them.
+// The gunfire cards CurrentPlayer holds and can fire, in GunfireOrder: a fixed list on the
+// stack, room for every gunfire card, where a hand holds only a few.
 class UsableCardList {
  public:
   void Add(int card) { cards_[static_cast<std::size_t>(count_++)] = card; }
@@ -87,7 +87,7 @@ UsableCardList UsableCards(const GameState& state) {
 // The ships of `seat` that may be fired at, one bit a row: a carrier is protected while its
 // owner still has a gun ship afloat.
 std::uint64_t ShipsToFireAt(const GameState& state, int seat) {
-  const std::uint64_t held = state.Held.ships[static_cast<std::size_t>(seat)];
+  const std::uint64_t held = ShipBitsOf(state, seat);
   return GunShips(state, seat) > 0 ? held & ~kCarrierRows : held;
 }
 
@@ -95,7 +95,7 @@ std::uint64_t ShipsToFireAt(const GameState& state, int seat) {
 int SlotOf(const GameState& state, int ship) {
   const int owner = state.ShipTable[ship].Holder;
   const std::uint64_t up_to_ship = (std::uint64_t{2} << ship) - 1;
-  return std::popcount(state.Held.ships[static_cast<std::size_t>(owner)] & up_to_ship);
+  return std::popcount(ShipBitsOf(state, owner) & up_to_ship);
 }
 
 GunfireResult Fire(Game& g, int card, int target, int slot, int ship) {
