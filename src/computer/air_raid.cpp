@@ -1,5 +1,8 @@
 #include "computer/air_raid.h"
 
+#include <bit>
+#include <cstdint>
+
 #include "board/messages.h"
 #include "board/panels.h"
 #include "board/text.h"
@@ -26,8 +29,8 @@ struct RaidTarget {
 RaidTarget StrongestShip(const GameState& state, int t) {
   for (int v = 9; v >= 3; --v) {
     int slot = 0;
-    for (int s = 1; s <= kShipCount; ++s) {
-      if (state.ShipTable[s].Holder != t) continue;
+    for (std::uint64_t ships = ShipBitsOf(state, t); ships != 0; ships &= ships - 1) {
+      const int s = std::countr_zero(ships);
       ++slot;
       if (state.ShipTable[s].Value >= v) return {s, slot};
     }

@@ -1,5 +1,8 @@
 #include "computer/choices.h"
 
+#include <bit>
+#include <cstdint>
+
 #include "computer/ranking.h"
 #include "game/game.h"
 
@@ -47,24 +50,35 @@ bool SkipsFinishingStrike(Game& g) {
   return false;
 }
 
-bool HeldByAnotherSeat(const GameState& state, const Ship& ship) {
-  return ship.Holder >= 1 && ship.Holder <= state.PlayerCount && ship.Holder != state.CurrentPlayer;
+// The ships of the seats in play other than the computer's, one bit a row.
+std::uint64_t EnemyShips(const GameState& state) {
+  std::uint64_t ships = 0;
+  for (int o = 1; o <= state.PlayerCount; ++o) {
+    if (o != state.CurrentPlayer) ships |= ShipBitsOf(state, o);
+  }
+  return ships;
 }
 
 // The first enemy ship in row order that carries a hit and that the explosion sinks.
 int FinishingStrike(const GameState& state, int strength) {
-  for (int s = 1; s <= kShipCount; ++s) {
+  for (std::uint64_t ships = EnemyShips(state); ships != 0; ships &= ships - 1) {
+    const int s = std::countr_zero(ships);
     const Ship& ship = state.ShipTable[s];
-    if (HeldByAnotherSeat(state, ship) && ship.Value <= strength && ship.Hits >= 1) return s;
+    if (ship.Value <= strength && ship.Hits >= 1) return s;
   }
   return 0;
 }
 
 // The damaged enemy ship that stands last in ShipOrder.
 int LastDamagedInShipOrder(const GameState& state) {
+  std::uint64_t damaged = 0;
+  for (std::uint64_t ships = EnemyShips(state); ships != 0; ships &= ships - 1) {
+    const int s = std::countr_zero(ships);
+    if (state.ShipTable[s].Hits >= 1) damaged |= std::uint64_t{1} << s;
+  }
+  if (damaged == 0) return 0;
   for (int i = kShipCount; i >= 1; --i) {
-    const Ship& ship = state.ShipTable[state.ShipOrder[i]];
-    if (HeldByAnotherSeat(state, ship) && ship.Hits >= 1) return state.ShipOrder[i];
+    if (((damaged >> state.ShipOrder[i]) & 1) != 0) return state.ShipOrder[i];
   }
   return 0;
 }
@@ -104,9 +118,9 @@ void TorpedoShipChoice(Game& g) {
   // pass for any ship whose Strength and Value lie between 1 and 9.
   for (int relax = 0;; ++relax) {
     int slot = 0;
-    for (int s = 1; s <= kShipCount; ++s) {
+    for (std::uint64_t ships = ShipBitsOf(state, t); ships != 0; ships &= ships - 1) {
+      const int s = std::countr_zero(ships);
       const Ship& ship = state.ShipTable[s];
-      if (ship.Holder != t) continue;
       ++slot;
       const int column = TorpedoColumn(ship, temperament);
       const bool taken = WeakSearch(g) ? column < 2 + relax : column > 8 - relax;

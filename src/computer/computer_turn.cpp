@@ -1,5 +1,7 @@
 #include "computer/computer_turn.h"
 
+#include <bit>
+#include <cstdint>
 #include <optional>
 
 #include "board/buttons.h"
@@ -132,10 +134,8 @@ void PlayTorpedoCard(Game& g, bool allow_smoke, void (*attack)(Game&)) {
 // opening pass, a mine goes even to a seat that is mined already.
 StageEnd ForcedCardStage(Game& g) {
   GameState& state = g.state;
-  int card = kFirstForced;
-  while (card <= kLastForced && !Holds(state, card))
-    ++card;
-  if (card > kLastForced) return std::nullopt;
+  const int card = FirstCardHeld(state, state.CurrentPlayer, kFirstForced, kLastForced);
+  if (card == 0) return std::nullopt;
   state.PlayCard = card;
   if (card <= kLastMine) {
     RankTargets(g, false);
@@ -223,12 +223,10 @@ int RepairCardConsidered(Game& g) {
 
 // A badly damaged ship of the computer's that still carries a gunfire hit.
 bool HasShipWorthRepair(const GameState& state) {
-  for (int s = 1; s <= kShipCount; ++s) {
-    const Ship& ship = state.ShipTable[s];
-    if (ship.Holder == state.CurrentPlayer && ship.Strength - ship.Value > 2 && ship.Value < 5 &&
-        ship.Hits > 0) {
-      return true;
-    }
+  for (std::uint64_t ships = ShipBitsOf(state, state.CurrentPlayer); ships != 0;
+       ships &= ships - 1) {
+    const Ship& ship = state.ShipTable[std::countr_zero(ships)];
+    if (ship.Strength - ship.Value > 2 && ship.Value < 5 && ship.Hits > 0) return true;
   }
   return false;
 }

@@ -1,6 +1,10 @@
 #include "computer/gunfire_plan.h"
 
-#include <vector>
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <limits>
 
 #include "computer/ranking.h"
 #include "effects/gunfire.h"
@@ -9,7 +13,9 @@
 namespace {
 
 constexpr int kGunfireCards = 72;
-constexpr int kSunk = 9;
+// Ship rows 51 to 54, the carriers, one bit a row.
+constexpr std::uint64_t kCarrierRows =
+    ((std::uint64_t{1} << 55) - 1) & ~((std::uint64_t{1} << 51) - 1);
 
 // Where the plan goes on after the entry test, in the order the steps follow each other.
 enum class Step { kSquadronHunt, kFocus, kFinishingShot, kGiveUp, kFreeFire };
@@ -19,33 +25,77 @@ double Chance(Game& g, int scale) {
   return g.random.Random() * scale;
 }
 
-// The gunfire cards CurrentPlayer holds and can fire (an afloat ship of the card's gun type),
-// in GunfireOrder.
-std::vector<int> UsableCards(const GameState& state) {
-  const int p = state.CurrentPlayer;
-  const Player& player = state.PlayerTable[p];
-  std::vector<int> cards;
+// The gunfire cards CurrentPlayer holds and can fire, in GunfireOrder: a fixed list on the
+// stack, room for every gunfire card, where a hand holds only a few.
+class UsableCardList {
+ public:
+  void Add(int card) { cards_[static_cast<std::size_t>(count_++)] = card; }
+  bool empty() const { return count_ == 0; }
+  int front() const { return cards_[0]; }
+  const int* begin() const { return cards_.data(); }
+  const int* end() const { return cards_.data() + count_; }
+
+ private:
+  std::array<int, kGunfireCards> cards_;
+  int count_ = 0;
+};
+
+bool CanFire(const GameState& state, int card) {
+  const Player& player = state.PlayerTable[state.CurrentPlayer];
+  return player.TypeCount[GunTypeNeeded(state.CardTable[card].Code)] >= 1;
+}
+
+// The whole order walked: for a state whose GunfireOrder is not the one the tables load.
+void AddByScan(const GameState& state, UsableCardList& cards) {
   for (int k = 1; k <= kGunfireCards; ++k) {
     const int card = state.GunfireOrder[k];
-    const Card& row = state.CardTable[card];
-    if (row.Holder == p && player.TypeCount[GunTypeNeeded(row.Code)] >= 1) cards.push_back(card);
+    if (state.CardTable[card].Holder == state.CurrentPlayer && CanFire(state, card))
+      cards.Add(card);
+  }
+}
+
+// The hand's few gunfire cards marked at their positions in the order, one bit a position, and
+// read back in position order.
+void AddByPosition(const GameState& state, UsableCardList& cards) {
+  const auto& hand = state.Held.cards[static_cast<std::size_t>(state.CurrentPlayer)];
+  std::array<std::uint64_t, 2> positions{};
+  for (std::size_t word = 0; word < hand.size(); ++word) {
+    for (std::uint64_t bits = hand[word]; bits != 0; bits &= bits - 1) {
+      const int card = static_cast<int>(word) * 64 + std::countr_zero(bits);
+      if (card > kGunfireCards) break;
+      if (!CanFire(state, card)) continue;
+      const int position = kGunfirePosition[static_cast<std::size_t>(card)];
+      positions[static_cast<std::size_t>(position / 64)] |= std::uint64_t{1} << (position % 64);
+    }
+  }
+  for (std::size_t word = 0; word < positions.size(); ++word) {
+    for (std::uint64_t bits = positions[word]; bits != 0; bits &= bits - 1)
+      cards.Add(state.GunfireOrder[word * 64 + static_cast<std::size_t>(std::countr_zero(bits))]);
+  }
+}
+
+UsableCardList UsableCards(const GameState& state) {
+  UsableCardList cards;
+  if (HasLoadedGunfireOrder(state)) {
+    AddByPosition(state, cards);
+  } else {
+    AddByScan(state, cards);
   }
   return cards;
 }
 
-// A carrier cannot be fired at while its owner still has a gun ship afloat.
-bool IsProtectedCarrier(const GameState& state, int ship) {
-  return IsCarrierShip(ship) && GunShips(state, state.ShipTable[ship].Holder) > 0;
+// The ships of `seat` that may be fired at, one bit a row: a carrier is protected while its
+// owner still has a gun ship afloat.
+std::uint64_t ShipsToFireAt(const GameState& state, int seat) {
+  const std::uint64_t held = ShipBitsOf(state, seat);
+  return GunShips(state, seat) > 0 ? held & ~kCarrierRows : held;
 }
 
 // The ship's position among its owner's afloat ships in row order.
 int SlotOf(const GameState& state, int ship) {
   const int owner = state.ShipTable[ship].Holder;
-  int slot = 0;
-  for (int s = 1; s <= ship; ++s) {
-    if (state.ShipTable[s].Holder == owner) ++slot;
-  }
-  return slot;
+  const std::uint64_t up_to_ship = (std::uint64_t{2} << ship) - 1;
+  return std::popcount(ShipBitsOf(state, owner) & up_to_ship);
 }
 
 GunfireResult Fire(Game& g, int card, int target, int slot, int ship) {
@@ -100,7 +150,7 @@ int SquadronToHunt(Game& g) {
 
 // The first usable card fired at seat t's squadron: one that destroys it, or a weaker one
 // when the squadron sits far enough round the table after the firer; 0 when none.
-int SquadronShotCard(const GameState& state, int t, const std::vector<int>& cards) {
+int SquadronShotCard(const GameState& state, int t, const UsableCardList& cards) {
   const int n = state.PlayerCount;
   const int squadron = state.PlayerTable[t].Squadron;
   const int dist = (t + n - state.CurrentPlayer) % n;
@@ -112,12 +162,12 @@ int SquadronShotCard(const GameState& state, int t, const std::vector<int>& card
   return 0;
 }
 
-bool HuntSquadron(Game& g) {
+bool HuntSquadron(Game& g, const UsableCardList& cards) {
   const int t = SquadronToHunt(g);
   if (t == 0) return false;
   g.state.TargetPlayer = t;
   g.state.TargetSlot = 0;
-  const int card = SquadronShotCard(g.state, t, UsableCards(g.state));
+  const int card = SquadronShotCard(g.state, t, cards);
   if (card == 0) return false;
   Fire(g, card, t, 0, 0);
   return true;
@@ -137,30 +187,56 @@ Step Focus(Game& g) {
   return Step::kFinishingShot;
 }
 
-// Whether the card of damage d may finish off this ship.
-bool FinishingTarget(const GameState& state, int ship, int d) {
+// Whether a finishing shot may go to seat o's ships at all, whatever the card.
+bool FinishingSeat(const GameState& state, int o) {
   const int p = state.CurrentPlayer;
-  const Ship& target = state.ShipTable[ship];
-  const int o = target.Holder;
-  if (o == p || o == 0 || o == kSunk) return false;
-  if (IsProtectedCarrier(state, ship) || target.Value > d) return false;
-  if (state.PlayerTable[o].Smoke > 0) return false;
+  if (o == p || state.PlayerTable[o].Smoke > 0) return false;
   // A focused passive or middle computer keeps to its preferred seat; an aggressive one never.
   return state.FocusTarget != 1 || o == state.PreferredTarget ||
          state.PlayerTable[p].Temperament >= 2;
 }
 
+// The ships a finishing shot may sink but for their Value, one bit a row.
+std::uint64_t FinishingTargets(const GameState& state) {
+  std::uint64_t ships = 0;
+  for (int o = 1; o <= kMaxPlayers; ++o) {
+    if (FinishingSeat(state, o)) ships |= ShipsToFireAt(state, o);
+  }
+  return ships;
+}
+
+int LowestValue(const GameState& state, std::uint64_t ships) {
+  int lowest = std::numeric_limits<int>::max();
+  for (; ships != 0; ships &= ships - 1)
+    lowest = std::min(lowest, state.ShipTable[std::countr_zero(ships)].Value);
+  return lowest;
+}
+
+// The first of `ships` in ShipOrder that damage d sinks, or 0.
+int FirstSunkInShipOrder(const GameState& state, std::uint64_t ships, int d) {
+  std::uint64_t sunk = 0;
+  for (; ships != 0; ships &= ships - 1) {
+    const int s = std::countr_zero(ships);
+    if (state.ShipTable[s].Value <= d) sunk |= std::uint64_t{1} << s;
+  }
+  for (int k = 1; k <= kShipCount; ++k) {
+    const int ship = state.ShipOrder[k];
+    if (((sunk >> ship) & 1) != 0) return ship;
+  }
+  return 0;
+}
+
 // Cards come first, ships second: the first usable card that sinks any ship decides.
-bool FinishingShot(Game& g) {
+bool FinishingShot(Game& g, const UsableCardList& cards) {
   const GameState& state = g.state;
-  for (int card : UsableCards(state)) {
+  if (cards.empty()) return false;
+  const std::uint64_t targets = FinishingTargets(state);
+  const int lowest = LowestValue(state, targets);
+  for (int card : cards) {
     const int d = GunfireDamage(state.CardTable[card].Code);
-    for (int k = 1; k <= kShipCount; ++k) {
-      const int ship = state.ShipOrder[k];
-      if (!FinishingTarget(state, ship, d)) continue;
-      FireAtShip(g, card, ship);
-      return true;
-    }
+    if (d < lowest) continue;
+    FireAtShip(g, card, FirstSunkInShipOrder(state, targets, d));
+    return true;
   }
   return false;
 }
@@ -194,51 +270,50 @@ int FreeFireSeat(Game& g) {
   }
 }
 
-bool HasShipToFireAt(const GameState& state, int seat) {
-  for (int s = 1; s <= kShipCount; ++s) {
-    if (state.ShipTable[s].Holder == seat && !IsProtectedCarrier(state, s)) return true;
-  }
-  return false;
-}
-
 // A random ship of the seat that may be fired at, or 0 when it has none (the draw would
 // never end).
 int RandomShip(Game& g, int seat) {
-  const GameState& state = g.state;
-  if (!HasShipToFireAt(state, seat)) return 0;
+  const std::uint64_t ships = ShipsToFireAt(g.state, seat);
+  if (ships == 0) return 0;
   for (;;) {
     const int ship = static_cast<int>(Chance(g, kShipCount)) + 1;
-    if (state.ShipTable[ship].Holder == seat && !IsProtectedCarrier(state, ship)) return ship;
+    if (((ships >> ship) & 1) != 0) return ship;
   }
 }
 
-}  // namespace
-
-GunfireResult ComputerGunfire(Game& g) {
-  GameState& state = g.state;
-  const int preferred = RankTargets(g, false);
-  if (preferred == 0) return GunfireResult::kHandOver;
-  state.PreferredTarget = preferred;
-  Step step = GunfireEntry(g);
-  if (step == Step::kSquadronHunt) {
-    if (HuntSquadron(g)) return GunfireResult::kFired;
-    step = Step::kFocus;
-  }
-  if (step == Step::kFocus) step = Focus(g);
-  if (step == Step::kFinishingShot) {
-    if (FinishingShot(g)) return GunfireResult::kFired;
-    step = Step::kGiveUp;
-  }
-  if (step == Step::kGiveUp && Chance(g, 10) < 1) return GunfireResult::kHandOver;
-  return FreeFire(g);
-}
-
-GunfireResult FreeFire(Game& g) {
-  const std::vector<int> cards = UsableCards(g.state);
+// Free fire with the usable cards: the first of them at a random ship of the chosen seat.
+GunfireResult FreeFireWith(Game& g, const UsableCardList& cards) {
   if (cards.empty()) return GunfireResult::kHandOver;
   const int seat = FreeFireSeat(g);
   if (seat == 0) return GunfireResult::kHandOver;
   const int ship = RandomShip(g, seat);
   if (ship == 0) return GunfireResult::kHandOver;
   return FireAtShip(g, cards.front(), ship);
+}
+
+}  // namespace
+
+// Nothing changes the hand before a card is fired, so the usable cards are found once.
+GunfireResult ComputerGunfire(Game& g) {
+  GameState& state = g.state;
+  const int preferred = RankTargets(g, false);
+  if (preferred == 0) return GunfireResult::kHandOver;
+  state.PreferredTarget = preferred;
+  const UsableCardList cards = UsableCards(state);
+  Step step = GunfireEntry(g);
+  if (step == Step::kSquadronHunt) {
+    if (HuntSquadron(g, cards)) return GunfireResult::kFired;
+    step = Step::kFocus;
+  }
+  if (step == Step::kFocus) step = Focus(g);
+  if (step == Step::kFinishingShot) {
+    if (FinishingShot(g, cards)) return GunfireResult::kFired;
+    step = Step::kGiveUp;
+  }
+  if (step == Step::kGiveUp && Chance(g, 10) < 1) return GunfireResult::kHandOver;
+  return FreeFireWith(g, cards);
+}
+
+GunfireResult FreeFire(Game& g) {
+  return FreeFireWith(g, UsableCards(g.state));
 }

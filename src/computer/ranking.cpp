@@ -1,5 +1,6 @@
 #include "computer/ranking.h"
 
+#include <array>
 #include <string_view>
 
 #include "display/display_runtime.h"
@@ -15,9 +16,11 @@ constexpr int kFleetlessColour = 1;
 void ScoreTargets(Game& g) {
   GameState& state = g.state;
   const int weight = state.DeckCount / 8;
-  for (int p = 1; p <= state.PlayerCount; ++p) {
+  const auto& grudges = state.GrudgeTable[state.CurrentPlayer];
+  const int n = state.PlayerCount;
+  for (int p = 1; p <= n; ++p) {
     const Player& seat = state.PlayerTable[p];
-    const int grudge = state.GrudgeTable[state.CurrentPlayer][p];
+    const int grudge = grudges[p];
     const int noise = static_cast<int>(g.random.Random() * 15);
     state.RankScore[p] = seat.Points * 10 + (grudge + seat.FleetSize) * weight + noise;
   }
@@ -31,22 +34,27 @@ void ScoreByPoints(Game& g) {
   }
 }
 
-// Places the seats by falling score. A seat scoring below 0 is never placed; a rank that no
-// unplaced seat can fill keeps the seat it held after the previous ranking, which counts as
-// placed from then on, so a seat may stand at two ranks.
+// Places the seats by falling score, ties to the higher-numbered seat. A seat scoring below 0
+// is never placed; a rank that no seat fills keeps the seat it held after the previous
+// ranking, which counts as placed from then on, so a seat may stand at two ranks.
 void OrderRanks(GameState& state) {
-  for (int p = 1; p <= state.PlayerCount; ++p)
-    state.RankTaken[p] = 0;
-  for (int k = 1; k <= state.PlayerCount; ++k) {
-    int best = 0;
-    for (int p = 1; p <= state.PlayerCount; ++p) {
-      if (state.RankTaken[p] == 1) continue;
-      // Ties go to the higher-numbered seat: the comparison is >=.
-      if (state.RankScore[p] >= best) {
-        state.RankOrder[k] = p;
-        best = state.RankScore[p];
-      }
-    }
+  const int n = state.PlayerCount;
+  // Seat i + 1's score, a seat out of play below 0 like one that is never placed.
+  std::array<int, kMaxPlayers> scores;
+  for (int i = 0; i < kMaxPlayers; ++i)
+    scores[i] = i < n ? state.RankScore[i + 1] : -1;
+  // How many seats stand before each: a higher score, or the same one and a higher number.
+  // Every pair is compared without a branch, which the unpredictable scores would miss.
+  std::array<int, kMaxPlayers> ahead{};
+  for (int i = 0; i < kMaxPlayers; ++i) {
+    for (int j = 0; j < kMaxPlayers; ++j)
+      ahead[i] += (scores[j] > scores[i]) | ((scores[j] == scores[i]) & (j > i));
+  }
+  for (int i = 0; i < n; ++i) {
+    state.RankTaken[i + 1] = 0;
+    if (scores[i] >= 0) state.RankOrder[ahead[i] + 1] = i + 1;
+  }
+  for (int k = 1; k <= n; ++k) {
     // Seat 0 (nobody, left by an empty rank) has no mark to set.
     if (state.RankOrder[k] >= 1) state.RankTaken[state.RankOrder[k]] = 1;
   }

@@ -25,17 +25,6 @@ int SeatsInPlay(const GameState& state) {
   return std::clamp(state.PlayerCount, 0, kMaxPlayers);
 }
 
-// Slot k of `player` in a table whose rows carry a Holder: the k-th row held by that player.
-template <typename Row, std::size_t N>
-int RowInSlot(const std::array<Row, N>& table, int player, int slot) {
-  if (!IsSeat(player) || slot < 1) return 0;
-  int seen = 0;
-  for (int row = 1; row < static_cast<int>(N); ++row) {
-    if (table[row].Holder == player && ++seen == slot) return row;
-  }
-  return 0;
-}
-
 // The ships counted in the player's fleet: those held, but for a ship arriving into mines,
 // which stands in the band for its notice without ever being counted.
 int ShipsHeldBy(const GameState& state, int player, int type = 0) {
@@ -282,6 +271,14 @@ int AppendRows(std::uint64_t bits, int base, int* rows) {
   return count;
 }
 
+// The row of the `nth` set bit of `bits` (from 1, lowest first) offset by `base`, or 0 when
+// there are fewer: no table's row 0 is ever held.
+int RowOfSetBit(std::uint64_t bits, int nth, int base) {
+  for (int skip = 1; skip < nth && bits != 0; ++skip)
+    bits &= bits - 1;
+  return bits == 0 ? 0 : base + std::countr_zero(bits);
+}
+
 }  // namespace
 
 void SetShipHolder(GameState& state, int ship, int holder) {
@@ -314,6 +311,21 @@ int CardRowsHeldBy(const GameState& state, int player, std::array<int, kCardCoun
   return count + AppendRows(words[1], 64, rows.data() + count);
 }
 
+int FirstCardHeld(const GameState& state, int player, int first, int last) {
+  if (!IsHolderValue(player) || first > last) return 0;
+  const auto& words = state.Held.cards[static_cast<std::size_t>(player)];
+  for (int word = first / 64; word <= last / 64; ++word) {
+    const int base = word * 64;
+    // The bits of rows first..last that lie in this word.
+    const int low = std::max(first - base, 0);
+    const int high = std::min(last - base, 63);
+    const std::uint64_t span = (~std::uint64_t{0} >> (63 - high)) & (~std::uint64_t{0} << low);
+    const std::uint64_t held = words[static_cast<std::size_t>(word)] & span;
+    if (held != 0) return base + std::countr_zero(held);
+  }
+  return 0;
+}
+
 void SetLayoutValues(GameState& state) {
   const int players = state.PlayerCount;
   // Eight players would leave two rows a band, too few for it, so they keep three.
@@ -323,20 +335,22 @@ void SetLayoutValues(GameState& state) {
 }
 
 int ShipInSlot(const GameState& state, int player, int slot) {
-  return RowInSlot(state.ShipTable, player, slot);
+  if (!IsSeat(player) || slot < 1) return 0;
+  return RowOfSetBit(state.Held.ships[static_cast<std::size_t>(player)], slot, 0);
 }
 
 int CardInSlot(const GameState& state, int player, int slot) {
-  return RowInSlot(state.CardTable, player, slot);
+  if (!IsSeat(player) || slot < 1) return 0;
+  const auto& words = state.Held.cards[static_cast<std::size_t>(player)];
+  const int in_first_word = std::popcount(words[0]);
+  if (slot <= in_first_word) return RowOfSetBit(words[0], slot, 0);
+  return RowOfSetBit(words[1], slot - in_first_word, 64);
 }
 
 int HandSize(const GameState& state, int player) {
   if (!IsSeat(player)) return 0;
-  int size = 0;
-  for (int row = 1; row <= kCardCount; ++row) {
-    if (state.CardTable[row].Holder == player) ++size;
-  }
-  return size;
+  const auto& words = state.Held.cards[static_cast<std::size_t>(player)];
+  return std::popcount(words[0]) + std::popcount(words[1]);
 }
 
 int GunShips(const GameState& state, int player) {

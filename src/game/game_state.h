@@ -128,6 +128,14 @@ bool HeldRowsInStep(const GameState& state);
 // many there are.
 int ShipRowsHeldBy(const GameState& state, int player, std::array<int, kShipCount + 1>& rows);
 int CardRowsHeldBy(const GameState& state, int player, std::array<int, kCardCount + 1>& rows);
+// The ship rows `holder` holds, one bit a row (bit s: row s); none for a value outside 1-9.
+inline std::uint64_t ShipBitsOf(const GameState& state, int holder) {
+  return holder >= 1 && holder < HeldRows::kHolders
+             ? state.Held.ships[static_cast<std::size_t>(holder)]
+             : 0;
+}
+// The lowest card row from `first` to `last` that `player` holds, or 0.
+int FirstCardHeld(const GameState& state, int player, int first, int last);
 
 // Sets the layout values BandRows, BandOffset and HandRowOffset from PlayerCount.
 void SetLayoutValues(GameState& state);

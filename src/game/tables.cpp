@@ -1,5 +1,6 @@
 #include "game/tables.h"
 
+#include <algorithm>
 #include <cstddef>
 
 #include "game/game_state.h"
@@ -76,6 +77,13 @@ constexpr std::array<int, 72> kGunfireOrder = {
     33, 34, 35, 36, 69, 70, 47, 48, 49, 50, 51, 52, 59, 60, 61, 62, 63, 64, 37, 38, 71, 72, 65, 66,
 };
 
+constexpr std::array<int, 72 + 1> kGunfirePosition = [] {
+  std::array<int, 72 + 1> positions{};
+  for (std::size_t k = 0; k < kGunfireOrder.size(); ++k)
+    positions[static_cast<std::size_t>(kGunfireOrder[k])] = static_cast<int>(k) + 1;
+  return positions;
+}();
+
 constexpr std::array<int, kShipCount> kShipOrder = {
     35, 36, 46, 47, 48, 49, 50, 22, 23, 24, 32, 33, 34, 39, 40, 41, 42, 43,
     44, 45, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 29, 30, 31, 37, 38,
@@ -119,4 +127,8 @@ void LoadTables(GameState& state) {
   LoadOrder(kGunfireOrder, state.GunfireOrder);
   LoadOrder(kShipOrder, state.ShipOrder);
   state.LeadPlayer = 1;
+}
+
+bool HasLoadedGunfireOrder(const GameState& state) {
+  return std::equal(kGunfireOrder.begin(), kGunfireOrder.end(), state.GunfireOrder.begin() + 1);
 }

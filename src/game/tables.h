@@ -26,9 +26,13 @@ extern const std::array<ShipData, kShipCount> kShipData;
 extern const std::array<CardData, kCardCount> kCardData;
 extern const std::array<int, 72> kGunfireOrder;
 extern const std::array<int, kShipCount> kShipOrder;
+// Element c is where gunfire card c stands in kGunfireOrder, from 1; element 0 is unused.
+extern const std::array<int, 72 + 1> kGunfirePosition;
 
 // Fills the static columns and both orders, sets LeadPlayer to 1, touches nothing else.
 void LoadTables(GameState& state);
+// Whether the state's GunfireOrder is kGunfireOrder, as LoadTables sets it.
+bool HasLoadedGunfireOrder(const GameState& state);
 
 // Card-code queries.
 constexpr bool IsGunfireCode(int code) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "computer/plan_fixture.h"
@@ -230,6 +231,52 @@ TEST_F(GunfirePlanTest, TheFinishingShotTriesCardsFirstAndShipsSecond) {
   ExpectFiredAt(kDamage1, 2, 1, kNevada);
   EXPECT_EQ(S().ShipTable[kNevada].Holder, 9);
   EXPECT_EQ(S().ShipTable[kBismarck].Value, 3);
+}
+
+TEST_F(GunfirePlanTest, TheFirstCardThatSinksAnythingTakesTheFirstShipInShipOrderItSinks) {
+  // The damage-1 card sinks nothing. The damage-3 card sinks NEVADA (Value 2) and BISMARCK
+  // (Value 3): BISMARCK leads ShipOrder, so it is taken though NEVADA is the weaker ship.
+  Seats(4, 2)
+      .Ships(1, {kTexas})
+      .Cards(1, {kDamage3, kDamage1})
+      .Ships(2, {kNevada, kBismarck})
+      .Ships(3, {kTirpitz});
+  SetValue(kBismarck, 3);
+  SetValue(kNevada, 2);
+  SetValue(kTirpitz, 4);
+  Noise();
+  Randoms({0.0});
+  ASSERT_EQ(Run(ComputerGunfire), -1);
+  ExpectFiredAt(kDamage3, 2, 2, kBismarck);
+  EXPECT_EQ(S().ShipTable[kNevada].Value, 2);
+}
+
+struct OrderCase {
+  const char* name;
+  bool damage3_first;  // kDamage3 moved to the head of GunfireOrder, the others after it
+  int card;
+};
+
+TEST_F(GunfirePlanTest, TheFirstUsableCardFollowsTheStatesGunfireOrder) {
+  const OrderCase cases[] = {
+      {"the order the tables load", false, kDamage1},
+      {"an order changed in the state", true, kDamage3},
+  };
+  for (const OrderCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Reset();
+    Seats(4, 1).Ships(1, {kTexas}).Cards(1, {kTypeTwoCard, kDamage3, kDamage1}).Ships(2, {kNevada});
+    if (c.damage3_first) {
+      auto& order = S().GunfireOrder;
+      const auto damage3 = std::find(order.begin(), order.end(), kDamage3);
+      std::rotate(order.begin() + 1, damage3, damage3 + 1);
+    }
+    S().PreferredTarget = 2;
+    S().FocusTarget = 0;
+    Randoms({0.0, RowDraw(kNevada)});
+    ASSERT_EQ(Run(FreeFire), -1);
+    ExpectFiredAt(c.card, 2, 1, kNevada);
+  }
 }
 
 TEST_F(GunfirePlanTest, AProtectedCarrierIsNoFinishingShot) {

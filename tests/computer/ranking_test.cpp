@@ -3,9 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <initializer_list>
 #include <optional>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "support/state_builder.h"
 #include "support/test_game.h"
@@ -26,7 +27,7 @@ class RankingTest : public testing::Test {
 
   // One seat for each of `points`, the ranking seat 1 without ships and every other seat with
   // two; seven cards left, so only points and noise count, and every noise draw queued as 0.
-  void Seats(std::initializer_list<int> points) {
+  void Seats(const std::vector<int>& points) {
     const int players = static_cast<int>(points.size());
     StateBuilder b(S(), players);
     int p = 1;
@@ -129,6 +130,48 @@ TEST_F(RankingTest, ARankNoSeatCanFillKeepsTheLastRankingsSeat) {
   EXPECT_EQ(RankTargets(T().game, false), 0);
   EXPECT_EQ(S().RankOrder, (Order{0, 3, 1, 0, 0}));
   EXPECT_EQ(S().TargetPlayer, 0);
+}
+
+// The ranking as the rules tell it: rank by rank, the unplaced seat of the highest score from
+// 0 up, the later seat on a tie; a rank nobody fills keeps its seat and marks it placed.
+void ModelRanks(const GameState& state, Order& order, Order& taken) {
+  const int n = state.PlayerCount;
+  for (int p = 1; p <= n; ++p)
+    taken[p] = 0;
+  for (int k = 1; k <= n; ++k) {
+    int best = 0;
+    for (int p = 1; p <= n; ++p) {
+      if (taken[p] == 0 && state.RankScore[p] >= best) {
+        order[k] = p;
+        best = state.RankScore[p];
+      }
+    }
+    if (order[k] >= 1) taken[order[k]] = 1;
+  }
+}
+
+TEST_F(RankingTest, TheOrderAndThePlacedMarksFollowTheRankByRankChoiceForAnyScores) {
+  // Few distinct points give many ties, negative ones unplaced seats, and the earlier
+  // ranking's order is any seat or nobody.
+  std::mt19937 random(7);
+  for (int round = 0; round < 300; ++round) {
+    const int players = 4 + static_cast<int>(random() % 5);
+    std::vector<int> points;
+    for (int p = 0; p < players; ++p)
+      points.push_back(static_cast<int>(random() % 5) - 2);
+    Reset();
+    Seats(points);
+    for (int k = 1; k <= players; ++k)
+      S().RankOrder[k] = static_cast<int>(random() % static_cast<unsigned>(players + 1));
+    Order order = S().RankOrder, taken{};
+    for (int p = 1; p <= players; ++p)
+      S().RankScore[p] = points[static_cast<std::size_t>(p - 1)] * 10;
+    ModelRanks(S(), order, taken);
+    RankTargets(T().game, false);
+    SCOPED_TRACE(testing::Message() << "round " << round);
+    EXPECT_EQ(S().RankOrder, order);
+    EXPECT_EQ(S().RankTaken, taken);
+  }
 }
 
 struct ChoiceCase {

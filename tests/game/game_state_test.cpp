@@ -347,6 +347,47 @@ TEST(Slots, CountInAscendingRowOrder) {
   }
 }
 
+TEST(Slots, CountAcrossTheWordsOfTheHeldRows) {
+  // Card rows on either side of 64 stand in the two words of the index; row 64 is its own
+  // word's first bit.
+  GameState state;
+  for (int card : {108, 65, 64, 63})
+    SetCardHolder(state, card, 2);
+  for (int ship : {54, 1})
+    SetShipHolder(state, ship, 2);
+  const int cards[] = {0, 63, 64, 65, 108, 0};
+  for (int slot = 1; slot <= 5; ++slot)
+    EXPECT_EQ(CardInSlot(state, 2, slot), cards[slot]) << slot;
+  EXPECT_EQ(HandSize(state, 2), 4);
+  EXPECT_EQ(ShipInSlot(state, 2, 1), 1);
+  EXPECT_EQ(ShipInSlot(state, 2, 2), 54);
+  EXPECT_EQ(ShipInSlot(state, 2, 3), 0);
+  SetCardHolder(state, 64, 9);
+  EXPECT_EQ(CardInSlot(state, 2, 2), 65);
+  EXPECT_EQ(HandSize(state, 2), 3);
+}
+
+struct FirstHeldCase {
+  int first, last, card;
+};
+
+TEST(FirstCardHeld, TakesTheLowestHeldRowInsideTheRangeOnly) {
+  // Seat 4 holds rows 2, 63, 64, 90 and 108; seat 5 holds 87, which seat 4's ranges never see.
+  GameState state;
+  for (int card : {108, 90, 64, 63, 2})
+    SetCardHolder(state, card, 4);
+  SetCardHolder(state, 87, 5);
+  const FirstHeldCase cases[] = {
+      {87, 108, 90}, {1, 108, 2},  {3, 63, 63},    {3, 62, 0},      {64, 64, 64},
+      {65, 89, 0},   {60, 70, 63}, {91, 108, 108}, {108, 108, 108}, {90, 87, 0},
+  };
+  for (const FirstHeldCase& c : cases)
+    EXPECT_EQ(FirstCardHeld(state, 4, c.first, c.last), c.card) << c.first << " to " << c.last;
+  EXPECT_EQ(FirstCardHeld(state, 5, 1, 108), 87);
+  for (int player : {0, 10, -1})
+    EXPECT_EQ(FirstCardHeld(state, player, 1, 108), 0) << player;
+}
+
 TEST(HeldRows, FollowEveryHolderChangeInTableOrder) {
   GameState state;
   EXPECT_TRUE(HeldRowsInStep(state));
