@@ -221,6 +221,24 @@ void DrawFleetLines(Game& g, int p, const int* ships, int count) {
   g.screen.MoveTextCursor(9 * count - 8, mark_row);
 }
 
+bool HasThreeDigits(int code) {
+  return code >= kFirstThreeDigitCode && code <= kLastThreeDigitCode;
+}
+
+std::string_view ThreeDigitLabel(int code) {
+  const auto& label = kThreeDigitLabels[static_cast<std::size_t>(code - kFirstThreeDigitCode)];
+  return {label.data(), label.size()};
+}
+
+void PutGunfireLabel(int code, int col, AsciiLine& line) {
+  line.Put(col, HasThreeDigits(code) ? ThreeDigitLabel(code) : GunfireLabel(code).Text());
+}
+
+int GunfireLabelCells(int code) {
+  return static_cast<int>(HasThreeDigits(code) ? ThreeDigitLabel(code).size()
+                                               : GunfireLabel(code).Text().size());
+}
+
 // What the hand line of a face-up hand or a face-down one shows in ASCII: the gunfire
 // labels, or the slot numbers. Cards with names are printed after it.
 void ComposeHandLine(const GameState& state, const int* cards, int count, AsciiLine& line) {
@@ -230,8 +248,7 @@ void ComposeHandLine(const GameState& state, const int* cards, int count, AsciiL
       const std::array<char, 3> number = {' ', static_cast<char>('0' + slot), ' '};
       line.Put(col, std::string_view(number.data(), number.size()));
     } else if (cards[slot - 1] <= 72) {
-      const GunfireLabel label(state.CardTable[cards[slot - 1]].Code);
-      line.Put(col - 1, label.Text());
+      PutGunfireLabel(state.CardTable[cards[slot - 1]].Code, col - 1, line);
     }
   }
 }
@@ -301,16 +318,15 @@ void DrawCardPanel(Game& g) {
   // Where the last slot's label leaves the cursor when no name follows it.
   const int last = cards[static_cast<std::size_t>(count - 1)];
   if (names_only_for_others && last <= 72) {
-    const int label_cells =
-        static_cast<int>(GunfireLabel(state.CardTable[last].Code).Text().size());
-    g.screen.MoveTextCursor(9 * count - 8 + label_cells, ascii_row);
+    g.screen.MoveTextCursor(9 * count - 8 + GunfireLabelCells(state.CardTable[last].Code),
+                            ascii_row);
   }
 }
 
 GunfireLabel::GunfireLabel(int code) {
   // Every gunfire card's code has three digits: a two-digit class and a one-digit damage.
-  if (code >= kFirstThreeDigitCode && code <= kLastThreeDigitCode) {
-    const auto& label = kThreeDigitLabels[static_cast<std::size_t>(code - kFirstThreeDigitCode)];
+  if (HasThreeDigits(code)) {
+    const std::string_view label = ThreeDigitLabel(code);
     std::copy(label.begin(), label.end(), text_.begin());
     size_ = label.size();
     return;
