@@ -105,8 +105,7 @@ void DrawWideBackButton(Game& g) {
 
 void ClearTargetFrames(Game& g) {
   RemoveButton(g, 520, 370, 630, 404);
-  for (int row = 16; row <= 18; ++row)
-    BlanksAt(g, 68, row, 12);
+  BlanksOnRows(g, 68, 16, 18, 12);
   for (int r = 1; r <= g.state.PlayerCount; ++r) {
     for (int k = 1; k <= 7; ++k)
       WithdrawShipFrame(g, r, k);

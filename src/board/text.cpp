@@ -19,3 +19,7 @@ void BlanksAt(Game& g, int col, int row, int n) {
   g.screen.MoveTextCursor(col, row);
   g.screen.Blanks(n);
 }
+
+void BlanksOnRows(Game& g, int col, int first_row, int last_row, int n) {
+  g.screen.BlankRows(col, first_row, last_row, n);
+}

@@ -11,3 +11,5 @@ void PrintAt(Game& g, int col, int row, int colour, std::string_view text);
 void PrintNumberAt(Game& g, int col, int row, int colour, int value);
 // n blanks from cell (col, row); the text colour is not changed.
 void BlanksAt(Game& g, int col, int row, int n);
+// BlanksAt for each row first_row..last_row.
+void BlanksOnRows(Game& g, int col, int first_row, int last_row, int n);

@@ -315,6 +315,23 @@ void Runtime::BlanksPastRow(int n) {
   MaybePump();
 }
 
+void Runtime::BlankRows(int col, int first_row, int last_row, int n) {
+  if (first_row > last_row) return;
+  MoveTextCursor(col, first_row);
+  MoveTextCursor(col, last_row);
+  if (n <= 0 || n > kTextColumns - col) {
+    for (int row = first_row; row <= last_row; ++row) {
+      MoveTextCursor(col, row);
+      Blanks(n);
+    }
+    return;
+  }
+  for (int row = first_row; row <= last_row; ++row)
+    board_.BlankSpan(col, row, n);
+  cursor_col_ = col + n;
+  MaybePump();
+}
+
 std::string Runtime::NumberText(int x) {
   if (x < 0) return std::to_string(x);
   std::string text(1, ' ');

@@ -81,6 +81,10 @@ class Runtime {
     }
     BlanksPastRow(n);
   }
+  // n blanks from column col of each row first_row..last_row, as MoveTextCursor and Blanks
+  // row by row would leave the board and the cursor; a block of the status column is
+  // cleared this way on every turn.
+  void BlankRows(int col, int first_row, int last_row, int n);
   // Sign cell and digits: 4 gives " 4", -3 gives "-3".
   static std::string NumberText(int x);
 

@@ -14,8 +14,7 @@ constexpr int kTorpedoBoatFamily = 2;
 
 // No turn is open yet, so the status column is cleared and shows whose card this is.
 void ShowCardOwner(Game& g) {
-  for (int row = 8; row <= 22; ++row)
-    BlanksAt(g, 65, row, 13);
+  BlanksOnRows(g, 65, 8, 22, 13);
   PrintAt(g, 70, 3, 6, "PLAYER");
   PrintNumberAt(g, 72, 5, 4, g.state.CurrentPlayer);
   g.screen.MoveTextCursor(68, 11);

@@ -40,8 +40,7 @@ bool SomePersonInBattle(const GameState& state) {
 // The opening clears 12 cells of each status row, the close all 15.
 void ClearStatusCells(Game& g) {
   BlanksAt(g, 66, 5, 5);
-  for (int row = kFirstStatusRow; row <= kLastStatusRow; ++row)
-    BlanksAt(g, 65, row, 12);
+  BlanksOnRows(g, 65, kFirstStatusRow, kLastStatusRow, 12);
   BlanksAt(g, 75, 10, 4);
 }
 
@@ -137,8 +136,7 @@ void CloseTurn(Game& g, CloseEntry entry) {
     DrawPoints(g, p);
     state.AirAttackDone = 0;
   }
-  for (int row = kFirstStatusRow; row <= kLastStatusRow; ++row)
-    BlanksAt(g, 65, row, 15);
+  BlanksOnRows(g, 65, kFirstStatusRow, kLastStatusRow, 15);
   if (state.OpenMode == 2) {
     state.OpenMode = 0;
     DrawCardPanel(g);

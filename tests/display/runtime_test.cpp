@@ -121,6 +121,38 @@ TEST_F(RuntimeTest, TextUsesTheCurrentColourAndBlanksEraseIt) {
   EXPECT_EQ(screen.CursorRow(), 23);
 }
 
+// Blanks for a block of rows leave the board and the cursor as blanks row by row do, halves
+// of full-width characters at the block's edges and blocks too wide for their rows included.
+TEST(BlankRowsTest, LeavesWhatBlanksRowByRowLeave) {
+  const struct {
+    int col, first_row, last_row, n;
+  } cases[] = {{65, 8, 22, 15}, {66, 3, 5, 4},  {0, 0, 23, 80}, {78, 20, 21, 5},
+               {10, 4, 4, 0},   {10, 4, 6, -3}, {5, 7, 6, 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << c.col << " " << c.first_row << "-" << c.last_row << " " << c.n);
+    HeadlessScreen block, rows;
+    for (HeadlessScreen* s : {&block, &rows}) {
+      s->screen.SetTextColour(5);
+      for (int row = 0; row < 24; ++row) {
+        s->screen.MoveTextCursor(row % 2, row);
+        s->screen.PrintText(
+            "撃沈撃沈撃沈撃沈撃沈撃沈撃沈撃沈撃沈撃沈撃沈撃沈撃沈撃沈撃沈撃沈撃沈撃沈撃沈");
+      }
+      s->screen.MoveTextCursor(1, 1);
+    }
+    block.screen.BlankRows(c.col, c.first_row, c.last_row, c.n);
+    for (int row = c.first_row; row <= c.last_row; ++row) {
+      rows.screen.MoveTextCursor(c.col, row);
+      rows.screen.Blanks(c.n);
+    }
+    EXPECT_EQ(TextDump(block.screen.Board()), TextDump(rows.screen.Board()));
+    EXPECT_EQ(ColourDump(block.screen.Board()), ColourDump(rows.screen.Board()));
+    EXPECT_EQ(block.screen.CursorColumn(), rows.screen.CursorColumn());
+    EXPECT_EQ(block.screen.CursorRow(), rows.screen.CursorRow());
+  }
+}
+
 // --- graphics -------------------------------------------------------------------------------
 
 TEST_F(RuntimeTest, DrawBoxIncludesCornersAndNormalisesReversedCorners) {
