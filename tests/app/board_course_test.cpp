@@ -51,17 +51,6 @@ struct Table {
   std::int64_t seed;
 };
 
-SetupAnswers Answers(int players, std::vector<bool> persons, int level, int open_mode,
-                     int message_time) {
-  SetupAnswers answers;
-  answers.players = players;
-  answers.persons = std::move(persons);
-  answers.temperament_level = level;
-  answers.open_mode = open_mode;
-  answers.message_time = message_time;
-  return answers;
-}
-
 // The board's course of one game, played by the driver where persons sit.
 std::uint64_t CourseOf(const Table& table) {
   GameDriver::Policy policy;
@@ -86,14 +75,14 @@ std::uint64_t CourseOf(const Table& table) {
 TEST(BoardCourse, WholeGamesDrawWhatTheyDrewBefore) {
   const std::vector<bool> computers(8, false);
   const Table tables[] = {
-      {Answers(8, computers, 5, 0, 0), 1},
-      {Answers(4, {false, false, false, false}, 1, 0, 0), 2},
-      {Answers(5, {false, false, false, false, false}, 9, 0, 1), 3},
-      {Answers(7, {false, false, false, false, false, false, false}, 3, 0, 0), 4},
-      {Answers(6, {false, true, false, false, true, false}, 5, 0, 9), 5},
-      {Answers(5, {}, 9, 1, 0), 6},
-      {Answers(8, {true, false, false, true, false, false, true, false}, 1, 2, 1), 7},
-      {Answers(4, {true, true, false, true}, 3, 0, 0), 8},
+      {TableAnswers(8, computers, 5, 0, 0), 1},
+      {TableAnswers(4, {false, false, false, false}, 1, 0, 0), 2},
+      {TableAnswers(5, {false, false, false, false, false}, 9, 0, 1), 3},
+      {TableAnswers(7, {false, false, false, false, false, false, false}, 3, 0, 0), 4},
+      {TableAnswers(6, {false, true, false, false, true, false}, 5, 0, 9), 5},
+      {TableAnswers(5, {}, 9, 1, 0), 6},
+      {TableAnswers(8, {true, false, false, true, false, false, true, false}, 1, 2, 1), 7},
+      {TableAnswers(4, {true, true, false, true}, 3, 0, 0), 8},
   };
   std::uint64_t folded = 0;
   std::ostringstream each;

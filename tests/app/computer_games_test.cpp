@@ -89,30 +89,19 @@ std::vector<Table> ComputerTables() {
 INSTANTIATE_TEST_SUITE_P(ComputersOnly, ComputerGamesTest, testing::ValuesIn(ComputerTables()),
                          TableName);
 
-SetupAnswers Mixed(int players, std::vector<bool> persons, int level, int open_mode,
-                   int message_time) {
-  SetupAnswers answers;
-  answers.players = players;
-  answers.persons = std::move(persons);
-  answers.temperament_level = level;
-  answers.open_mode = open_mode;
-  answers.message_time = message_time;
-  return answers;
-}
-
 INSTANTIATE_TEST_SUITE_P(
     Mixed, ComputerGamesTest,
-    testing::Values(Table{"closed, notices wait",
-                          Mixed(6, {false, true, false, false, true, false}, 5, 0, 9), 7},
-                    Table{"open, last seat a person", Mixed(5, {}, 9, 1, 0), 8},
-                    Table{"ranking display",
-                          Mixed(8, {true, false, false, true, false, false, true, false}, 1, 2, 1),
-                          9},
-                    Table{"one computer", Mixed(4, {true, true, false, true}, 3, 0, 0), 10},
-                    // Computers only, with notices that wait: F1 at a notice hands seats to persons
-                    // and back, and the driver plays them from their next decision on.
-                    Table{"F1 takes seats over",
-                          Mixed(5, {false, false, false, false, false}, 5, 0, 9), 11, true}),
+    testing::Values(
+        Table{"closed, notices wait",
+              TableAnswers(6, {false, true, false, false, true, false}, 5, 0, 9), 7},
+        Table{"open, last seat a person", TableAnswers(5, {}, 9, 1, 0), 8},
+        Table{"ranking display",
+              TableAnswers(8, {true, false, false, true, false, false, true, false}, 1, 2, 1), 9},
+        Table{"one computer", TableAnswers(4, {true, true, false, true}, 3, 0, 0), 10},
+        // Computers only, with notices that wait: F1 at a notice hands seats to persons
+        // and back, and the driver plays them from their next decision on.
+        Table{"F1 takes seats over", TableAnswers(5, {false, false, false, false, false}, 5, 0, 9),
+              11, true}),
     TableName);
 
 }  // namespace

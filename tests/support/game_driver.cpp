@@ -300,3 +300,14 @@ std::vector<InputEvent> AllPersonSetup(int players, int message_time, int starti
   answers.starting_points = starting_points;
   return SetupEvents(answers);
 }
+
+SetupAnswers TableAnswers(int players, std::vector<bool> persons, int level, int open_mode,
+                          int message_time) {
+  SetupAnswers answers;
+  answers.players = players;
+  answers.persons = std::move(persons);
+  answers.temperament_level = level;
+  answers.open_mode = open_mode;
+  answers.message_time = message_time;
+  return answers;
+}

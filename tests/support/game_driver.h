@@ -19,6 +19,10 @@
 #include "display/backend.h"
 #include "game/game.h"
 
+// The setup's answers for a table of seats: persons[p - 1] tells whether seat p is a person.
+SetupAnswers TableAnswers(int players, std::vector<bool> persons, int level, int open_mode,
+                          int message_time);
+
 enum class Prompt {
   kSetup,
   kAirOffer,
