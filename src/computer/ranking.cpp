@@ -48,7 +48,8 @@ void OrderRanks(GameState& state) {
   std::array<int, kMaxPlayers> ahead{};
   for (int i = 0; i < kMaxPlayers; ++i) {
     for (int j = 0; j < kMaxPlayers; ++j)
-      ahead[i] += (scores[j] > scores[i]) | ((scores[j] == scores[i]) & (j > i));
+      ahead[i] += static_cast<int>(scores[j] > scores[i]) |
+                  (static_cast<int>(scores[j] == scores[i]) & static_cast<int>(j > i));
   }
   for (int i = 0; i < n; ++i) {
     state.RankTaken[i + 1] = 0;
