@@ -137,7 +137,12 @@ GameRecord SimulateGame(const SimulationSettings& settings, std::int64_t seed) {
   observers.Add(statistics);
   if (settings.check) observers.Add(check);
   if (settings.signature) observers.Add(signature);
-  Game g{GameState{}, screen, random, &observers};
+  // The statistics alone are told directly: through the list every operation would cost a
+  // second call and its loop.
+  const bool statistics_alone = !settings.check && !settings.signature;
+  GameObserver* const observer =
+      statistics_alone ? static_cast<GameObserver*>(&statistics) : &observers;
+  Game g{GameState{}, screen, random, observer};
   const std::string game = "seed " + std::to_string(seed) + ": ";
   try {
     ProgramFlow(g, seed);

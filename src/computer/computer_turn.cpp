@@ -1,5 +1,6 @@
 #include "computer/computer_turn.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <optional>
@@ -53,6 +54,19 @@ bool Holds(const GameState& state, int card) {
   return state.CardTable[card].Holder == state.CurrentPlayer;
 }
 
+// The cards CurrentPlayer holds among rows first to last, all in the hand's second word (rows
+// 64 to 127): bit r - 64 for row r. A stage walks these few instead of testing every row.
+std::uint64_t HeldAmong(const GameState& state, int first, int last) {
+  const std::uint64_t word = state.Held.cards[static_cast<std::size_t>(state.CurrentPlayer)][1];
+  const std::uint64_t span =
+      (~std::uint64_t{0} >> (127 - last)) & (~std::uint64_t{0} << (first - 64));
+  return word & span;
+}
+
+int LowestRow(std::uint64_t held) {
+  return 64 + std::countr_zero(held);
+}
+
 const Player& Me(const GameState& state) {
   return state.PlayerTable[state.CurrentPlayer];
 }
@@ -69,20 +83,19 @@ CloseEntry PlayOwnFleetCard(Game& g, int card, void (*effect)(Game&)) {
   return CloseEntry::kCard;
 }
 
+// A seat's points as the standing counts them: 10 less without ships.
+int StandingPoints(const Player& seat) {
+  return seat.Points - (seat.FleetSize < 1 ? 10 : 0);
+}
+
 // The standing: the best score among all seats, the computer's own included, where a seat
 // without ships counts 10 less (it loses them at the battle end); and whether the computer is
 // within four points of it.
 void FindStanding(GameState& state) {
   const Player& first = state.PlayerTable[1];
-  int top = first.Points - (first.FleetSize < 1 ? 10 : 0);
-  for (int q = 2; q <= state.PlayerCount; ++q) {
-    const Player& seat = state.PlayerTable[q];
-    if (seat.FleetSize > 0) {
-      if (seat.Points > top) top = seat.Points;
-    } else if (seat.Points > top + 10) {
-      top = seat.Points - 10;
-    }
-  }
+  int top = StandingPoints(first);
+  for (int q = 2; q <= state.PlayerCount; ++q)
+    top = std::max(top, StandingPoints(state.PlayerTable[q]));
   state.TopScore = top;
   state.NearTop = top < Me(state).Points + 5 ? 1 : 0;
 }
@@ -166,8 +179,9 @@ bool SmokesAgainst(Game& g, int c) {
 // Each smoke card held is weighed against every other seat in seat order.
 StageEnd SmokeStage(Game& g) {
   const GameState& state = g.state;
-  for (int card = kFirstSmoke; card <= kLastSmoke; ++card) {
-    if (!Holds(state, card)) continue;
+  for (std::uint64_t held = HeldAmong(state, kFirstSmoke, kLastSmoke); held != 0;
+       held &= held - 1) {
+    const int card = LowestRow(held);
     for (int c = 1; c <= state.PlayerCount; ++c) {
       if (c != state.CurrentPlayer && SmokesAgainst(g, c)) {
         return PlayOwnFleetCard(g, card, LaySmoke);
@@ -181,9 +195,10 @@ StageEnd SmokeStage(Game& g) {
 StageEnd MinesweeperStage(Game& g) {
   const GameState& state = g.state;
   const int mines = Me(state).Mines;
-  for (int card = kFirstMinesweeper; card <= kLastMinesweeper; ++card) {
-    if (Holds(state, card) && (mines > 1 || (mines > 0 && Chance(g) * 10 > 5))) {
-      return PlayOwnFleetCard(g, card, SweepMines);
+  for (std::uint64_t held = HeldAmong(state, kFirstMinesweeper, kLastMinesweeper); held != 0;
+       held &= held - 1) {
+    if (mines > 1 || (mines > 0 && Chance(g) * 10 > 5)) {
+      return PlayOwnFleetCard(g, LowestRow(held), SweepMines);
     }
   }
   return std::nullopt;
@@ -205,18 +220,18 @@ bool LaunchesSquadron(Game& g) {
 }
 
 StageEnd SquadronStage(Game& g) {
-  for (int card = kFirstSquadronCard; card <= kLastSquadronCard; ++card) {
-    if (Holds(g.state, card) && LaunchesSquadron(g)) {
-      return PlayOwnFleetCard(g, card, LaunchSquadron);
-    }
+  for (std::uint64_t held = HeldAmong(g.state, kFirstSquadronCard, kLastSquadronCard); held != 0;
+       held &= held - 1) {
+    if (LaunchesSquadron(g)) return PlayOwnFleetCard(g, LowestRow(held), LaunchSquadron);
   }
   return std::nullopt;
 }
 
 // The first repair card held that passes its 4-in-10 chance, or 0.
 int RepairCardConsidered(Game& g) {
-  for (int card = kFirstRepair; card <= kLastRepair; ++card) {
-    if (Holds(g.state, card) && Chance(g) * 10 < 4) return card;
+  for (std::uint64_t held = HeldAmong(g.state, kFirstRepair, kLastRepair); held != 0;
+       held &= held - 1) {
+    if (Chance(g) * 10 < 4) return LowestRow(held);
   }
   return 0;
 }

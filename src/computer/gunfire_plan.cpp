@@ -13,6 +13,9 @@
 namespace {
 
 constexpr int kGunfireCards = 72;
+// Card rows 1 to 72, the gunfire cards, in the two words of a hand's rows.
+constexpr std::array<std::uint64_t, 2> kGunfireRows = {
+    ~std::uint64_t{0}, (std::uint64_t{1} << (kGunfireCards - 63)) - 1};
 // Ship rows 51 to 54, the carriers, one bit a row.
 constexpr std::uint64_t kCarrierRows =
     ((std::uint64_t{1} << 55) - 1) & ~((std::uint64_t{1} << 51) - 1);
@@ -55,17 +58,18 @@ void AddByScan(const GameState& state, UsableCardList& cards) {
 }
 
 // The hand's few gunfire cards marked at their positions in the order, one bit a position, and
-// read back in position order.
+// read back in position order. A card is marked, or not, without a branch: whether it can be
+// fired follows no pattern a predictor could learn.
 void AddByPosition(const GameState& state, UsableCardList& cards) {
   const auto& hand = state.Held.cards[static_cast<std::size_t>(state.CurrentPlayer)];
+  const auto& types = state.PlayerTable[state.CurrentPlayer].TypeCount;
   std::array<std::uint64_t, 2> positions{};
   for (std::size_t word = 0; word < hand.size(); ++word) {
-    for (std::uint64_t bits = hand[word]; bits != 0; bits &= bits - 1) {
+    for (std::uint64_t bits = hand[word] & kGunfireRows[word]; bits != 0; bits &= bits - 1) {
       const int card = static_cast<int>(word) * 64 + std::countr_zero(bits);
-      if (card > kGunfireCards) break;
-      if (!CanFire(state, card)) continue;
+      const std::uint64_t usable = types[GunTypeNeeded(state.CardTable[card].Code)] >= 1 ? 1 : 0;
       const int position = kGunfirePosition[static_cast<std::size_t>(card)];
-      positions[static_cast<std::size_t>(position / 64)] |= std::uint64_t{1} << (position % 64);
+      positions[static_cast<std::size_t>(position / 64)] |= usable << (position % 64);
     }
   }
   for (std::size_t word = 0; word < positions.size(); ++word) {
