@@ -31,6 +31,18 @@ class GunfirePlanTest : public PlanTest {
     ExpectAllDrawsUsed();
     ExpectInvariantsAfterClose();
   }
+  // TEXAS with a damage-3 and a damage-1 card against seat 2's NEVADA and BISMARCK (Value 3)
+  // and seat 3's TIRPITZ.
+  void DamageOneAndThreeAtBismarckAndNevada(int nevada, int tirpitz) {
+    Seats(4, 2)
+        .Ships(1, {kTexas})
+        .Cards(1, {kDamage3, kDamage1})
+        .Ships(2, {kNevada, kBismarck})
+        .Ships(3, {kTirpitz});
+    SetValue(kBismarck, 3);
+    SetValue(kNevada, nevada);
+    SetValue(kTirpitz, tirpitz);
+  }
   void ExpectHandedOver() {
     EXPECT_EQ(result_, GunfireResult::kHandOver);
     ExpectAllDrawsUsed();
@@ -216,14 +228,7 @@ TEST_F(GunfirePlanTest, FocusKeepsAPassiveOrMiddleFinishingShotToThePreferredSea
 TEST_F(GunfirePlanTest, TheFinishingShotTriesCardsFirstAndShipsSecond) {
   // BISMARCK (Value 3) leads ShipOrder and the damage-3 card could sink it, but damage-1
   // cards come first in GunfireOrder and NEVADA (Value 1) is theirs. TIRPITZ is under smoke.
-  Seats(4, 2)
-      .Ships(1, {kTexas})
-      .Cards(1, {kDamage3, kDamage1})
-      .Ships(2, {kNevada, kBismarck})
-      .Ships(3, {kTirpitz});
-  SetValue(kBismarck, 3);
-  SetValue(kNevada, 1);
-  SetValue(kTirpitz, 1);
+  DamageOneAndThreeAtBismarckAndNevada(1, 1);
   Smoke(3);
   Noise();
   Randoms({0.0});
@@ -236,14 +241,7 @@ TEST_F(GunfirePlanTest, TheFinishingShotTriesCardsFirstAndShipsSecond) {
 TEST_F(GunfirePlanTest, TheFirstCardThatSinksAnythingTakesTheFirstShipInShipOrderItSinks) {
   // The damage-1 card sinks nothing. The damage-3 card sinks NEVADA (Value 2) and BISMARCK
   // (Value 3): BISMARCK leads ShipOrder, so it is taken though NEVADA is the weaker ship.
-  Seats(4, 2)
-      .Ships(1, {kTexas})
-      .Cards(1, {kDamage3, kDamage1})
-      .Ships(2, {kNevada, kBismarck})
-      .Ships(3, {kTirpitz});
-  SetValue(kBismarck, 3);
-  SetValue(kNevada, 2);
-  SetValue(kTirpitz, 4);
+  DamageOneAndThreeAtBismarckAndNevada(2, 4);
   Noise();
   Randoms({0.0});
   ASSERT_EQ(Run(ComputerGunfire), -1);
