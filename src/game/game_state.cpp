@@ -105,6 +105,21 @@ void CheckShipValues(const GameState& state, Problems& problems) {
   }
 }
 
+// Every ship of a seat has lost the seat's Mines, which sweeping them gives back; a ship
+// holding more would go above its Strength then.
+void CheckMinesLost(const GameState& state, Problems& problems) {
+  for (int row = 1; row <= kShipCount; ++row) {
+    const Ship& ship = state.ShipTable[row];
+    if (ship.Holder < 1 || ship.Holder > kMaxPlayers) continue;
+    const int mines = state.PlayerTable[ship.Holder].Mines;
+    if (ship.Value + mines > ship.Strength) {
+      problems.push_back("Value of ship " + Num(row) + " is " + Num(ship.Value) +
+                         ", more than its Strength " + Num(ship.Strength) + " less the Mines " +
+                         Num(mines) + " of player " + Num(ship.Holder));
+    }
+  }
+}
+
 void CheckSquadronCount(const GameState& state, Problems& problems) {
   int with_squadron = 0;
   for (int player = 1; player <= kMaxPlayers; ++player) {
@@ -368,6 +383,8 @@ std::vector<std::string> CheckInvariants(const GameState& state, InvariantMoment
   CheckTypeCounts(state, problems);
   CheckDeckCount(state, problems);
   CheckShipValues(state, problems);
+  // Mines laid go into Mines before the ships lose them one by one, with notices between.
+  if (moment == InvariantMoment::kBetweenTurns) CheckMinesLost(state, problems);
   CheckSquadronCount(state, problems);
   CheckMineLayers(state, problems);
   CheckHits(state, problems);

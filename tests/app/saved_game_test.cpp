@@ -236,6 +236,13 @@ TEST(SavedGame, RefusesEveryBadFileWithItsFirstProblem) {
          }
        }),
        "CardTable[20] was played on ship 3, which is in the pool"},
+      // Found by fuzzing: sweeping these mines would lift the ships above their Strength.
+      {"more mines than the ships have lost", WithState([](GameState& state) {
+         state.PlayerTable[1].Mines = 40;
+         state.PlayerTable[1].MineLayer = 2;
+       }),
+       "the state breaks an invariant: Value of ship 11 is 5, more than its Strength 5 less the "
+       "Mines 40 of player 1"},
       {"no random state", Edited(",\"RandomState\":\"[0-9a-f]+\"", ""),
        "the field RandomState is missing"},
       {"a bad random state", Edited("\"RandomState\":\"[0-9a-f]+\"", "\"RandomState\":\"12\""),

@@ -43,6 +43,8 @@ GameState ConsistentState() {
   state.SquadronCount = 1;
   state.PlayerTable[4].Mines = 1;
   state.PlayerTable[4].MineLayer = 2;
+  for (int ship = 4; ship <= 44; ship += 10)
+    state.ShipTable[ship].Value -= 1;  // each ship of the mined seat lost the mine
   return state;
 }
 
@@ -93,6 +95,14 @@ TEST(CheckInvariants, ReportsEachCorruptionByName) {
        [](GameState& s) { s.SquadronCount = 0; },
        InvariantMoment::kAny,
        {"SquadronCount is 0 but the Squadron of 1 players is above 0"}},
+      {"a ship that has not lost its seat's mines",
+       [](GameState& s) { s.ShipTable[24].Value = 6; },
+       InvariantMoment::kBetweenTurns,
+       {"Value of ship 24 is 6, more than its Strength 6 less the Mines 1 of player 4"}},
+      {"mines not yet taken from every ship, in the middle of a laying",
+       [](GameState& s) { s.ShipTable[24].Value = 6; },
+       InvariantMoment::kAny,
+       {}},
       {"mines without layer",
        [](GameState& s) { s.PlayerTable[1].Mines = 2; },
        InvariantMoment::kAny,
