@@ -491,11 +491,14 @@ void Runtime::PumpOrPresent(std::int64_t now) {
 }
 
 void Runtime::PresentIfChanged() {
+  if (board_.Generation() != presented_generation_) {
+    backend_.Present(board_);
+    presented_generation_ = board_.Generation();
+  }
+  // Timed from the present's end: one slower than the interval would otherwise be followed by
+  // the next at once, and the game would do nothing but present.
   last_present_ms_ = backend_.NowMs();
   ScheduleNextDue();
-  if (board_.Generation() == presented_generation_) return;
-  backend_.Present(board_);
-  presented_generation_ = board_.Generation();
 }
 
 // --- block points ---------------------------------------------------------------------------

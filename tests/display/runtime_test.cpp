@@ -348,10 +348,15 @@ class FakeWindow : public Backend {
     return event;
   }
   BlockResult WaitEvent(WaitKind, int) override { return BlockResult{PollEvent(), false}; }
-  void Present(const BoardSurface&) override { ++presents; }
+  void Present(const BoardSurface&) override {
+    ++presents;
+    now += present_ms;
+  }
   std::int64_t NowMs() override { return now; }
   void ReportFatal(const std::string&) override {}
   bool IsInteractive() const override { return true; }
+  // How long a present takes on the test's clock.
+  std::int64_t present_ms = 0;
 };
 
 TEST(PumpTest, DrawingPumpsAndPresentsOnlyAtTheirIntervals) {
@@ -381,6 +386,23 @@ TEST(PumpTest, DrawingPumpsAndPresentsOnlyAtTheirIntervals) {
   screen.Pause(0);
   screen.PresentIfChanged();
   EXPECT_EQ(window.presents, 1);
+}
+
+TEST(PumpTest, APresentSlowerThanItsIntervalStillLeavesTheIntervalToDraw) {
+  FakeWindow window;
+  window.present_ms = 40;  // a slow machine, or a sanitizer build
+  Runtime screen(window);
+  window.now = 16;
+  screen.PrintText("a");
+  ASSERT_EQ(window.presents, 1);
+  // Drawing that takes no time on the clock presents nothing until an interval has passed
+  // since that present ended.
+  for (int i = 0; i < 100; ++i)
+    screen.PrintText("b");
+  EXPECT_EQ(window.presents, 1);
+  window.now += 16;
+  screen.PrintText("c");
+  EXPECT_EQ(window.presents, 2);
 }
 
 TEST(PumpTest, TwoPressesQueuedAtABlockPointMakeOneClickAtTheLaterPosition) {
