@@ -266,16 +266,15 @@ inline void BoardSurface::BlankCells(int col, int row, int cells) {
 inline void BoardSurface::BlankSpan(int col, int row, int cells) {
   ClearHalvesOutside(col, col + cells - 1, row);
   // Spans are short: a few fixed-size copies, the last of each size overlapping the one
-  // before it, blank any length without a loop over single cells.
+  // before it, blank any length without a loop over single cells. None is larger than four
+  // cells: GCC makes a larger one a string instruction wherever it guesses the code cold, and
+  // on some processors that costs more than the whole span.
   TextCell* out = &cells_[static_cast<std::size_t>(row * kTextColumns + col)];
   const auto n = static_cast<std::size_t>(cells);
-  if (n >= 8) {
+  if (n >= 4) {
     std::size_t done = 0;
-    for (; n - done > 8; done += 8)
-      std::memcpy(out + done, kBlankCells.data(), sizeof(kBlankCells));
-    std::memcpy(out + n - 8, kBlankCells.data(), sizeof(kBlankCells));
-  } else if (n >= 4) {
-    std::memcpy(out, kBlankCells.data(), 4 * sizeof(TextCell));
+    for (; n - done > 4; done += 4)
+      std::memcpy(out + done, kBlankCells.data(), 4 * sizeof(TextCell));
     std::memcpy(out + n - 4, kBlankCells.data(), 4 * sizeof(TextCell));
   } else if (n >= 2) {
     std::memcpy(out, kBlankCells.data(), 2 * sizeof(TextCell));
