@@ -152,6 +152,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view text =
       data[0] == '{' ? std::string_view(reinterpret_cast<const char*>(data), size) : edited;
   if (text.empty()) return 0;
+  // ZARUBATOSU_FUZZ_STATE=1 writes the first input's file to standard output, for
+  // --load-state (libFuzzer runs an input given by name more than once).
+  static bool written_out = false;
+  if (std::getenv("ZARUBATOSU_FUZZ_STATE") != nullptr && !written_out) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fflush(stdout);
+    written_out = true;
+  }
   SavedGame saved;
   std::string error;
   if (!ParseSavedGame(text, saved, error)) {

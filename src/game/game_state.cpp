@@ -120,6 +120,27 @@ void CheckMinesLost(const GameState& state, Problems& problems) {
   }
 }
 
+// The pool holds a ship for every reinforcement still to come: those banked by seats whose
+// fleets were full and the reinforcement cards not yet played. Nothing returns a ship to the
+// pool within a battle, so dealing one more would find none.
+void CheckPoolCoversReinforcements(const GameState& state, Problems& problems) {
+  int pool = 0;
+  for (int row = 1; row <= kShipCount; ++row) {
+    if (state.ShipTable[row].Holder == 0) ++pool;
+  }
+  int banked = 0;
+  for (int player = 1; player <= kMaxPlayers; ++player)
+    banked += state.PlayerTable[player].Reinforcements;
+  int cards = 0;
+  for (int row = 1; row <= kCardCount; ++row) {
+    if (IsReinforcementCard(row) && state.CardTable[row].Holder != kSunkOrUsed) ++cards;
+  }
+  if (banked + cards > pool) {
+    problems.push_back("Reinforcements " + Num(banked) + " and reinforcement cards to come " +
+                       Num(cards) + " need more than the " + Num(pool) + " ships in the pool");
+  }
+}
+
 void CheckSquadronCount(const GameState& state, Problems& problems) {
   int with_squadron = 0;
   for (int player = 1; player <= kMaxPlayers; ++player) {
@@ -385,6 +406,8 @@ std::vector<std::string> CheckInvariants(const GameState& state, InvariantMoment
   CheckShipValues(state, problems);
   // Mines laid go into Mines before the ships lose them one by one, with notices between.
   if (moment == InvariantMoment::kBetweenTurns) CheckMinesLost(state, problems);
+  // A reinforcement in play has its ship dealt before its card is put away.
+  if (moment == InvariantMoment::kBetweenTurns) CheckPoolCoversReinforcements(state, problems);
   CheckSquadronCount(state, problems);
   CheckMineLayers(state, problems);
   CheckHits(state, problems);

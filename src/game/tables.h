@@ -57,6 +57,10 @@ constexpr int GunClass(int code) {
 constexpr bool IsForcedCard(int row) {
   return row >= 87 && row <= 108;
 }
+// Each of them deals a ship from the pool, at once or at a later turn start.
+constexpr bool IsReinforcementCard(int row) {
+  return row >= 95 && row <= 102;
+}
 constexpr bool IsCarrierShip(int row) {
   return row > 50;
 }

@@ -24,9 +24,6 @@ constexpr bool IsMineCard(int row) {
 constexpr bool IsMineOrTorpedoBoatCard(int row) {
   return row >= 87 && row <= 92;
 }
-constexpr bool IsReinforcementCard(int row) {
-  return row >= 95 && row <= 102;
-}
 constexpr bool IsExplosionCard(int row) {
   return row >= 103 && row <= 108;
 }

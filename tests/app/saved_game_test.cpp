@@ -243,6 +243,11 @@ TEST(SavedGame, RefusesEveryBadFileWithItsFirstProblem) {
        }),
        "the state breaks an invariant: Value of ship 11 is 5, more than its Strength 5 less the "
        "Mines 40 of player 1"},
+      // Found by fuzzing: a turn start would deal the banked ships from a pool without them.
+      {"more reinforcements banked than ships in the pool",
+       WithState([](GameState& state) { state.PlayerTable[2].Reinforcements = 22; }),
+       "the state breaks an invariant: Reinforcements 22 and reinforcement cards to come 3 need "
+       "more than the 24 ships in the pool"},
       {"no random state", Edited(",\"RandomState\":\"[0-9a-f]+\"", ""),
        "the field RandomState is missing"},
       {"a bad random state", Edited("\"RandomState\":\"[0-9a-f]+\"", "\"RandomState\":\"12\""),
