@@ -154,11 +154,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (text.empty()) return 0;
   // ZARUBATOSU_FUZZ_STATE=1 writes the first input's file to standard output, for
   // --load-state (libFuzzer runs an input given by name more than once).
-  static bool written_out = false;
-  if (std::getenv("ZARUBATOSU_FUZZ_STATE") != nullptr && !written_out) {
+  const bool first_input = Tally().taken + Tally().refused == 0;
+  if (std::getenv("ZARUBATOSU_FUZZ_STATE") != nullptr && first_input) {
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fflush(stdout);
-    written_out = true;
   }
   SavedGame saved;
   std::string error;
