@@ -8,11 +8,11 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/options.h"
-#include "app/program.h"
 #include "display/headless_backend.h"
 #include "game/game.h"
 #include "game/observer.h"
+#include "program/options.h"
+#include "program/program.h"
 
 namespace {
 

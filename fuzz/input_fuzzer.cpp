@@ -19,14 +19,14 @@
 #include <string_view>
 #include <vector>
 
-#include "app/invariant_check.h"
-#include "app/program.h"
-#include "app/setup_answers.h"
 #include "board/buttons.h"
 #include "display/backend.h"
 #include "display/display_runtime.h"
+#include "flow/setup_answers.h"
 #include "game/game.h"
+#include "game/invariant_check.h"
 #include "game/random.h"
+#include "program/program.h"
 
 namespace {
 

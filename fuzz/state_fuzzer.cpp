@@ -19,16 +19,16 @@
 #include <utility>
 #include <vector>
 
-#include "app/invariant_check.h"
-#include "app/program.h"
-#include "app/save_file.h"
-#include "app/saved_game.h"
-#include "app/setup_answers.h"
 #include "display/display_runtime.h"
 #include "display/headless_backend.h"
+#include "flow/setup_answers.h"
 #include "game/game.h"
+#include "game/invariant_check.h"
 #include "game/random.h"
 #include "game/state_fields.h"
+#include "program/program.h"
+#include "saves/save_file.h"
+#include "saves/saved_game.h"
 
 namespace {
 

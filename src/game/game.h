@@ -16,5 +16,5 @@ struct Game {
   display::Runtime& screen;
   RandomSource& random;
   GameObserver* observer = nullptr;  // who watches the game (game/observer.h); mostly nobody
-  GameKeeper* keeper = nullptr;  // who saves it for a later run (app/save_file.h); mostly nobody
+  GameKeeper* keeper = nullptr;  // who saves it for a later run (game/game_keeper.h); mostly nobody
 };

@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "app/saved_game.h"
+#include "saves/saved_game.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <ostream>
 #include <string>
 
-#include "app/save_file.h"
+#include "saves/save_file.h"
 
 namespace web {
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "app/options.h"
-#include "app/program.h"
-#include "app/saved_game.h"
 #include "game/game.h"
+#include "program/options.h"
+#include "program/program.h"
+#include "saves/saved_game.h"
 #include "web/canvas_backend.h"
 #include "web/page_save.h"
 

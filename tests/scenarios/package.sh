@@ -5,7 +5,7 @@
 # staged program playing headless, and the package's contents, dependencies and lintian's
 # verdict (no errors, no warnings). A check whose tool is missing is skipped with a note;
 # without cmake or cpack the whole scenario is skipped (status 77).
-# Usage: package.sh PATH_TO_zarubatosu (inside its build folder, at src/app/zarubatosu)
+# Usage: package.sh PATH_TO_zarubatosu (inside its build folder, at src/program/zarubatosu)
 set -u
 bin=${1:?usage: package.sh PATH_TO_zarubatosu}
 build=$(cd "$(dirname "$bin")/../.." && pwd)

@@ -17,8 +17,8 @@
 #include <thread>
 #include <vector>
 
-#include "app/invariant_check.h"
-#include "app/program.h"
+#include "game/invariant_check.h"
+#include "program/program.h"
 #include "support/game_driver.h"
 
 namespace {

@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "app/invariant_check.h"
-#include "app/setup_answers.h"
 #include "display/backend.h"
+#include "flow/setup_answers.h"
 #include "game/game.h"
+#include "game/invariant_check.h"
 
 // The setup's answers for a table of seats: persons[p - 1] tells whether seat p is a person.
 SetupAnswers TableAnswers(int players, std::vector<bool> persons, int level, int open_mode,

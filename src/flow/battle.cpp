@@ -1,0 +1,262 @@
+#include "flow/battle.h"
+
+#include "game/game_keeper.h"
+
+#include "board/dealing.h"
+#include "board/panels.h"
+#include "board/text.h"
+#include "computer/choices.h"
+#include "display/display_runtime.h"
+#include "effects/fleet_cards.h"
+#include "effects/torpedo.h"
+#include "game/game.h"
+#include "game/observer.h"
+#include "turn/opening_target.h"
+#include "turn/turn.h"
+
+namespace {
+
+constexpr int kFullDeck = 108;
+constexpr int kWinningPoints = 99;
+constexpr int kNoTarget = 9;
+
+void EnableFunctionKeys(Game& g, bool on) {
+  g.screen.EnableFunctionKey(1, on);
+  g.screen.EnableFunctionKey(2, on);
+}
+
+// Fleet band, hand line, label and points of every player, in seat order.
+void DrawBoard(Game& g) {
+  GameState& state = g.state;
+  for (int p = 1; p <= state.PlayerCount; ++p) {
+    state.PanelPlayer = p;
+    state.CurrentPlayer = p;
+    DrawFleetPanel(g);
+    DrawCardPanel(g);
+    DrawPlayerLabel(g, p);
+    DrawPoints(g, p);
+  }
+}
+
+bool SomeoneHasWon(const GameState& state) {
+  for (int p = 1; p <= state.PlayerCount; ++p) {
+    if (state.PlayerTable[p].Points > kWinningPoints) return true;
+  }
+  return false;
+}
+
+// Turn order: TurnIndex runs from LeadPlayer on, and 0 is read as the last seat.
+void SetCurrentPlayer(GameState& state, int turn_index) {
+  state.TurnIndex = turn_index;
+  const int seat = turn_index % state.PlayerCount;
+  state.CurrentPlayer = seat == 0 ? state.PlayerCount : seat;
+}
+
+// The forced card of the current player's hand with the highest row, or 0.
+int HighestForcedCard(const GameState& state) {
+  for (int row = kCardCount; row >= 1 && IsForcedCard(row); --row) {
+    if (state.CardTable[row].Holder == state.CurrentPlayer) return row;
+  }
+  return 0;
+}
+
+bool IsMineCard(int row) {
+  return row >= 87 && row <= 90;
+}
+
+// With exactly four players a mine has nowhere new to go once the other three carry mines;
+// nobody is asked then.
+bool EveryOtherSeatMined(const GameState& state) {
+  if (state.PlayerCount != 4) return false;
+  for (int q = 1; q <= state.PlayerCount; ++q) {
+    if (q != state.CurrentPlayer && state.PlayerTable[q].Mines <= 0) return false;
+  }
+  return true;
+}
+
+// The target of a forced mine, torpedo boat or submarine, chosen by the person or the
+// computer at this moment; 0 when there is none. For torpedo attacks HitShip and HitSlot are
+// set as well.
+int ChooseOpeningTarget(Game& g) {
+  GameState& state = g.state;
+  if (IsMineCard(state.PlayCard) && EveryOtherSeatMined(state)) return 0;
+  if (state.PlayerTable[state.CurrentPlayer].Control == 1) {
+    PickOpeningTarget(g);
+    if (state.PickedPlayer == kNoTarget) return 0;
+    state.TargetPlayer = state.PickedPlayer;
+    state.HitShip = state.TargetShip;
+    state.HitSlot = state.TargetSlot;
+    return state.TargetPlayer;
+  }
+  const int target = OpeningTarget(g);
+  if (target < 1) return 0;
+  state.TargetPlayer = target;
+  if (!IsMineCard(state.PlayCard)) TorpedoShipChoice(g);
+  return target;
+}
+
+// What one forced card of the opening pass does; an induced explosion does nothing here.
+void ResolveOpeningCard(Game& g) {
+  const int family = CardFamily(g.state.CardTable[g.state.PlayCard].Code);
+  if (family == 4) {
+    Reinforce(g);
+    return;
+  }
+  if (family < 1 || family > 3 || ChooseOpeningTarget(g) == 0) return;
+  if (family == 1) {
+    LayMines(g);
+  } else if (family == 2) {
+    TorpedoBoatAttack(g);
+  } else {
+    SubmarineAttack(g);
+  }
+}
+
+// One player's share of the opening pass, with the hand face up for a person in a closed game.
+void OpeningPassOf(Game& g) {
+  GameState& state = g.state;
+  const int p = state.CurrentPlayer;
+  if (state.PlayerTable[p].Control == 1 && state.OpenMode == 0) {
+    state.OpenMode = 2;
+    DrawCardPanel(g);
+  }
+  // A replacement that is itself a forced card is resolved in the same way, at its own row.
+  while ((state.PlayCard = HighestForcedCard(state)) != 0) {
+    ResolveOpeningCard(g);
+    SetCardHolder(state, state.PlayCard, 9);
+    DrawCard(g);
+    DrawCardPanel(g);
+    DrawPoints(g, p);
+  }
+  if (state.OpenMode == 2) {
+    state.OpenMode = 0;
+    DrawCardPanel(g);
+  }
+}
+
+void ScoreSurvivors(GameState& state) {
+  int survivors = 0;
+  for (int p = 1; p <= state.PlayerCount; ++p) {
+    // Owed reinforcements do not save a player here.
+    if (state.PlayerTable[p].FleetSize > 0) {
+      ++survivors;
+    } else {
+      state.PlayerTable[p].Points -= 10;
+    }
+  }
+  if (survivors > 1) return;
+  for (int p = 1; p <= state.PlayerCount; ++p) {
+    if (state.PlayerTable[p].FleetSize > 0) state.PlayerTable[p].Points += 10;
+  }
+}
+
+// The points leader opens the next battle; ties go to the lowest-numbered seat.
+int PointsLeader(const GameState& state) {
+  int leader = 1;
+  for (int p = 2; p <= state.PlayerCount; ++p) {
+    if (state.PlayerTable[p].Points > state.PlayerTable[leader].Points) leader = p;
+  }
+  return leader;
+}
+
+void ClearBattle(GameState& state) {
+  for (int p = 1; p <= kMaxPlayers; ++p) {
+    Player& player = state.PlayerTable[p];
+    player.TypeCount = {};
+    player.FleetSize = 0;
+    player.Mines = 0;
+    player.Smoke = 0;
+    player.Squadron = 0;
+    player.Reinforcements = 0;
+    player.MineLayer = 0;
+  }
+  for (int s = 1; s <= kShipCount; ++s) {
+    SetShipHolder(state, s, 0);
+    state.ShipTable[s].Hits = 0;
+  }
+  for (int c = 1; c <= kCardCount; ++c) {
+    SetCardHolder(state, c, 0);
+    state.CardTable[c].PlayedOn = 0;
+  }
+  for (int v = 1; v <= state.PlayerCount; ++v) {
+    for (int a = 1; a <= state.PlayerCount; ++a)
+      state.GrudgeTable[v][a] = FloorDiv(state.GrudgeTable[v][a], 5);
+  }
+  if (state.OpenMode == 3) state.OpenMode = 0;
+  state.SquadronCount = 0;
+}
+
+}  // namespace
+
+bool BattleStart(Game& g) {
+  EnableFunctionKeys(g, false);
+  g.state.DeckCount = kFullDeck;
+  g.screen.ClearScreen();
+  DealRound(g);
+  DrawBoard(g);
+  NoteOperation(g, Operation::kBattleStart);
+  // The game is decided only here, after the new fleets are on the board.
+  if (SomeoneHasWon(g.state)) return false;
+  EnableFunctionKeys(g, true);
+  PrintAt(g, 68, 1, 2, "ザルバトス");
+  return true;
+}
+
+void OpeningPass(Game& g) {
+  GameState& state = g.state;
+  const int first = state.LeadPlayer;
+  for (int turn_index = first; turn_index < first + state.PlayerCount; ++turn_index) {
+    SetCurrentPlayer(state, turn_index);
+    OpeningPassOf(g);
+  }
+}
+
+void TurnCycles(Game& g) {
+  TurnsFrom(g, g.state.LeadPlayer);
+}
+
+void TurnsFrom(Game& g, int turn_index) {
+  GameState& state = g.state;
+  for (;; ++turn_index) {
+    // A cycle ends after the seat before LeadPlayer; the next begins at LeadPlayer again.
+    if (turn_index >= state.LeadPlayer + state.PlayerCount) turn_index = state.LeadPlayer;
+    SetCurrentPlayer(state, turn_index);
+    if (state.DeckCount < 1) return;
+    if (g.keeper != nullptr) g.keeper->AtTurnStart(g);
+    if (!PlayTurn(g)) return;
+  }
+}
+
+void ResumeBattle(Game& g) {
+  GameState& state = g.state;
+  const int current = state.CurrentPlayer;
+  const int panel = state.PanelPlayer;
+  EnableFunctionKeys(g, false);
+  g.screen.ClearScreen();
+  DrawBoard(g);
+  for (int p = 1; p <= state.PlayerCount; ++p)
+    DrawFleetMarkers(g, p);
+  // Drawing the board walks the seats; the turn about to start reads these as they were.
+  state.CurrentPlayer = current;
+  state.PanelPlayer = panel;
+  EnableFunctionKeys(g, true);
+  PrintAt(g, 68, 1, 2, "ザルバトス");
+  TurnsFrom(g, state.TurnIndex);
+  BattleEnd(g);
+}
+
+void BattleEnd(Game& g) {
+  GameState& state = g.state;
+  ScoreSurvivors(state);
+  state.LeadPlayer = PointsLeader(state);
+  ClearBattle(state);
+  NoteOperation(g, Operation::kBattleEnd);
+}
+
+void PlayBattles(Game& g) {
+  while (BattleStart(g)) {
+    OpeningPass(g);
+    TurnCycles(g);
+    BattleEnd(g);
+  }
+}

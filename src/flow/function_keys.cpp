@@ -1,0 +1,66 @@
+#include "flow/function_keys.h"
+
+#include <string>
+
+#include "board/panels.h"
+#include "board/text.h"
+#include "display/display_runtime.h"
+#include "game/game.h"
+
+namespace {
+
+constexpr int kPromptColour = 7;
+
+// Polls the keyboard until a character is typed; a character that is not a digit counts as 0.
+int ReadDigitKey(Game& g) {
+  std::string key;
+  while (key.empty())
+    key = g.screen.PollKey();
+  return key.size() == 1 && key[0] >= '0' && key[0] <= '9' ? key[0] - '0' : 0;
+}
+
+void BlankDialogRows(Game& g) {
+  BlanksAt(g, 65, 13, 15);
+  BlanksAt(g, 65, 14, 15);
+}
+
+void SwitchOpenMode(GameState& state) {
+  state.OpenMode = state.OpenMode == 1 ? 0 : 1;
+}
+
+void SwitchControl(Game& g, int seat) {
+  Player& player = g.state.PlayerTable[seat];
+  player.Control = 1 - player.Control;
+  DrawPlayerLabel(g, seat);
+}
+
+}  // namespace
+
+void ChangePlayerKey(Game& g) {
+  for (;;) {
+    BlanksAt(g, 65, 13, 15);
+    PrintAt(g, 67, 13, kPromptColour, "誰を変更 ?");
+    BlanksAt(g, 65, 14, 15);
+    PrintAt(g, 66, 14, kPromptColour, "Hit 1 -");
+    g.screen.PrintNumber(g.state.PlayerCount);
+    g.screen.PrintText(" Key");
+    const int n = ReadDigitKey(g);
+    if (n == 9) {
+      SwitchOpenMode(g.state);
+    } else if (n >= 1 && n <= g.state.PlayerCount) {
+      SwitchControl(g, n);
+    } else if (n != 0) {
+      continue;  // a seat above PlayerCount asks again
+    }
+    break;
+  }
+  BlankDialogRows(g);
+}
+
+void MessageTimeKey(Game& g) {
+  BlankDialogRows(g);
+  PrintAt(g, 67, 13, kPromptColour, "表示時間は ?");
+  PrintAt(g, 66, 14, kPromptColour, "Hit 0 - 9 Key");
+  g.state.MessageTime = ReadDigitKey(g);
+  BlankDialogRows(g);
+}

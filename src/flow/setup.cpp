@@ -1,0 +1,267 @@
+#include "flow/setup.h"
+
+#include <algorithm>
+#include <ctime>
+#include <string_view>
+
+#include "board/buttons.h"
+#include "board/messages.h"
+#include "board/text.h"
+#include "display/display_runtime.h"
+#include "flow/function_keys.h"
+#include "game/game.h"
+#include "game/tables.h"
+
+namespace {
+
+// A row of numbered buttons: button i has the frame (60i + x_offset, top) to
+// (60i + x_offset + 48, bottom) and its number at (60i + x_offset - 24, label_y), magnified
+// 4 x 2. The row is one click area from the first frame's left to the last frame's right.
+struct NumberRow {
+  int first, last;
+  int x_offset;
+  int top, bottom;
+  int label_y;
+};
+constexpr NumberRow kPlayerCountRow{4, 8, -56, 224, 272, 230};
+constexpr NumberRow kTemperamentRow{1, 9, 4, 114, 155, 117};
+constexpr NumberRow kMessageTimeRow{0, 9, 34, 354, 402, 360};
+constexpr int kNumberButtonWidth = 48;
+
+int FrameLeft(const NumberRow& row, int i) {
+  return 60 * i + row.x_offset;
+}
+int FrameRight(const NumberRow& row, int i) {
+  return FrameLeft(row, i) + kNumberButtonWidth;
+}
+
+// 68 blanks from column 10 on every text row from first to last.
+void BlankRows(Game& g, int first, int last) {
+  for (int row = first; row <= last; ++row) {
+    g.screen.MoveTextCursor(10, row);
+    g.screen.Blanks(68);
+  }
+}
+
+void FillBlack(Game& g, int x1, int y1, int x2, int y2) {
+  g.screen.DrawBox(x1, y1, x2, y2, 0, true);
+}
+
+bool ClickIn(const GameState& s, int x1, int y1, int x2, int y2) {
+  return x1 <= s.ClickX && s.ClickX <= x2 && y1 <= s.ClickY && s.ClickY <= y2;
+}
+
+void DrawNumberButtons(Game& g, const NumberRow& row) {
+  for (int i = row.first; i <= row.last; ++i) {
+    DrawButton(g, FrameLeft(row, i), row.top, FrameRight(row, i), row.bottom,
+               display::Runtime::NumberText(i), FrameLeft(row, i) - 24, row.label_y, 4, 2);
+  }
+}
+
+// Waits for a click on the row and returns its number. Each button's zone starts six pixels
+// before its frame, so the gap after a button counts with it for five pixels and with the next
+// button for six.
+int WaitForNumberButton(Game& g, const NumberRow& row) {
+  const GameState& s = g.state;
+  do {
+    ClickWait(g);
+  } while (!ClickIn(s, FrameLeft(row, row.first), row.top, FrameRight(row, row.last), row.bottom));
+  return (s.ClickX - row.x_offset + 6) / 60;
+}
+
+int SeatButtonTop(int p) {
+  return 101 + 36 * p;
+}
+int SeatButtonBottom(int p) {
+  return 133 + 36 * p;
+}
+
+void PrintControl(Game& g, int p) {
+  g.screen.MoveTextCursor(36, 6 + 2 * p);
+  // The blanks after 人間 cover the longer word it replaces.
+  g.screen.PrintText(g.state.PlayerTable[p].Control == 1 ? "人間          " : "コンピューター");
+}
+
+// The seat whose 変 更 button row holds y, or 0.
+int SeatRowAt(const GameState& s, int y) {
+  for (int p = 1; p <= s.PlayerCount; ++p) {
+    if (SeatButtonTop(p) <= y && y <= SeatButtonBottom(p)) return p;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int ClockSeconds() {
+  const std::time_t now = std::time(nullptr);
+  const std::tm* local = std::localtime(&now);
+  // A leap second shows as 60; the seed stays within the clock's usual 0-59.
+  return local == nullptr ? 0 : std::min(local->tm_sec, 59);
+}
+
+void StartUp(Game& g, std::int64_t seed) {
+  g.screen.DrawGraphicText("ザ ル バ ト ス", 150, 25, 2, 2, 5);
+  PrintAt(g, 50, 2, 6, "for WINDOWS 95");
+  PrintAt(g, 60, 5, 5, "Ver. 3.0");
+  g.random.SeedRandom(seed);
+  LoadTables(g.state);
+  InstallHandlers(g);
+}
+
+void InstallHandlers(Game& g) {
+  InstallClickHandler(g);
+  g.screen.SetFunctionKeyHandler(1, [&g] { ChangePlayerKey(g); });
+  g.screen.SetFunctionKeyHandler(2, [&g] { MessageTimeKey(g); });
+  g.screen.EnableFunctionKey(1, false);
+  g.screen.EnableFunctionKey(2, false);
+}
+
+void AskPlayerCount(Game& g) {
+  PrintAt(g, 27, 8, 7, "プレイヤーは何人ですか ?");
+  PrintAt(g, 23, 10, 6, "（コンピュータプレイヤーも含めて）");
+  DrawNumberButtons(g, kPlayerCountRow);
+  g.screen.DrawGraphicText("Click Left Button", 260, 320, 1, 1, 13);
+  g.state.PlayerCount = WaitForNumberButton(g, kPlayerCountRow);
+  SetLayoutValues(g.state);
+}
+
+void AskControls(Game& g) {
+  GameState& s = g.state;
+  BlankRows(g, 4, 10);
+  FillBlack(g, 180, 220, 500, 340);
+  g.screen.DrawGraphicText("各プレイヤーの操作はどちらにしますか ?", 144, 82, 1, 1, 15);
+  for (int p = 1; p <= s.PlayerCount; ++p) {
+    s.PlayerTable[p].Control = p == s.PlayerCount ? 1 : 0;
+    PrintAt(g, 16, 6 + 2 * p, 6, "プレイヤー " + display::Runtime::NumberText(p));
+    PrintControl(g, p);
+    DrawButton(g, 470, SeatButtonTop(p), 560, SeatButtonBottom(p), "変 更", 495, 108 + 36 * p);
+  }
+  DrawButton(g, 470, 72, 610, 110, "選択終了", 508, 82);
+  for (;;) {
+    ClickWait(g);
+    if (ClickIn(s, 470, 72, 610, 110)) break;
+    if (s.ClickX < 470 || s.ClickX > 560) continue;
+    if (const int p = SeatRowAt(s, s.ClickY); p != 0) {
+      s.PlayerTable[p].Control = 1 - s.PlayerTable[p].Control;
+      PrintControl(g, p);  // in the text colour still set, 6
+    }
+  }
+  s.ComputerCount = 0;
+  for (int p = 1; p <= s.PlayerCount; ++p) {
+    if (s.PlayerTable[p].Control == 0) ++s.ComputerCount;
+  }
+  BlankRows(g, 4, 23);
+  FillBlack(g, 60, 72, 610, 430);
+}
+
+void AskTemperamentLevel(Game& g) {
+  g.screen.DrawGraphicText("コンピュ－タプレイヤーの性格は　?", 184, 82, 1, 1, 15);
+  PrintAt(g, 18, 10, 6, "<---  消極的                     積極的  --->");
+  DrawNumberButtons(g, kTemperamentRow);
+  g.state.TemperamentLevel = WaitForNumberButton(g, kTemperamentRow);
+}
+
+void ClearTemperamentQuestion(Game& g) {
+  const NumberRow& row = kTemperamentRow;
+  for (int i = row.first; i <= row.last; ++i) {
+    if (i == g.state.TemperamentLevel) continue;
+    RemoveButton(g, FrameLeft(row, i), row.top, FrameRight(row, i), row.bottom);
+  }
+  BlankRows(g, 10, 15);
+}
+
+OpenModeAnswer AskOpenMode(Game& g) {
+  GameState& s = g.state;
+  PrintAt(g, 23, 10, 7, " ＯＰＥＮ　ＭＯＤＥ にしますか ?       ");
+  DrawButton(g, 200, 219, 308, 263, "ＹＥＳ", 206, 223, 2, 2);
+  DrawButton(g, 342, 214, 470, 268, "ＮＯ", 374, 223, 2, 2);
+  for (;;) {
+    ClickWait(g);
+    // Two unmarked areas come first: the strip near the bottom opens the hands and the
+    // ranking display, the area under the buttons leads to the starting points.
+    if (ClickIn(s, 190, 411, 470, 429)) {
+      s.OpenMode = 1;
+      s.RankingDisplay = 1;
+      return OpenModeAnswer::kDone;
+    }
+    if (ClickIn(s, 190, 281, 470, 399)) return OpenModeAnswer::kStartingPoints;
+    if (ClickIn(s, 342, 214, 470, 268)) {
+      s.OpenMode = 0;
+      return OpenModeAnswer::kDone;
+    }
+    if (ClickIn(s, 200, 219, 308, 263)) {
+      s.OpenMode = 1;
+      return OpenModeAnswer::kDone;
+    }
+  }
+}
+
+void AskStartingPoints(Game& g) {
+  GameState& s = g.state;
+  int points = 0;
+  do {
+    FillBlack(g, 40, 210, 620, 300);
+    PrintAt(g, 20, 10, 7, "何ポイントからゲームを開始しますか ?");
+    PrintAt(g, 33, 15, 6, "Input 0 - 99");
+    g.screen.MoveTextCursor(48, 13);
+    points = g.screen.InputNumber();
+  } while (points < 0 || points > 99);
+  s.StartingPoints = points;
+  for (int p = 1; p <= s.PlayerCount; ++p)
+    s.PlayerTable[p].Points = points;
+}
+
+void AskOpenModeAndPoints(Game& g) {
+  GameState& s = g.state;
+  for (;;) {
+    ClearTemperamentQuestion(g);
+    if (s.ComputerCount == s.PlayerCount) {
+      s.OpenMode = 1;
+      return;
+    }
+    if (AskOpenMode(g) == OpenModeAnswer::kDone) return;
+    AskStartingPoints(g);
+  }
+}
+
+void AskMessageTime(Game& g) {
+  g.screen.DrawGraphicText("メッセージ表示時間は ?", 184, 312, 1, 1, 15);
+  DrawNumberButtons(g, kMessageTimeRow);
+  g.screen.DrawGraphicText("（ ９では Click するまで継続表示 ）", 174, 412, 1, 1, 13);
+  g.state.MessageTime = WaitForNumberButton(g, kMessageTimeRow);
+  // Everything stays on the board until the battle start clears the screen.
+}
+
+void DrawTemperaments(Game& g) {
+  GameState& s = g.state;
+  const double level = s.TemperamentLevel;
+  const double aggressive_below = (17.0 * level * level - 7.0 * level - 54.0) / 42.0;
+  const double passive_above = (459.0 * level - 31.0 * level * level - 428.0) / 42.0;
+  for (int p = 1; p <= s.PlayerCount; ++p) {
+    const double r = g.random.Random() * 30.0;
+    int& temperament = s.PlayerTable[p].Temperament;
+    if (r < aggressive_below)
+      temperament = 2;
+    else if (r > passive_above)
+      temperament = 0;
+    else
+      temperament = 1;
+  }
+}
+
+void Setup(Game& g, std::optional<std::int64_t> seed) {
+  GameState& s = g.state;
+  s.StartingPoints = 0;
+  for (Player& player : s.PlayerTable)
+    player.Points = 0;
+  StartUp(g, seed ? *seed : ClockSeconds());
+  AskPlayerCount(g);
+  AskControls(g);
+  if (s.ComputerCount == 0)
+    s.TemperamentLevel = 5;
+  else
+    AskTemperamentLevel(g);
+  AskOpenModeAndPoints(g);
+  AskMessageTime(g);
+  DrawTemperaments(g);
+}

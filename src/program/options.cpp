@@ -1,0 +1,215 @@
+#include "program/options.h"
+
+#include <charconv>
+#include <string_view>
+
+namespace {
+
+// The options that take a file name.
+struct FileOption {
+  std::string_view name;
+  std::string Options::*field;
+};
+constexpr FileOption kFileOptions[] = {
+    {"--script", &Options::script},
+    {"--text-dump", &Options::text_dump},
+    {"--colour-dump", &Options::colour_dump},
+    {"--screenshot", &Options::screenshot},
+    {"--trace", &Options::trace},
+    {"--state-dump", &Options::state_dump},
+    {"--record", &Options::record},
+    {"--replay", &Options::replay},
+    {"--save", &Options::save},
+    {"--load-state", &Options::load_state},
+};
+
+struct FlagOption {
+  std::string_view name;
+  bool Options::*field;
+};
+constexpr FlagOption kFlagOptions[] = {
+    {"--headless", &Options::headless}, {"--fullscreen", &Options::fullscreen},
+    {"--check", &Options::check},       {"--signature", &Options::signature},
+    {"--resume", &Options::resume},
+};
+
+// The options that take a whole number within bounds.
+struct NumberOption {
+  std::string_view name;
+  int Options::*field;
+  int min, max;
+};
+constexpr NumberOption kNumberOptions[] = {
+    {"--scale", &Options::scale, 1, 16},    {"--simulate", &Options::simulate, 1, 1'000'000'000},
+    {"--players", &Options::players, 4, 8}, {"--level", &Options::level, 1, 9},
+    {"--jobs", &Options::jobs, 1, 1024},
+};
+
+// A whole decimal number filling all of text, or nothing.
+std::optional<std::int64_t> ParseInteger(std::string_view text) {
+  std::int64_t value = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (text.empty() || error != std::errc() || stop != end) return std::nullopt;
+  return value;
+}
+
+// Reads one option with its value into result.options; false with result.error on a fault.
+bool ApplyOption(std::string_view name, const std::optional<std::string>& value,
+                 OptionParse& result) {
+  auto fail = [&result](std::string message) {
+    result.error = std::move(message);
+    return false;
+  };
+  auto need_value = [&]() { return value ? true : fail(std::string(name) + " needs a value"); };
+  for (const FlagOption& flag : kFlagOptions) {
+    if (name != flag.name) continue;
+    if (value) return fail(std::string(name) + " takes no value");
+    result.options.*flag.field = true;
+    return true;
+  }
+  for (const FileOption& file : kFileOptions) {
+    if (name != file.name) continue;
+    if (!need_value()) return false;
+    if (value->empty()) return fail(std::string(name) + " needs a file name");
+    result.options.*file.field = *value;
+    return true;
+  }
+  if (name == "--seed") {
+    if (!need_value()) return false;
+    const auto seed = ParseInteger(*value);
+    if (!seed) return fail("--seed needs a whole number, not '" + *value + "'");
+    result.options.seed = *seed;
+    return true;
+  }
+  for (const NumberOption& number : kNumberOptions) {
+    if (name != number.name) continue;
+    if (!need_value()) return false;
+    const auto parsed = ParseInteger(*value);
+    if (!parsed || *parsed < number.min || *parsed > number.max) {
+      return fail(std::string(name) + " needs a whole number from " + std::to_string(number.min) +
+                  " to " + std::to_string(number.max) + ", not '" + *value + "'");
+    }
+    result.options.*number.field = static_cast<int>(*parsed);
+    return true;
+  }
+  return fail("unknown option '" + std::string(name) + "'");
+}
+
+bool TakesValue(std::string_view name) {
+  if (name == "--seed") return true;
+  for (const FileOption& file : kFileOptions)
+    if (name == file.name) return true;
+  for (const NumberOption& number : kNumberOptions)
+    if (name == number.name) return true;
+  return false;
+}
+
+// Options that make no sense together; "" when the combination holds.
+std::string Conflict(const Options& options) {
+  if (!options.script.empty() && !options.headless)
+    return "--script drives the headless mode only: add --headless";
+  if (!options.replay.empty() && (options.headless || !options.record.empty()))
+    return "--replay shows a recording in the window: it takes neither --headless nor --record";
+  const bool loads = options.resume || !options.load_state.empty();
+  if (options.resume && !options.load_state.empty())
+    return "--resume and --load-state both say where the game starts: give one of them";
+  if (loads && options.seed)
+    return "a loaded game goes on with its own random sequence: --resume and --load-state take "
+           "no --seed";
+  if (loads && (!options.record.empty() || !options.replay.empty()))
+    return "a recording plays from the title: --record and --replay take neither --resume nor "
+           "--load-state";
+  if (!options.save.empty() && !options.replay.empty())
+    return "--replay only watches a recording and saves nothing: it takes no --save";
+  const bool simulation_value = options.players != 0 || options.level != 0 || options.jobs != 0 ||
+                                options.check || options.signature;
+  if (options.simulate == 0)
+    return simulation_value ? "--players, --level, --jobs, --check and --signature need --simulate"
+                            : "";
+  const bool program_value =
+      options.headless || options.fullscreen || options.scale != 0 || !options.script.empty() ||
+      !options.text_dump.empty() || !options.colour_dump.empty() || !options.screenshot.empty() ||
+      !options.trace.empty() || !options.state_dump.empty() || !options.record.empty() ||
+      !options.replay.empty() || !options.save.empty() || loads;
+  return program_value ? "--simulate plays its own games without a window: it takes only "
+                         "--players, --level, --seed, --jobs, --check and --signature"
+                       : "";
+}
+
+}  // namespace
+
+OptionParse ParseOptions(const std::vector<std::string>& args) {
+  OptionParse result;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    std::string_view name = args[i];
+    if (name == "--help" || name == "--version") {
+      result.action = name == "--help" ? OptionParse::Action::kHelp : OptionParse::Action::kVersion;
+      return result;
+    }
+    std::optional<std::string> value;
+    if (const auto equals = name.find('='); name.starts_with("--") && equals != name.npos) {
+      value = std::string(name.substr(equals + 1));
+      name = name.substr(0, equals);
+    } else if (TakesValue(name) && i + 1 < args.size()) {
+      value = args[++i];
+    }
+    if (!ApplyOption(name, value, result)) {
+      result.action = OptionParse::Action::kError;
+      return result;
+    }
+  }
+  result.error = Conflict(result.options);
+  if (!result.error.empty()) result.action = OptionParse::Action::kError;
+  return result;
+}
+
+std::string UsageText() {
+  return "usage: zarubatosu [options]\n"
+         "  --seed N           seed the game with N instead of the clock's seconds\n"
+         "  --scale N          magnify the board N times (1 to 16)\n"
+         "  --fullscreen       start in full screen\n"
+         "  --headless         run without a window, driven by a script\n"
+         "  --script FILE      the event script of the headless mode (- reads standard input,\n"
+         "                     one line whenever the program waits)\n"
+         "  --text-dump FILE   at the end, write the text layer\n"
+         "  --colour-dump FILE at the end, write the text colours\n"
+         "  --screenshot FILE  at the end, write the board as a PNG\n"
+         "  --trace FILE       append the screen at every wait that takes an event\n"
+         "  --state-dump FILE  at the end, write the game state as JSON; with --trace, a line\n"
+         "                     of it follows each traced screen\n"
+         "  --record FILE      write the game as it goes as a script that replays it\n"
+         "  --replay FILE      watch a recorded script in the window\n"
+         "  --save FILE        save the game at every turn start to FILE (the window saves\n"
+         "                     to $XDG_STATE_HOME/zarubatosu/game.json without it)\n"
+         "  --resume           go on with the saved game (--save's FILE or the window's file)\n"
+         "                     at the start of its turn; without one, a new game starts\n"
+         "  --load-state FILE  start at the turn start a saved game's FILE describes\n"
+         "  --simulate N       play N games of computers only, without a window, and print\n"
+         "                     what happened; with --seed S, game k has the seed S + k - 1\n"
+         "  --players K        the seats of each simulated game (4 to 8, default 8)\n"
+         "  --level L          their temperament level (1 to 9, default 5)\n"
+         "  --jobs J           simulate on J threads (default: one per core)\n"
+         "  --check            check the game's invariants after every operation\n"
+         "  --signature        print one value over the whole course of the games\n"
+         "  --help             print this text\n"
+         "  --version          print the version\n";
+}
+
+std::optional<int> StatusBeforeRun(const OptionParse& parsed, std::ostream& out, std::ostream& err,
+                                   std::string_view error_hint) {
+  switch (parsed.action) {
+    case OptionParse::Action::kHelp:
+      out << UsageText();
+      return 0;
+    case OptionParse::Action::kVersion:
+      out << kVersionText << "\n";
+      return 0;
+    case OptionParse::Action::kError:
+      err << "zarubatosu: " << parsed.error << error_hint << "\n";
+      return kUsageStatus;
+    case OptionParse::Action::kRun:
+      break;
+  }
+  return std::nullopt;
+}

@@ -1,0 +1,155 @@
+#include "program/program.h"
+
+#include <cerrno>
+#include <cstring>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "display/display_runtime.h"
+#include "display/recorder.h"
+#include "display/script.h"
+#include "flow/course.h"
+#include "flow/setup.h"
+#include "game/game.h"
+#include "game/random.h"
+#include "game/state_json.h"
+#include "saves/save_file.h"
+
+namespace {
+
+bool ReadWholeStream(std::istream& in, std::string& text) {
+  std::ostringstream buffer;
+  buffer << in.rdbuf();
+  text = buffer.str();
+  return !in.bad();
+}
+
+bool WriteTextFile(const std::string& path, const std::string& text, std::string& error) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (out) out << text;
+  if (out) out.close();
+  if (!out) {
+    error = std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+// Writes every dump the options ask for; false when any of them failed (each failure told on
+// err).
+bool WriteDumps(const display::BoardSurface& board, const GameState& state, const Options& options,
+                std::ostream& err) {
+  bool all_written = true;
+  auto report = [&](const std::string& what, const std::string& path, const std::string& why) {
+    err << "zarubatosu: cannot write the " << what << " to " << path << ": " << why << "\n";
+    all_written = false;
+  };
+  std::string error;
+  if (!options.text_dump.empty() &&
+      !WriteTextFile(options.text_dump, display::TextDump(board), error))
+    report("text dump", options.text_dump, error);
+  if (!options.colour_dump.empty() &&
+      !WriteTextFile(options.colour_dump, display::ColourDump(board), error))
+    report("colour dump", options.colour_dump, error);
+  if (!options.screenshot.empty() && !display::WritePng(board, options.screenshot, error))
+    report("screenshot", options.screenshot, error);
+  if (!options.state_dump.empty() &&
+      !WriteTextFile(options.state_dump, StateJson(state) + "\n", error))
+    report("state dump", options.state_dump, error);
+  return all_written;
+}
+
+}  // namespace
+
+bool LoadScript(const std::string& path, display::ScriptParse& script, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (in && std::filesystem::is_directory(path)) errno = EISDIR, in.close();
+  if (!in.is_open()) {
+    error = "cannot open the script " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  std::string text;
+  if (!ReadWholeStream(in, text)) {
+    error = "cannot read the script " + path;
+    return false;
+  }
+  script = display::ParseScript(text);
+  if (!script.error.empty()) {
+    error = "script " + path + ": " + script.error;
+    return false;
+  }
+  return true;
+}
+
+std::unique_ptr<display::HeadlessBackend> LoadHeadlessBackend(const std::string& path,
+                                                              std::string& error) {
+  if (path.empty()) return std::make_unique<display::HeadlessBackend>();
+  if (path == "-") return std::make_unique<display::HeadlessBackend>(std::cin);
+  display::ScriptParse script;
+  if (!LoadScript(path, script, error)) return nullptr;
+  return std::make_unique<display::HeadlessBackend>(std::move(script));
+}
+
+bool TakeScriptSeed(std::optional<std::int64_t> script_seed, Options& options, std::string& error) {
+  if (!script_seed) return true;
+  if (options.seed && *options.seed != *script_seed) {
+    error = "--seed " + std::to_string(*options.seed) + " differs from the script's seed " +
+            std::to_string(*script_seed);
+    return false;
+  }
+  options.seed = script_seed;
+  return true;
+}
+
+int RunProgram(display::Backend& backend, const Options& options, std::ostream* trace,
+               std::ostream& err, const ProgramBody& body, std::ostream* record) {
+  display::Runtime screen(backend);
+  screen.SetTrace(trace);
+  std::optional<std::int64_t> seed = options.seed;
+  std::optional<display::Recorder> recorder;
+  if (record != nullptr) {
+    // A replay needs the seed: the clock's, taken once, stands in for --seed.
+    if (!seed) seed = ClockSeconds();
+    recorder.emplace(*record);
+    recorder->WriteSeed(*seed);
+    screen.SetRecorder(&*recorder);
+  }
+  SeededRandom random;
+  Game g{GameState{}, screen, random};
+  std::optional<SaveFile> save;
+  if (!options.save.empty()) {
+    save.emplace(options.save, err);
+    g.keeper = &*save;
+  }
+  if (trace != nullptr && !options.state_dump.empty())
+    screen.SetTraceLine([&g] { return StateJson(g.state); });
+  int status = 0;
+  try {
+    body(g, seed);
+  } catch (const display::ProgramEnd& end) {
+    status = end.status;
+  } catch (const display::ScriptError& bad_line) {
+    // Only a script read line by line finds a bad line this late.
+    err << "zarubatosu: script standard input: " << bad_line.what() << "\n";
+    status = kScriptErrorStatus;
+  } catch (const std::exception& fault) {
+    // An out-of-range argument (display::FatalError) or a fault of our own: either way the
+    // player is told and the program ends without a crash.
+    backend.ReportFatal(fault.what());
+    status = 1;
+  }
+  bool written = WriteDumps(screen.Board(), g.state, options, err);
+  if (trace != nullptr && !trace->flush()) {
+    err << "zarubatosu: cannot write the trace to " << options.trace << "\n";
+    written = false;
+  }
+  if (recorder && !recorder->Good()) {
+    err << "zarubatosu: cannot write the recording to " << options.record << "\n";
+    written = false;
+  }
+  if (!written && status == 0) status = 1;
+  return status;
+}

@@ -1,0 +1,65 @@
+// The simulation mode: many whole games of computers only, each the real program (setup,
+// battles, turns, "REPLAY ?") on its own headless runtime, answered by a script of the
+// setup's clicks and NO, side by side on threads; then a summary of what happened.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "game/observer.h"
+#include "game/tables.h"
+
+struct SimulationSettings {
+  int games = 1;
+  int players = 8;
+  int level = 5;
+  std::int64_t first_seed = 1;  // game k (from 0) plays seed first_seed + k
+  int jobs = 1;
+  bool check = false;
+  bool signature = false;
+};
+
+// What one game did.
+struct GameRecord {
+  int battles = 0;
+  int turns = 0;
+  int winner = 0;
+  int winner_temperament = 0;
+  int winner_points = 0;
+  std::array<int, kSinkCauseCount> sinkings{};
+  std::array<int, kAttackCount> attacks{};
+  std::array<int, kAttackCount> hits{};
+  std::int64_t checks = 0;
+  std::uint64_t signature = 0;
+  std::string failure;  // "" the game ended at "REPLAY ?" with every check holding
+};
+
+// Plays game k of the settings to its end.
+GameRecord SimulateGame(const SimulationSettings& settings, std::int64_t seed);
+
+struct SimulationSummary {
+  SimulationSettings settings;
+  int games = 0;  // played to the end
+  std::int64_t battles = 0;
+  std::int64_t turns = 0;
+  std::array<int, kMaxPlayers + 1> wins_by_seat{};
+  std::array<int, 3> wins_by_temperament{};
+  std::int64_t winner_points = 0;
+  int min_winner_points = 0, max_winner_points = 0;
+  std::array<std::int64_t, kSinkCauseCount> sinkings{};
+  std::array<std::int64_t, kAttackCount> attacks{};
+  std::array<std::int64_t, kAttackCount> hits{};
+  std::int64_t checks = 0;
+  std::uint64_t signature = 0;  // over every game in seed order
+  std::string failure;          // of the first game in seed order that failed
+  double seconds = 0;
+};
+
+// Runs every game; `progress` gets a line now and then once the run takes over a second.
+SimulationSummary Simulate(const SimulationSettings& settings, std::ostream& progress,
+                           bool progress_is_terminal);
+// The summary as the player reads it.
+std::string SummaryText(const SimulationSummary& summary);

@@ -1,0 +1,401 @@
+#include "saves/saved_game.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstdio>
+#include <initializer_list>
+#include <string_view>
+#include <vector>
+
+#include "game/game.h"
+#include "game/state_fields.h"
+#include "game/state_json.h"
+#include "saves/json_reader.h"
+
+namespace {
+
+struct Range {
+  int low, high;
+};
+
+// The range of every whole-number field, by its name; an array's elements take the array's.
+// What the rules leave open ("signed", "0 and up") is bounded far beyond any game, so that no
+// loaded value can overflow the arithmetic that uses it.
+struct FieldRange {
+  std::string_view name;
+  Range range;
+};
+constexpr FieldRange kFieldRanges[] = {
+    // Ships and cards.
+    {"Holder", {0, 9}},
+    {"Value", {-999, 999}},
+    {"Hits", {0, 72}},
+    {"PlayedOn", {0, kShipCount}},
+    // Players.
+    {"Control", {0, 1}},
+    {"TypeCount", {0, 7}},
+    {"FleetSize", {0, 7}},
+    {"Points", {-99999, 99999}},
+    {"Mines", {0, 999}},
+    {"Smoke", {0, 1}},
+    {"Squadron", {0, 4}},
+    {"Reinforcements", {0, 99}},
+    {"MineLayer", {0, kMaxPlayers}},
+    {"Temperament", {0, 2}},
+    // Other tables.
+    {"GrudgeTable", {0, 99999}},
+    {"CarrierRest", {0, 3}},
+    {"RankScore", {-9999999, 9999999}},
+    {"RankOrder", {0, kMaxPlayers}},
+    {"RankTaken", {0, 1}},
+    // Game-wide values; a turn starts with cards in the deck.
+    {"PlayerCount", {4, kMaxPlayers}},
+    {"CurrentPlayer", {1, kMaxPlayers}},
+    {"LeadPlayer", {1, kMaxPlayers}},
+    {"TurnIndex", {1, 2 * kMaxPlayers - 1}},
+    {"DeckCount", {1, kCardCount}},
+    {"SquadronCount", {0, kMaxPlayers}},
+    {"AirAttackDone", {0, 1}},
+    // Settings.
+    {"MessageTime", {0, 9}},
+    {"OpenMode", {0, 3}},
+    {"RankingDisplay", {0, 1}},
+    {"StartingPoints", {0, 99}},
+    {"TemperamentLevel", {1, 9}},
+    {"ComputerCount", {0, kMaxPlayers}},
+    // Layout values, which must besides follow from PlayerCount.
+    {"BandRows", {3, 6}},
+    {"BandOffset", {0, 1}},
+    {"HandRowOffset", {0, 1}},
+    // Input model.
+    {"ClickX", {0, 639}},
+    {"ClickY", {0, 431}},
+    {"ClickFlag", {0, 1}},
+    // Working values.
+    {"DrawnCard", {0, kCardCount}},
+    {"PlayCard", {0, kCardCount}},
+    {"TargetPlayer", {0, 9}},
+    {"TargetShip", {0, kShipCount}},
+    {"TargetSlot", {0, 7}},
+    {"PanelPlayer", {0, kMaxPlayers}},
+    {"NoticeShip", {0, kShipCount}},
+    {"CardSlot", {0, 6}},
+    {"PickedPlayer", {0, 9}},
+    {"HitShip", {0, kShipCount}},
+    {"HitSlot", {0, 7}},
+    {"PlayersInBattle", {0, kMaxPlayers}},
+    {"TopScore", {-99999, 99999}},
+    {"NearTop", {0, 1}},
+    {"FocusTarget", {0, kMaxPlayers}},
+    {"PreferredTarget", {0, kMaxPlayers}},
+    {"ArrivingShip", {0, kShipCount}},
+};
+
+// The fields whose values come from the game's tables: a file must hold them as they are.
+constexpr std::string_view kTableFields[] = {"Type", "Strength", "Code", "GunfireOrder",
+                                             "ShipOrder"};
+
+constexpr std::size_t kKeyTextLimit = 64;
+constexpr int kFirstMineCard = 87;
+constexpr int kLastMineCard = 90;
+
+bool IsTableField(std::string_view name) {
+  for (const std::string_view field : kTableFields)
+    if (name == field) return true;
+  return false;
+}
+
+const Range* RangeOf(std::string_view name) {
+  for (const FieldRange& field : kFieldRanges)
+    if (name == field.name) return &field.range;
+  return nullptr;
+}
+
+std::string Quoted(std::string_view text) {
+  return std::string("\"").append(text).append("\"");
+}
+
+// Reads the members of one JSON object into the fields VisitFields names, each checked as it
+// is read; the first problem stops the reading and stays in `error`.
+class FieldReader {
+ public:
+  FieldReader(const JsonValue& object, std::string path, bool unused_row, std::string& error)
+      : object_(object), path_(std::move(path)), unused_row_(unused_row), error_(error) {}
+
+  template <typename T>
+  void operator()(std::string_view name, T& field) {
+    if (!error_.empty()) return;
+    visited_.push_back(name);
+    const JsonValue* value = object_.Member(name);
+    if (value == nullptr) {
+      Fail("the field " + Path(name) + " is missing");
+      return;
+    }
+    Read(*value, Path(name), name, unused_row_, field);
+  }
+
+  // After the fields: a member that names none of them.
+  void RefuseUnknown(std::initializer_list<std::string_view> also_known) {
+    // Member names are unique, so with every field present a count tells whether there is more.
+    if (!error_.empty() || object_.members.size() == visited_.size() + also_known.size()) return;
+    for (const JsonMember& member : object_.members) {
+      const std::string& name = member.name;
+      const auto is_name = [&name](std::string_view known) { return known == name; };
+      if (std::none_of(visited_.begin(), visited_.end(), is_name) &&
+          std::none_of(also_known.begin(), also_known.end(), is_name)) {
+        Fail("the field " + Path(name) + " is not one this program knows");
+        return;
+      }
+    }
+  }
+
+ private:
+  std::string Path(std::string_view name) const {
+    return path_.empty() ? std::string(name) : std::string(path_).append(".").append(name);
+  }
+  void Fail(std::string message) {
+    if (error_.empty()) error_ = std::move(message);
+  }
+  bool IsKind(const JsonValue& value, JsonValue::Kind kind, const std::string& path) {
+    if (value.kind == kind) return true;
+    Fail(path + " is " + JsonKindName(value.kind) + ", not " + JsonKindName(kind));
+    return false;
+  }
+
+  void Read(const JsonValue& value, const std::string& path, std::string_view name, bool unused_row,
+            int& field) {
+    if (!IsKind(value, JsonValue::Kind::kNumber, path)) return;
+    const std::optional<std::int64_t> number = value.Integer();
+    if (!number) {
+      Fail(path + " is " + value.text + ", not a whole number");
+      return;
+    }
+    Range range{0, 0};
+    if (IsTableField(name)) {
+      range = {field, field};  // the table's value, loaded before the reading
+    } else if (!unused_row) {
+      const Range* known = RangeOf(name);
+      // Every field has its range above: a field added to the state without one is a fault
+      // of the program, found by the first file that is read.
+      if (known == nullptr) {
+        Fail("the program knows no range for " + path);
+        return;
+      }
+      range = *known;
+    }
+    if (*number < range.low || *number > range.high) {
+      Fail(path + " is " + value.text +
+           (range.low == range.high
+                ? ", not " + std::to_string(range.low)
+                : ", not from " + std::to_string(range.low) + " to " + std::to_string(range.high)));
+      return;
+    }
+    field = static_cast<int>(*number);
+  }
+
+  // The static names: the table's, as loaded before the reading.
+  void Read(const JsonValue& value, const std::string& path, std::string_view, bool,
+            std::string_view& field) {
+    if (!IsKind(value, JsonValue::Kind::kString, path)) return;
+    if (value.text != field) Fail(path + " is " + Quoted(value.text) + ", not " + Quoted(field));
+  }
+
+  void Read(const JsonValue& value, const std::string& path, std::string_view, bool unused_row,
+            std::string& field) {
+    if (!IsKind(value, JsonValue::Kind::kString, path)) return;
+    const std::size_t limit = unused_row ? 0 : kKeyTextLimit;
+    if (value.text.size() > limit) {
+      Fail(path + " is longer than " + std::to_string(limit) + " bytes");
+      return;
+    }
+    field = value.text;
+  }
+
+  template <typename Record>
+  requires requires(Record& r) {
+    VisitFields(r, [](std::string_view, auto&) {});
+  }
+  void Read(const JsonValue& value, const std::string& path, std::string_view, bool unused_row,
+            Record& record) {
+    if (!IsKind(value, JsonValue::Kind::kObject, path)) return;
+    FieldReader reader(value, path, unused_row, error_);
+    VisitFields(record, reader);
+    reader.RefuseUnknown({});
+  }
+
+  // Row 0 of every table is unused and holds zeros, as does column 0 of the grudges.
+  template <typename T, std::size_t N>
+  void Read(const JsonValue& value, const std::string& path, std::string_view name, bool unused_row,
+            std::array<T, N>& table) {
+    if (!IsKind(value, JsonValue::Kind::kArray, path)) return;
+    if (value.elements.size() != N) {
+      Fail(path + " has " + std::to_string(value.elements.size()) + " entries, not " +
+           std::to_string(N));
+      return;
+    }
+    for (std::size_t i = 0; i < N && error_.empty(); ++i) {
+      Read(value.elements[i], path + "[" + std::to_string(i) + "]", name, unused_row || i == 0,
+           table[i]);
+    }
+  }
+
+  const JsonValue& object_;
+  std::string path_;
+  bool unused_row_;
+  std::string& error_;
+  std::vector<std::string_view> visited_;  // the names VisitFields gave, which outlive the reader
+};
+
+bool ReadRandomState(const JsonValue& root, std::uint64_t& random_state, std::string& error) {
+  const JsonValue* value = root.Member("RandomState");
+  if (value == nullptr) {
+    error = "the field RandomState is missing";
+    return false;
+  }
+  const std::string& text = value->text;
+  const auto [stop, fault] =
+      std::from_chars(text.data(), text.data() + text.size(), random_state, 16);
+  if (value->kind != JsonValue::Kind::kString || text.size() != 16 || fault != std::errc() ||
+      stop != text.data() + text.size()) {
+    error = "RandomState is not a string of 16 hex digits";
+    return false;
+  }
+  return true;
+}
+
+bool ReadNextSetupSeed(const JsonValue& root, std::optional<std::int64_t>& seed,
+                       std::string& error) {
+  const JsonValue* value = root.Member("NextSetupSeed");
+  if (value == nullptr) {
+    error = "the field NextSetupSeed is missing";
+    return false;
+  }
+  if (value->kind == JsonValue::Kind::kNull) {
+    seed.reset();
+    return true;
+  }
+  seed = value->Integer();
+  if (!seed) error = "NextSetupSeed is neither null nor a whole number";
+  return seed.has_value();
+}
+
+bool ReadVersion(const JsonValue& root, std::string& error) {
+  const JsonValue* version = root.Member("version");
+  if (version == nullptr) {
+    error = "the field version is missing";
+    return false;
+  }
+  if (version->Integer() != kStateJsonVersion) {
+    error = "version " + (version->kind == JsonValue::Kind::kNumber ? version->text : "?") +
+            " is not the version " + std::to_string(kStateJsonVersion) + " this program reads";
+    return false;
+  }
+  return true;
+}
+
+// Between turns only a used card records where it was played, a ship not yet dealt in the
+// battle carries no hits, and a card played on a ship was played on one that was dealt: a
+// state that breaks this would break the invariants as soon as that ship is dealt.
+std::string PlayedCardProblem(const GameState& state) {
+  for (int row = 1; row <= kShipCount; ++row) {
+    const Ship& ship = state.ShipTable[row];
+    if (ship.Holder == 0 && ship.Hits != 0)
+      return "ShipTable[" + std::to_string(row) + "] is in the pool with Hits above 0";
+  }
+  for (int row = 1; row <= kCardCount; ++row) {
+    const Card& card = state.CardTable[row];
+    const std::string name = "CardTable[" + std::to_string(row) + "]";
+    if (card.PlayedOn == 0) continue;
+    if (card.Holder != 9) return name + " records a PlayedOn but is not used";
+    // A mine card records the seat it was laid on; the others the ship.
+    const bool on_ship = !(row >= kFirstMineCard && row <= kLastMineCard);
+    if (on_ship && state.ShipTable[card.PlayedOn].Holder == 0)
+      return name + " was played on ship " + std::to_string(card.PlayedOn) +
+             ", which is in the pool";
+    if (!on_ship && card.PlayedOn > state.PlayerCount)
+      return name + " was laid on seat " + std::to_string(card.PlayedOn) + ", not a seat in play";
+  }
+  return "";
+}
+
+// What holds at the start of every turn beyond the ranges and the invariants: the layout
+// follows from PlayerCount, the turn order puts CurrentPlayer at TurnIndex, and the values a
+// turn keeps only while it runs are at rest.
+std::string TurnStartProblem(const GameState& state) {
+  GameState layout;
+  layout.PlayerCount = state.PlayerCount;
+  SetLayoutValues(layout);
+  if (state.BandRows != layout.BandRows || state.BandOffset != layout.BandOffset ||
+      state.HandRowOffset != layout.HandRowOffset) {
+    return "BandRows, BandOffset and HandRowOffset do not follow from PlayerCount " +
+           std::to_string(state.PlayerCount);
+  }
+  if (state.LeadPlayer > state.PlayerCount)
+    return "LeadPlayer " + std::to_string(state.LeadPlayer) + " is not a seat in play";
+  if (state.TurnIndex < state.LeadPlayer ||
+      state.TurnIndex >= state.LeadPlayer + state.PlayerCount) {
+    return "TurnIndex " + std::to_string(state.TurnIndex) + " is not from LeadPlayer to " +
+           "LeadPlayer + PlayerCount - 1";
+  }
+  const int seat = state.TurnIndex % state.PlayerCount;
+  if (state.CurrentPlayer != (seat == 0 ? state.PlayerCount : seat))
+    return "CurrentPlayer " + std::to_string(state.CurrentPlayer) + " is not the seat of TurnIndex";
+  if (state.ComputerCount > state.PlayerCount) return "ComputerCount is above PlayerCount";
+  if (state.OpenMode == 2) return "OpenMode is 2, which lasts only within a person's turn";
+  if (state.AirAttackDone != 0) return "AirAttackDone is 1, which lasts only within a turn";
+  if (state.ArrivingShip != 0) return "ArrivingShip is not 0, as it is between turns";
+  if (const std::string played = PlayedCardProblem(state); !played.empty()) return played;
+  const std::vector<std::string> broken = CheckInvariants(state, InvariantMoment::kBetweenTurns);
+  return broken.empty() ? "" : "the state breaks an invariant: " + broken.front();
+}
+
+}  // namespace
+
+SavedGame SaveOf(const Game& g, std::optional<std::int64_t> next_setup_seed) {
+  return SavedGame{g.state, g.random.SequenceState(), next_setup_seed};
+}
+
+std::string SavedGameJson(const SavedGame& saved) {
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(saved.random_state));
+  std::string json = StateJson(saved.state);
+  // The state's object stays open for the two members only a saved game has.
+  json.pop_back();
+  json.append(",\"RandomState\":\"").append(hex).append("\",\"NextSetupSeed\":");
+  json.append(saved.next_setup_seed ? std::to_string(*saved.next_setup_seed) : "null");
+  json += '}';
+  return json;
+}
+
+bool ParseSavedGame(std::string_view text, SavedGame& saved, std::string& error) {
+  if (text.size() > kSavedGameSizeLimit) {
+    error = "the file is longer than " + std::to_string(kSavedGameSizeLimit) + " bytes";
+    return false;
+  }
+  const JsonParse json = ParseJson(text);
+  if (!json.error.empty()) {
+    error = "not JSON: " + json.error;
+    return false;
+  }
+  const JsonValue& root = json.value;
+  if (root.kind != JsonValue::Kind::kObject) {
+    error = std::string("the file holds ") + JsonKindName(root.kind) + ", not an object";
+    return false;
+  }
+  if (!ReadVersion(root, error)) return false;
+  SavedGame loaded;
+  LoadTables(loaded.state);
+  FieldReader reader(root, "", false, error);
+  VisitFields(loaded.state, reader);
+  reader.RefuseUnknown({"version", "RandomState", "NextSetupSeed"});
+  if (!error.empty()) return false;
+  RebuildHeldRows(loaded.state);
+  if (!ReadRandomState(root, loaded.random_state, error) ||
+      !ReadNextSetupSeed(root, loaded.next_setup_seed, error))
+    return false;
+  error = TurnStartProblem(loaded.state);
+  if (!error.empty()) return false;
+  saved = std::move(loaded);
+  return true;
+}

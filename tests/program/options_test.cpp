@@ -1,0 +1,168 @@
+#include "program/options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Args = std::vector<std::string>;
+using Action = OptionParse::Action;
+
+TEST(Options, NoArgumentsOpensTheWindowSeededByTheClock) {
+  const OptionParse parsed = ParseOptions({});
+  EXPECT_EQ(parsed.action, Action::kRun);
+  EXPECT_FALSE(parsed.options.headless);
+  EXPECT_FALSE(parsed.options.seed.has_value());
+  EXPECT_EQ(parsed.options.scale, 0);
+}
+
+TEST(Options, EveryOptionReachesItsField) {
+  for (const bool with_equals : {false, true}) {
+    Args args = {"--headless", "--fullscreen"};
+    const Args valued = {"--script",      "s.txt",  "--text-dump",  "t.txt",
+                         "--colour-dump", "c.txt",  "--screenshot", "p.png",
+                         "--trace",       "tr.txt", "--state-dump", "st.json",
+                         "--seed",        "-42",    "--scale",      "16"};
+    for (std::size_t i = 0; i < valued.size(); i += 2) {
+      if (with_equals) {
+        args.push_back(valued[i] + "=" + valued[i + 1]);
+      } else {
+        args.push_back(valued[i]);
+        args.push_back(valued[i + 1]);
+      }
+    }
+    const OptionParse parsed = ParseOptions(args);
+    ASSERT_EQ(parsed.action, Action::kRun) << parsed.error;
+    const Options& o = parsed.options;
+    EXPECT_TRUE(o.headless);
+    EXPECT_TRUE(o.fullscreen);
+    EXPECT_EQ(o.script, "s.txt");
+    EXPECT_EQ(o.text_dump, "t.txt");
+    EXPECT_EQ(o.colour_dump, "c.txt");
+    EXPECT_EQ(o.screenshot, "p.png");
+    EXPECT_EQ(o.trace, "tr.txt");
+    EXPECT_EQ(o.state_dump, "st.json");
+    EXPECT_EQ(o.seed, -42);
+    EXPECT_EQ(o.scale, 16);
+  }
+}
+
+TEST(Options, ScriptFromStandardInput) {
+  const OptionParse parsed = ParseOptions({"--headless", "--script", "-"});
+  EXPECT_EQ(parsed.action, Action::kRun);
+  EXPECT_EQ(parsed.options.script, "-");
+}
+
+TEST(Options, HelpAndVersionWinWhereverTheyStand) {
+  EXPECT_EQ(ParseOptions({"--help"}).action, Action::kHelp);
+  EXPECT_EQ(ParseOptions({"--seed", "3", "--version"}).action, Action::kVersion);
+  EXPECT_EQ(ParseOptions({"--headless", "--help", "--bogus"}).action, Action::kHelp);
+  EXPECT_EQ(std::string(kVersionText), "zarubatosu 3.0");
+  EXPECT_NE(UsageText().find("--script FILE"), std::string::npos);
+}
+
+TEST(Options, BadArgumentsAreUsageErrors) {
+  const Args cases[] = {
+      {"--bogus"},
+      {"plain"},
+      {"-h"},
+      {"--seed"},
+      {"--seed", "x"},
+      {"--seed", "12x"},
+      {"--seed", ""},
+      {"--seed", "99999999999999999999999"},
+      {"--scale", "0"},
+      {"--scale", "17"},
+      {"--scale", "2.5"},
+      {"--scale=-1"},
+      {"--headless=yes"},
+      {"--headless", "--text-dump"},
+      {"--headless", "--text-dump="},
+      {"--script", "events.txt"},
+      {"--simulate", "0"},
+      {"--simulate", "x"},
+      {"--simulate", "10", "--players", "3"},
+      {"--simulate", "10", "--players", "9"},
+      {"--simulate", "10", "--level", "0"},
+      {"--simulate", "10", "--level", "10"},
+      {"--simulate", "10", "--jobs", "0"},
+      {"--simulate", "10", "--check=yes"},
+      {"--players", "5"},  // simulation values without --simulate
+      {"--check"},
+      {"--signature"},
+      {"--simulate", "10", "--headless"},  // the simulation takes no program options
+      {"--simulate", "10", "--screenshot", "p.png"},
+  };
+  for (const Args& args : cases) {
+    const OptionParse parsed = ParseOptions(args);
+    EXPECT_EQ(parsed.action, Action::kError) << ::testing::PrintToString(args);
+    EXPECT_FALSE(parsed.error.empty()) << ::testing::PrintToString(args);
+  }
+}
+
+TEST(Options, ScaleBoundsAreAccepted) {
+  EXPECT_EQ(ParseOptions({"--scale", "1"}).options.scale, 1);
+  EXPECT_EQ(ParseOptions({"--scale", "16"}).options.scale, 16);
+}
+
+TEST(Options, SimulationValuesAtTheirBounds) {
+  const OptionParse low = ParseOptions({"--simulate", "1", "--players", "4", "--level", "1",
+                                        "--jobs", "1", "--seed", "5", "--check", "--signature"});
+  ASSERT_EQ(low.action, Action::kRun) << low.error;
+  EXPECT_EQ(low.options.simulate, 1);
+  EXPECT_EQ(low.options.players, 4);
+  EXPECT_EQ(low.options.level, 1);
+  EXPECT_EQ(low.options.jobs, 1);
+  EXPECT_EQ(low.options.seed, 5);
+  EXPECT_TRUE(low.options.check);
+  EXPECT_TRUE(low.options.signature);
+  const OptionParse high = ParseOptions({"--simulate=100000", "--players=8", "--level=9"});
+  ASSERT_EQ(high.action, Action::kRun) << high.error;
+  EXPECT_EQ(high.options.simulate, 100000);
+  EXPECT_EQ(high.options.players, 8);
+  EXPECT_EQ(high.options.level, 9);
+  EXPECT_EQ(ParseOptions({"--players", "9", "--simulate", "2"}).error,
+            "--players needs a whole number from 4 to 8, not '9'");
+}
+
+TEST(Options, SavingAndLoadingCombineWithTheModesThatKeepTheirCourse) {
+  const OptionParse headless =
+      ParseOptions({"--headless", "--script", "s.txt", "--save", "g.json", "--resume"});
+  ASSERT_EQ(headless.action, Action::kRun) << headless.error;
+  EXPECT_EQ(headless.options.save, "g.json");
+  EXPECT_TRUE(headless.options.resume);
+  const OptionParse loaded = ParseOptions({"--load-state=g.json", "--save", "next.json"});
+  ASSERT_EQ(loaded.action, Action::kRun) << loaded.error;
+  EXPECT_EQ(loaded.options.load_state, "g.json");
+  EXPECT_EQ(ParseOptions({"--record", "r.txt", "--save", "g.json"}).action, Action::kRun);
+
+  const std::pair<Args, std::string> refused[] = {
+      {{"--resume", "--load-state", "g.json"},
+       "--resume and --load-state both say where the game starts: give one of them"},
+      {{"--resume", "--seed", "3"},
+       "a loaded game goes on with its own random sequence: --resume and --load-state take no "
+       "--seed"},
+      {{"--load-state", "g.json", "--record", "r.txt"},
+       "a recording plays from the title: --record and --replay take neither --resume nor "
+       "--load-state"},
+      {{"--replay", "r.txt", "--resume"},
+       "a recording plays from the title: --record and --replay take neither --resume nor "
+       "--load-state"},
+      {{"--replay", "r.txt", "--save", "g.json"},
+       "--replay only watches a recording and saves nothing: it takes no --save"},
+      {{"--simulate", "3", "--resume"},
+       "--simulate plays its own games without a window: it takes only --players, --level, "
+       "--seed, --jobs, --check and --signature"},
+      {{"--resume=yes"}, "--resume takes no value"},
+      {{"--load-state"}, "--load-state needs a value"},
+  };
+  for (const auto& [args, message] : refused) {
+    const OptionParse parsed = ParseOptions(args);
+    EXPECT_EQ(parsed.action, Action::kError) << ::testing::PrintToString(args);
+    EXPECT_EQ(parsed.error, message) << ::testing::PrintToString(args);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,138 @@
+// How the ways the program can end become exit statuses, with the dumps written in every case.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "display/display_runtime.h"
+#include "display/headless_backend.h"
+#include "game/game.h"
+#include "game/state_json.h"
+#include "program/program.h"
+
+namespace {
+
+struct EndCase {
+  const char* name;
+  ProgramBody body;
+  int status;
+  const char* fatal_mentions;  // nullptr: no fatal report expected
+};
+
+void PrintTo(const EndCase& end, std::ostream* out) {
+  *out << end.name;
+}
+
+class RunProgramTest : public testing::TestWithParam<EndCase> {};
+
+TEST_P(RunProgramTest, EndsWithItsStatusAndStillWritesTheTextDump) {
+  const EndCase& c = GetParam();
+  const std::filesystem::path dump =
+      std::filesystem::path(testing::TempDir()) / (std::string(c.name) + ".txt");
+  std::filesystem::remove(dump);
+  display::HeadlessBackend backend;
+  Options options;
+  options.text_dump = dump.string();
+  std::ostringstream err;
+
+  EXPECT_EQ(RunProgram(backend, options, nullptr, err, c.body), c.status);
+
+  if (c.fatal_mentions != nullptr) {
+    EXPECT_NE(backend.LastFatal().find(c.fatal_mentions), std::string::npos) << backend.LastFatal();
+  } else {
+    EXPECT_EQ(backend.LastFatal(), "");
+  }
+  std::ifstream in(dump);
+  std::string first_line;
+  ASSERT_TRUE(std::getline(in, first_line)) << "no text dump";
+  EXPECT_EQ(first_line, "drawn before the end");
+}
+
+void DrawSomething(Game& g) {
+  g.screen.MoveTextCursor(0, 0);
+  g.screen.PrintText("drawn before the end");
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryEnd, RunProgramTest,
+                         testing::Values(EndCase{"ended",
+                                                 [](Game& g, auto) {
+                                                   DrawSomething(g);
+                                                   g.screen.EndProgram();
+                                                 },
+                                                 0, nullptr},
+                                         EndCase{"script_ran_out",
+                                                 [](Game& g, auto) {
+                                                   DrawSomething(g);
+                                                   g.screen.WaitForInput(display::WaitKind::kClick);
+                                                 },
+                                                 3, nullptr},
+                                         EndCase{"pause_out_of_range",
+                                                 [](Game& g, auto) {
+                                                   DrawSomething(g);
+                                                   g.screen.Pause(65536);
+                                                 },
+                                                 1, "Pause"},
+                                         EndCase{"fault_of_our_own",
+                                                 [](Game& g, auto) {
+                                                   DrawSomething(g);
+                                                   throw std::logic_error(
+                                                       "DrawCard: no card left in the deck");
+                                                 },
+                                                 1, "no card left"}),
+                         [](const testing::TestParamInfo<EndCase>& end) {
+                           return std::string(end.param.name);
+                         });
+
+// A body that sets a value of the state, then waits for clicks until the script ends.
+void WaitForClicks(Game& g, std::optional<std::int64_t>) {
+  for (int wait = 1;; ++wait) {
+    g.state.TurnIndex = wait;
+    g.screen.WaitForInput(display::WaitKind::kClick);
+  }
+}
+
+TEST(RunProgramLinesTest, TheStateFollowsEachTracedScreenAndIsDumpedAtTheEnd) {
+  const std::filesystem::path dump = std::filesystem::path(testing::TempDir()) / "state.json";
+  std::filesystem::remove(dump);
+  std::istringstream lines("click 1 1\n");
+  display::HeadlessBackend backend(lines);
+  Options options;
+  options.state_dump = dump.string();
+  std::ostringstream trace, err;
+
+  EXPECT_EQ(RunProgram(backend, options, &trace, err, WaitForClicks), 3);
+
+  std::istringstream entries(trace.str());
+  std::vector<std::string> states;
+  for (std::string line; std::getline(entries, line);)
+    if (line.starts_with('{')) states.push_back(line);
+  ASSERT_EQ(states.size(), 2u) << trace.str();
+  EXPECT_NE(states[0].find("\"TurnIndex\":1,"), std::string::npos);
+  EXPECT_NE(states[1].find("\"TurnIndex\":2,"), std::string::npos);
+  std::ifstream in(dump);
+  std::string dumped;
+  ASSERT_TRUE(std::getline(in, dumped)) << "no state dump";
+  EXPECT_EQ(dumped, states[1]);
+}
+
+TEST(RunProgramLinesTest, NoStateLinesInATraceWithoutTheStateDump) {
+  std::istringstream lines("click 1 1\n");
+  display::HeadlessBackend backend(lines);
+  std::ostringstream trace, err;
+  EXPECT_EQ(RunProgram(backend, Options{}, &trace, err, WaitForClicks), 3);
+  EXPECT_EQ(trace.str().find('{'), std::string::npos);
+}
+
+TEST(RunProgramLinesTest, ABadLineEndsWithStatusTwoWhenItIsReached) {
+  std::istringstream lines("click 1 1\nbogus\n");
+  display::HeadlessBackend backend(lines);
+  std::ostringstream trace, err;
+  EXPECT_EQ(RunProgram(backend, Options{}, &trace, err, WaitForClicks), 2);
+  EXPECT_EQ(err.str(), "zarubatosu: script standard input: line 2: cannot read 'bogus'\n");
+  EXPECT_NE(trace.str().find("wait 2 click\n"), std::string::npos);
+  EXPECT_EQ(backend.LastFatal(), "");
+}
+
+}  // namespace
