@@ -30,7 +30,7 @@ struct FlagOption {
 constexpr FlagOption kFlagOptions[] = {
     {"--headless", &Options::headless}, {"--fullscreen", &Options::fullscreen},
     {"--check", &Options::check},       {"--signature", &Options::signature},
-    {"--resume", &Options::resume},
+    {"--resume", &Options::resume},     {"--undrawn", &Options::undrawn},
 };
 
 // The options that take a whole number within bounds.
@@ -123,17 +123,18 @@ std::string Conflict(const Options& options) {
   if (!options.save.empty() && !options.replay.empty())
     return "--replay only watches a recording and saves nothing: it takes no --save";
   const bool simulation_value = options.players != 0 || options.level != 0 || options.jobs != 0 ||
-                                options.check || options.signature;
+                                options.check || options.signature || options.undrawn;
   if (options.simulate == 0)
-    return simulation_value ? "--players, --level, --jobs, --check and --signature need --simulate"
-                            : "";
+    return simulation_value
+               ? "--players, --level, --jobs, --check, --signature and --undrawn need --simulate"
+               : "";
   const bool program_value =
       options.headless || options.fullscreen || options.scale != 0 || !options.script.empty() ||
       !options.text_dump.empty() || !options.colour_dump.empty() || !options.screenshot.empty() ||
       !options.trace.empty() || !options.state_dump.empty() || !options.record.empty() ||
       !options.replay.empty() || !options.save.empty() || loads;
   return program_value ? "--simulate plays its own games without a window: it takes only "
-                         "--players, --level, --seed, --jobs, --check and --signature"
+                         "--players, --level, --seed, --jobs, --check, --signature and --undrawn"
                        : "";
 }
 
@@ -192,6 +193,7 @@ std::string UsageText() {
          "  --jobs J           simulate on J threads (default: one per core)\n"
          "  --check            check the game's invariants after every operation\n"
          "  --signature        print one value over the whole course of the games\n"
+         "  --undrawn          play the simulated games without drawing the board\n"
          "  --help             print this text\n"
          "  --version          print the version\n";
 }

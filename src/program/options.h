@@ -34,6 +34,7 @@ struct Options {
   int jobs = 0;
   bool check = false;
   bool signature = false;
+  bool undrawn = false;  // play the games on a runtime that draws nothing
 };
 
 struct OptionParse {

@@ -125,7 +125,8 @@ class Progress {
 GameRecord SimulateGame(const SimulationSettings& settings, std::int64_t seed) {
   GameRecord record;
   display::HeadlessBackend backend(SimulationEvents(settings));
-  display::Runtime screen(backend);
+  display::Runtime screen(backend,
+                          settings.undrawn ? display::Drawing::kUndrawn : display::Drawing::kDrawn);
   SeededRandom random;
   GameStatistics statistics(record);
   InvariantCheck check(seed);
@@ -213,10 +214,11 @@ std::string SummaryText(const SimulationSummary& s) {
   const SimulationSettings& settings = s.settings;
   const int games = s.games;
   std::ostringstream out;
-  out << Format("%d games of %d computers at temperament level %d, seeds %lld to %lld%s\n", games,
+  out << Format("%d games of %d computers at temperament level %d, seeds %lld to %lld%s%s\n", games,
                 settings.players, settings.level, static_cast<long long>(settings.first_seed),
                 static_cast<long long>(settings.first_seed + std::max(games, 1) - 1),
-                settings.check ? ", every invariant checked after every operation" : "");
+                settings.check ? ", every invariant checked after every operation" : "",
+                settings.undrawn ? ", undrawn" : "");
   out << Format("battles  %10lld  %8.2f a game\n", static_cast<long long>(s.battles),
                 PerGame(s.battles, games));
   out << Format("turns    %10lld  %8.2f a game\n", static_cast<long long>(s.turns),

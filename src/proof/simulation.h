@@ -20,6 +20,7 @@ struct SimulationSettings {
   int jobs = 1;
   bool check = false;
   bool signature = false;
+  bool undrawn = false;  // on a runtime that draws nothing and runs no pause
 };
 
 // What one game did.
