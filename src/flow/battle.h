@@ -3,6 +3,8 @@
 // player is left; its end scores the survivors and clears the battle for the next one.
 #pragma once
 
+#include "game/seat_decider.h"
+
 struct Game;
 
 // Steps 1 to 6 of a battle start: F-keys off, a fresh deck, the deal, the board, the win
@@ -22,5 +24,9 @@ void TurnsFrom(Game& g, int turn_index);
 void ResumeBattle(Game& g);
 // Scores the survivors, makes the points leader LeadPlayer and clears the battle's state.
 void BattleEnd(Game& g);
+// The rest of a battle from a decision of a decided seat, in its opening pass or in a turn,
+// taken up again with `choice`: the card or the turn played on, the turns to the battle's end,
+// and the battle end.
+void PlayBattleOnFrom(Game& g, const DecisionPoint& point, const Choice& choice);
 // Battles one after another until a battle start finds a winner.
 void PlayBattles(Game& g);

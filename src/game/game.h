@@ -10,6 +10,7 @@ class Runtime;
 }
 class GameObserver;
 class GameKeeper;
+class SeatDecider;
 
 struct Game {
   GameState state;
@@ -17,4 +18,6 @@ struct Game {
   RandomSource& random;
   GameObserver* observer = nullptr;  // who watches the game (game/observer.h); mostly nobody
   GameKeeper* keeper = nullptr;  // who saves it for a later run (game/game_keeper.h); mostly nobody
+  SeatDecider* decider =
+      nullptr;  // who decides for some seats (game/seat_decider.h); mostly nobody
 };
