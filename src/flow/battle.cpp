@@ -191,13 +191,12 @@ void OpeningPassFrom(Game& g, int turn_index) {
   }
 }
 
-// The opening pass taken up again at a decided seat's choice for its forced card.
-void ResumeOpeningPass(Game& g, const Choice& choice) {
+// A decided seat's share of the opening pass taken up again at its choice for a forced card.
+void ResumeOpeningShare(Game& g, const Choice& choice) {
   AimOpeningCard(g.state, choice);
   PlayOpeningEffect(g);
   ReplaceOpeningCard(g);
   ResolveForcedCards(g);
-  OpeningPassFrom(g, g.state.TurnIndex + 1);
 }
 
 void ScoreSurvivors(GameState& state) {
@@ -314,15 +313,27 @@ void BattleEnd(Game& g) {
   NoteOperation(g, Operation::kBattleEnd);
 }
 
-void PlayBattleOnFrom(Game& g, const DecisionPoint& point, const Choice& choice) {
+void PlayDecisionOut(Game& g, const DecisionPoint& point, const Choice& choice) {
   if (point.decision == Decision::kOpeningTarget) {
-    ResumeOpeningPass(g, choice);
-    TurnCycles(g);
+    ResumeOpeningShare(g, choice);
   } else {
     ResumeTurn(g, point, choice);
+  }
+}
+
+void PlayBattleOnAfter(Game& g, const DecisionPoint& point) {
+  if (point.decision == Decision::kOpeningTarget) {
+    OpeningPassFrom(g, g.state.TurnIndex + 1);
+    TurnCycles(g);
+  } else {
     TurnsFrom(g, g.state.TurnIndex + 1);
   }
   BattleEnd(g);
+}
+
+void PlayBattleOnFrom(Game& g, const DecisionPoint& point, const Choice& choice) {
+  PlayDecisionOut(g, point, choice);
+  PlayBattleOnAfter(g, point);
 }
 
 void PlayBattles(Game& g) {

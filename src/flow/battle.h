@@ -25,8 +25,13 @@ void ResumeBattle(Game& g);
 // Scores the survivors, makes the points leader LeadPlayer and clears the battle's state.
 void BattleEnd(Game& g);
 // The rest of a battle from a decision of a decided seat, in its opening pass or in a turn,
-// taken up again with `choice`: the card or the turn played on, the turns to the battle's end,
-// and the battle end.
+// taken up again with `choice`: the decision played out, then the battle played on.
 void PlayBattleOnFrom(Game& g, const DecisionPoint& point, const Choice& choice);
+// The seat's share of the opening pass, or its turn, taken up again at the decision `point`
+// with `choice` and played to its end.
+void PlayDecisionOut(Game& g, const DecisionPoint& point, const Choice& choice);
+// What follows that share or turn: the rest of the opening pass and the turns, or the turns
+// after it, to the battle's end, and the battle end.
+void PlayBattleOnAfter(Game& g, const DecisionPoint& point);
 // Battles one after another until a battle start finds a winner.
 void PlayBattles(Game& g);

@@ -1,0 +1,250 @@
+#include "search/search_player.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <thread>
+
+#include "game/game.h"
+#include "search/lookahead_state.h"
+#include "search/quick_policy.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// SplitMix64's finaliser: every input bit reaches every output bit.
+std::uint64_t Mix(std::uint64_t z) {
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+  return z ^ (z >> 31);
+}
+
+// 64 bits from a source of doubles.
+std::uint64_t Draw64(SeededRandom& random) {
+  const auto high = static_cast<std::uint64_t>(random.Random() * 0x1.0p32);
+  const auto low = static_cast<std::uint64_t>(random.Random() * 0x1.0p32);
+  return high << 32 | low;
+}
+
+// Two choices alike in everything the rules look at: cards of the same code aimed alike.
+bool Alike(const GameState& state, const Choice& a, const Choice& b) {
+  const int code_a = a.card == 0 ? 0 : state.CardTable[a.card].Code;
+  const int code_b = b.card == 0 ? 0 : state.CardTable[b.card].Code;
+  return code_a == code_b && a.player == b.player && a.ship == b.ship && a.discard == b.discard &&
+         a.fly == b.fly;
+}
+
+// Which kind of play a choice is, for keeping every kind among the candidates.
+int KindOf(const GameState& state, const Choice& choice) {
+  const int code = choice.card == 0 ? 0 : state.CardTable[choice.card].Code;
+  return code * 2 + (choice.discard ? 1 : 0);
+}
+
+}  // namespace
+
+struct SearchPlayers::Seat {
+  Seat(int number, std::int64_t game_seed)
+      : seen(number),
+        own(static_cast<std::int64_t>(
+            Mix(static_cast<std::uint64_t>(game_seed) * 0x9E3779B97F4A7C15ULL + number))) {}
+  SeenCards seen;
+  SeededRandom own;
+};
+
+// The choices looked ahead from, with the sums of their battles' results.
+struct SearchPlayers::Arms {
+  std::vector<std::size_t> choice;  // index into the decision's choices
+  std::vector<std::int64_t> sum;
+  std::vector<bool> running;
+  std::span<const Choice> choices;
+};
+
+SearchPlayers::SearchPlayers(std::vector<int> seats, SearchSettings settings, std::int64_t seed)
+    : settings_(settings) {
+  for (const int seat : seats)
+    seats_.push_back(std::make_unique<Seat>(seat, seed));
+}
+
+SearchPlayers::~SearchPlayers() = default;
+
+bool SearchPlayers::Searches(int seat) const {
+  return std::any_of(seats_.begin(), seats_.end(),
+                     [seat](const auto& s) { return s->seen.Seat() == seat; });
+}
+
+SearchPlayers::Seat* SearchPlayers::SeatOf(int seat) {
+  for (const auto& s : seats_) {
+    if (s->seen.Seat() == seat) return s.get();
+  }
+  return nullptr;
+}
+
+bool SearchPlayers::Decides(const Game&, int seat) {
+  return Searches(seat);
+}
+
+void SearchPlayers::AfterOperation(const GameState& state, Operation operation) {
+  for (const auto& seat : seats_)
+    seat->seen.AfterOperation(state, operation);
+}
+
+Lookahead& SearchPlayers::Workspace(std::size_t thread) {
+  while (workspaces_.size() <= thread)
+    workspaces_.push_back(std::make_unique<Lookahead>());
+  return *workspaces_[thread];
+}
+
+std::size_t SearchPlayers::Choose(const Game& g, const DecisionPoint& point,
+                                  std::span<const Choice> choices) {
+  ++statistics_.decisions;
+  if (choices.size() == 1) return 0;
+  Seat* seat = SeatOf(point.seat);
+  if (seat == nullptr || settings_.budget == 0) return BestScored(g.state, point, choices);
+  const Clock::time_point start = Clock::now();
+  const std::size_t chosen = Search(g.state, *seat, point, choices);
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  statistics_.seconds += seconds;
+  statistics_.longest = std::max(statistics_.longest, seconds);
+  return chosen;
+}
+
+std::size_t SearchPlayers::Search(const GameState& state, Seat& seat, const DecisionPoint& point,
+                                  std::span<const Choice> choices) {
+  // The candidates: one of each set of alike choices, the most promising first; past the
+  // limit, the best of each kind of play and then the most promising of the rest.
+  std::vector<std::size_t> order;
+  for (std::size_t i = 0; i < choices.size(); ++i) {
+    bool repeated = false;
+    for (const std::size_t j : order)
+      repeated = repeated || Alike(state, choices[i], choices[j]);
+    if (!repeated) order.push_back(i);
+  }
+  std::vector<int> score(choices.size());
+  for (const std::size_t i : order)
+    score[i] = ChoiceScore(state, point, choices[i]);
+  std::stable_sort(order.begin(), order.end(),
+                   [&score](std::size_t a, std::size_t b) { return score[a] > score[b]; });
+  if (order.size() == 1) return order.front();
+  const auto limit = static_cast<std::size_t>(std::max(2, settings_.candidates));
+  if (order.size() > limit) {
+    std::vector<std::size_t> kept;
+    std::vector<int> kinds;
+    for (const std::size_t i : order) {
+      const int kind = KindOf(state, choices[i]);
+      if (std::find(kinds.begin(), kinds.end(), kind) != kinds.end()) continue;
+      kinds.push_back(kind);
+      kept.push_back(i);
+    }
+    for (const std::size_t i : order) {
+      if (kept.size() >= limit) break;
+      if (std::find(kept.begin(), kept.end(), i) == kept.end()) kept.push_back(i);
+    }
+    std::stable_sort(kept.begin(), kept.end(),
+                     [&score](std::size_t a, std::size_t b) { return score[a] > score[b]; });
+    if (kept.size() > limit) kept.resize(limit);
+    order = kept;
+  }
+
+  Arms arms;
+  arms.choice = order;
+  arms.sum.assign(order.size(), 0);
+  arms.running.assign(order.size(), true);
+  arms.choices = choices;
+  const std::uint64_t decision_seed = Draw64(seat.own);
+  const Clock::time_point start = Clock::now();
+  const bool timed = settings_.time_ms > 0;
+  const Clock::time_point deadline =
+      timed ? start + std::chrono::milliseconds(settings_.time_ms) : Clock::time_point::max();
+  int budget = settings_.budget;
+  if (timed) {
+    // The look-aheads the time allows at the speed measured so far; a first decision starts
+    // with a few of each candidate and measures.
+    budget = seconds_per_lookahead_ > 0
+                 ? static_cast<int>(settings_.time_ms / 1000.0 / seconds_per_lookahead_)
+                 : static_cast<int>(8 * order.size());
+  }
+
+  // Sequential halving: each round shares its part of the budget among the candidates still
+  // running, all of them played on the same deals and chances, and keeps the better half.
+  const int candidates = static_cast<int>(order.size());
+  const int rounds = static_cast<int>(std::ceil(std::log2(candidates)));
+  int played = 0;
+  std::int64_t lookaheads = 0;
+  for (int round = 0, running = candidates; round < rounds; ++round) {
+    const int per_arm = std::max(1, budget / (running * rounds));
+    PlaySamples(state, seat, point, arms, decision_seed, played, played + per_arm, deadline);
+    played += per_arm;
+    lookaheads += static_cast<std::int64_t>(per_arm) * running;
+    if (Clock::now() >= deadline) break;
+    if (round + 1 == rounds) break;
+    // The better half goes on; of equal sums the more promising at a glance.
+    std::vector<std::size_t> ranked;
+    for (std::size_t a = 0; a < order.size(); ++a) {
+      if (arms.running[a]) ranked.push_back(a);
+    }
+    std::stable_sort(ranked.begin(), ranked.end(),
+                     [&arms](std::size_t a, std::size_t b) { return arms.sum[a] > arms.sum[b]; });
+    running = (running + 1) / 2;
+    for (std::size_t k = static_cast<std::size_t>(running); k < ranked.size(); ++k)
+      arms.running[ranked[k]] = false;
+  }
+  statistics_.lookaheads += lookaheads;
+  ++statistics_.searched;
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  if (lookaheads > 0) seconds_per_lookahead_ = seconds / static_cast<double>(lookaheads);
+
+  std::size_t best = 0;
+  bool found = false;
+  for (std::size_t a = 0; a < order.size(); ++a) {
+    if (!arms.running[a]) continue;
+    if (!found || arms.sum[a] > arms.sum[best]) best = a;
+    found = true;
+  }
+  return order[best];
+}
+
+void SearchPlayers::PlaySamples(const GameState& state, const Seat& seat,
+                                const DecisionPoint& point, Arms& arms, std::uint64_t decision_seed,
+                                int first, int last, Clock::time_point deadline) {
+  const std::size_t count = arms.choice.size();
+  // Each sample's results, kept apart so that threads never share a sum.
+  std::vector<std::int64_t> results(static_cast<std::size_t>(last - first) * count, 0);
+  std::vector<char> done(static_cast<std::size_t>(last - first), 0);
+  std::atomic<int> next{first};
+  auto work = [&](Lookahead& lookahead) {
+    for (int j = next++; j < last; j = next++) {
+      if (j > first && Clock::now() >= deadline) break;
+      SeededRandom random(static_cast<std::int64_t>(
+          Mix(decision_seed ^ (static_cast<std::uint64_t>(j) * 0x9E3779B97F4A7C15ULL))));
+      const GameState start = LookaheadState(state, seat.seen, point, random);
+      const std::size_t row = static_cast<std::size_t>(j - first) * count;
+      for (std::size_t a = 0; a < count; ++a) {
+        if (!arms.running[a]) continue;
+        results[row + a] = lookahead.PlayOut(start, point, arms.choices[arms.choice[a]], random,
+                                             settings_.own_seat, settings_.win_bonus);
+      }
+      done[static_cast<std::size_t>(j - first)] = 1;
+    }
+  };
+#if defined(__EMSCRIPTEN__)
+  // The page has no threads of its own.
+  work(Workspace(0));
+#else
+  const auto threads = static_cast<std::size_t>(std::max(1, settings_.threads));
+  if (threads == 1) {
+    work(Workspace(0));
+  } else {
+    std::vector<std::jthread> workers;
+    for (std::size_t t = 0; t < threads; ++t)
+      workers.emplace_back([&work, &lookahead = Workspace(t)] { work(lookahead); });
+  }
+#endif
+  // A sample cut short by the time limit counts for no candidate, so every candidate still
+  // running has the same samples.
+  for (std::size_t k = 0; k < done.size(); ++k) {
+    if (!done[k]) continue;
+    for (std::size_t a = 0; a < count; ++a)
+      arms.sum[a] += results[k * count + a];
+  }
+}
