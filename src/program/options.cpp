@@ -5,6 +5,9 @@
 
 namespace {
 
+constexpr int kMaxSeat = 8;
+constexpr int kDefaultSimulatedPlayers = 8;
+
 // The options that take a file name.
 struct FileOption {
   std::string_view name;
@@ -28,9 +31,13 @@ struct FlagOption {
   bool Options::*field;
 };
 constexpr FlagOption kFlagOptions[] = {
-    {"--headless", &Options::headless}, {"--fullscreen", &Options::fullscreen},
-    {"--check", &Options::check},       {"--signature", &Options::signature},
-    {"--resume", &Options::resume},     {"--undrawn", &Options::undrawn},
+    {"--headless", &Options::headless},
+    {"--fullscreen", &Options::fullscreen},
+    {"--check", &Options::check},
+    {"--signature", &Options::signature},
+    {"--resume", &Options::resume},
+    {"--undrawn", &Options::undrawn},
+    {"--rotate-seats", &Options::rotate_seats},
 };
 
 // The options that take a whole number within bounds.
@@ -40,9 +47,14 @@ struct NumberOption {
   int min, max;
 };
 constexpr NumberOption kNumberOptions[] = {
-    {"--scale", &Options::scale, 1, 16},    {"--simulate", &Options::simulate, 1, 1'000'000'000},
-    {"--players", &Options::players, 4, 8}, {"--level", &Options::level, 1, 9},
+    {"--scale", &Options::scale, 1, 16},
+    {"--simulate", &Options::simulate, 1, 1'000'000'000},
+    {"--players", &Options::players, 4, 8},
+    {"--level", &Options::level, 1, 9},
     {"--jobs", &Options::jobs, 1, 1024},
+    {"--search-budget", &Options::search_budget, 0, 10'000'000},
+    {"--search-time", &Options::search_time, 1, 3'600'000},
+    {"--search-threads", &Options::search_threads, 1, 256},
 };
 
 // A whole decimal number filling all of text, or nothing.
@@ -52,6 +64,21 @@ std::optional<std::int64_t> ParseInteger(std::string_view text) {
   const auto [stop, error] = std::from_chars(text.data(), end, value);
   if (text.empty() || error != std::errc() || stop != end) return std::nullopt;
   return value;
+}
+
+// Seat numbers from 1 to 8, separated by commas, each once: "2,5".
+std::optional<std::vector<int>> ParseSeats(std::string_view text) {
+  std::vector<int> seats;
+  while (true) {
+    const std::size_t comma = text.find(',');
+    const auto seat = ParseInteger(text.substr(0, comma));
+    if (!seat || *seat < 1 || *seat > kMaxSeat) return std::nullopt;
+    for (const int taken : seats)
+      if (taken == *seat) return std::nullopt;
+    seats.push_back(static_cast<int>(*seat));
+    if (comma == std::string_view::npos) return seats;
+    text.remove_prefix(comma + 1);
+  }
 }
 
 // Reads one option with its value into result.options; false with result.error on a fault.
@@ -73,6 +100,18 @@ bool ApplyOption(std::string_view name, const std::optional<std::string>& value,
     if (!need_value()) return false;
     if (value->empty()) return fail(std::string(name) + " needs a file name");
     result.options.*file.field = *value;
+    return true;
+  }
+  if (name == "--search-seats") {
+    if (!need_value()) return false;
+    const auto seats = ParseSeats(*value);
+    if (!seats) {
+      return fail(
+          "--search-seats needs seat numbers from 1 to 8 separated by commas, each once, "
+          "not '" +
+          *value + "'");
+    }
+    result.options.search_seats = *seats;
     return true;
   }
   if (name == "--seed") {
@@ -97,7 +136,7 @@ bool ApplyOption(std::string_view name, const std::optional<std::string>& value,
 }
 
 bool TakesValue(std::string_view name) {
-  if (name == "--seed") return true;
+  if (name == "--seed" || name == "--search-seats") return true;
   for (const FileOption& file : kFileOptions)
     if (name == file.name) return true;
   for (const NumberOption& number : kNumberOptions)
@@ -105,8 +144,30 @@ bool TakesValue(std::string_view name) {
   return false;
 }
 
+// The searching player's options that make no sense together; "" when they hold.
+std::string SearchConflict(const Options& options) {
+  const bool tuned = options.search_budget >= 0 || options.search_time != 0 ||
+                     options.search_threads != 0 || options.rotate_seats;
+  if (options.search_seats.empty() && tuned)
+    return "--search-budget, --search-time, --search-threads and --rotate-seats need "
+           "--search-seats";
+  if (options.search_budget >= 0 && options.search_time != 0)
+    return "--search-budget and --search-time both bound a decision: give one of them";
+  if (options.rotate_seats && options.simulate == 0)
+    return "--rotate-seats moves the searching seats from game to game: it needs --simulate";
+  const int players = options.players != 0 ? options.players : kDefaultSimulatedPlayers;
+  for (const int seat : options.search_seats) {
+    if (options.simulate != 0 && seat > players) {
+      return "--search-seats names seat " + std::to_string(seat) + " of simulated games of " +
+             std::to_string(players) + " seats";
+    }
+  }
+  return "";
+}
+
 // Options that make no sense together; "" when the combination holds.
 std::string Conflict(const Options& options) {
+  if (const std::string search = SearchConflict(options); !search.empty()) return search;
   if (!options.script.empty() && !options.headless)
     return "--script drives the headless mode only: add --headless";
   if (!options.replay.empty() && (options.headless || !options.record.empty()))
@@ -134,7 +195,8 @@ std::string Conflict(const Options& options) {
       !options.trace.empty() || !options.state_dump.empty() || !options.record.empty() ||
       !options.replay.empty() || !options.save.empty() || loads;
   return program_value ? "--simulate plays its own games without a window: it takes only "
-                         "--players, --level, --seed, --jobs, --check, --signature and --undrawn"
+                         "--players, --level, --seed, --jobs, --check, --signature, --undrawn "
+                         "and the searching player's options"
                        : "";
 }
 
@@ -194,6 +256,12 @@ std::string UsageText() {
          "  --check            check the game's invariants after every operation\n"
          "  --signature        print one value over the whole course of the games\n"
          "  --undrawn          play the simulated games without drawing the board\n"
+         "  --search-seats S   the searching player takes the computer seats S (2,5): it looks\n"
+         "                     ahead at every decision\n"
+         "  --search-budget N  look-aheads per decision (default 2000; 0 looks none ahead)\n"
+         "  --search-time MS   a time limit per decision instead of the budget\n"
+         "  --search-threads J look ahead on J threads (default 1); the game stays the same\n"
+         "  --rotate-seats     with --simulate: the searching seats move one seat on each game\n"
          "  --help             print this text\n"
          "  --version          print the version\n";
 }

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -104,6 +105,14 @@ bool TakeScriptSeed(std::optional<std::int64_t> script_seed, Options& options, s
   return true;
 }
 
+SearchSettings SearchSettingsFrom(const Options& options) {
+  SearchSettings settings;
+  if (options.search_budget >= 0) settings.budget = options.search_budget;
+  settings.time_ms = options.search_time;
+  if (options.search_threads != 0) settings.threads = options.search_threads;
+  return settings;
+}
+
 int RunProgram(display::Backend& backend, const Options& options, std::ostream* trace,
                std::ostream& err, const ProgramBody& body, std::ostream* record) {
   display::Runtime screen(backend);
@@ -119,6 +128,15 @@ int RunProgram(display::Backend& backend, const Options& options, std::ostream* 
   }
   SeededRandom random;
   Game g{GameState{}, screen, random};
+  // The searching seats draw from sources of their own, seeded from the game's seed (the clock
+  // without one) and their seat numbers.
+  std::optional<SearchPlayers> search;
+  if (!options.search_seats.empty()) {
+    search.emplace(options.search_seats, SearchSettingsFrom(options),
+                   seed ? *seed : static_cast<std::int64_t>(std::time(nullptr)));
+    g.decider = &*search;
+    g.observer = &*search;
+  }
   std::optional<SaveFile> save;
   if (!options.save.empty()) {
     save.emplace(options.save, err);

@@ -7,6 +7,7 @@
 #include <ctime>
 #include <thread>
 
+#include "program/program.h"
 #include "proof/simulation.h"
 
 int RunSimulation(const Options& options, std::ostream& out, std::ostream& err) {
@@ -23,6 +24,9 @@ int RunSimulation(const Options& options, std::ostream& out, std::ostream& err) 
   settings.check = options.check;
   settings.signature = options.signature;
   settings.undrawn = options.undrawn;
+  settings.search_seats = options.search_seats;
+  settings.search = SearchSettingsFrom(options);
+  settings.rotate_seats = options.rotate_seats;
   const SimulationSummary summary = Simulate(settings, err, isatty(STDERR_FILENO) == 1);
   if (!summary.failure.empty()) {
     err << "zarubatosu: " << summary.failure << "\n";

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <exception>
+#include <optional>
 #include <sstream>
 #include <thread>
 #include <utility>
@@ -21,6 +23,15 @@
 
 namespace {
 
+// A seat's points less the best of the other seats'.
+int MarginOf(const GameState& state, int seat) {
+  int best_other = -1'000'000;
+  for (int q = 1; q <= state.PlayerCount; ++q) {
+    if (q != seat) best_other = std::max(best_other, state.PlayerTable[q].Points);
+  }
+  return state.PlayerTable[seat].Points - best_other;
+}
+
 // Counts what one game does into its record.
 class GameStatistics : public GameObserver {
  public:
@@ -33,6 +44,7 @@ class GameStatistics : public GameObserver {
       record_.winner = Winner(state);
       record_.winner_temperament = state.PlayerTable[record_.winner].Temperament;
       record_.winner_points = state.PlayerTable[record_.winner].Points;
+      if (record_.search_seat != 0) record_.search_margin = MarginOf(state, record_.search_seat);
     }
   }
   void OnSinking(const GameState&, int, SinkCause cause) override {
@@ -77,6 +89,20 @@ void AddRecord(SimulationSummary& summary, const GameRecord& record) {
   }
   summary.checks += record.checks;
   summary.signature = CombineSignatures(summary.signature, record.signature);
+  if (record.search_seat == 0) return;
+  const auto seat = static_cast<std::size_t>(record.search_seat);
+  ++summary.search_games_by_seat[seat];
+  if (record.search_won) {
+    ++summary.search_wins;
+    ++summary.search_wins_by_seat[seat];
+  }
+  summary.search_margin += record.search_margin;
+  SearchStatistics& search = summary.search;
+  search.decisions += record.search.decisions;
+  search.searched += record.search.searched;
+  search.lookaheads += record.search.lookaheads;
+  search.seconds += record.search.seconds;
+  search.longest = std::max(search.longest, record.search.longest);
 }
 
 std::string Format(const char* format, auto... values) {
@@ -120,10 +146,77 @@ class Progress {
   bool shown_ = false;
 };
 
+std::string SeatList(const std::vector<int>& seats) {
+  std::string list;
+  for (const int seat : seats)
+    list += (list.empty() ? "" : ",") + std::to_string(seat);
+  return list;
+}
+
+// How the searching seats fared and what their search did.
+std::string SearchText(const SimulationSummary& s) {
+  const SimulationSettings& settings = s.settings;
+  const SearchSettings& search = settings.search;
+  std::ostringstream out;
+  const std::string bound = search.time_ms > 0 ? Format("%d ms", search.time_ms)
+                                               : Format("%d look-aheads", search.budget);
+  out << Format("searching seats %s%s, %s a decision\n", SeatList(settings.search_seats).c_str(),
+                settings.rotate_seats ? " (one seat on each game)" : "", bound.c_str());
+  const RateInterval interval = WinRateInterval(s.search_wins, s.games);
+  const double fair = 100.0 * static_cast<double>(settings.search_seats.size()) / settings.players;
+  out << Format(
+      "  won %d of %d games, %.1f %% (95 %% interval %.1f to %.1f %%), fair share %.1f %%\n",
+      s.search_wins, s.games, Share(s.search_wins, s.games), 100 * interval.low,
+      100 * interval.high, fair);
+  out << "  by the seat of the first\n";
+  for (int p = 1; p <= settings.players; ++p) {
+    const auto i = static_cast<std::size_t>(p);
+    if (s.search_games_by_seat[i] == 0) continue;
+    out << Format("    %d  %6d of %6d  %5.1f %%\n", p, s.search_wins_by_seat[i],
+                  s.search_games_by_seat[i],
+                  Share(s.search_wins_by_seat[i], s.search_games_by_seat[i]));
+  }
+  out << Format("  the first's points less the best other seat's at the end  mean %.2f\n",
+                PerGame(s.search_margin, s.games));
+  const SearchStatistics& stats = s.search;
+  out << Format("  decisions %lld, %lld looked ahead from, %lld look-aheads\n",
+                static_cast<long long>(stats.decisions), static_cast<long long>(stats.searched),
+                static_cast<long long>(stats.lookaheads));
+  out << Format(
+      "  %.0f look-aheads a second of a thread, %.3f s a decision looked ahead from, "
+      "longest %.3f s\n",
+      stats.seconds > 0 ? static_cast<double>(stats.lookaheads) / stats.seconds : 0.0,
+      stats.searched > 0 ? stats.seconds / static_cast<double>(stats.searched) : 0.0,
+      stats.longest);
+  return out.str();
+}
+
 }  // namespace
+
+std::vector<int> SearchSeatsOf(const SimulationSettings& settings, std::int64_t seed) {
+  std::vector<int> seats = settings.search_seats;
+  if (!settings.rotate_seats) return seats;
+  const std::int64_t n = settings.players;
+  const int shift = static_cast<int>(((seed - settings.first_seed) % n + n) % n);
+  for (int& seat : seats)
+    seat = (seat - 1 + shift) % settings.players + 1;
+  return seats;
+}
+
+RateInterval WinRateInterval(int wins, int games) {
+  if (games == 0) return {0, 1};
+  const double z = 1.959964;
+  const double n = games;
+  const double p = wins / n;
+  const double centre = (p + z * z / (2 * n)) / (1 + z * z / n);
+  const double half = z * std::sqrt(p * (1 - p) / n + z * z / (4 * n * n)) / (1 + z * z / n);
+  return {std::max(0.0, centre - half), std::min(1.0, centre + half)};
+}
 
 GameRecord SimulateGame(const SimulationSettings& settings, std::int64_t seed) {
   GameRecord record;
+  const std::vector<int> search_seats = SearchSeatsOf(settings, seed);
+  if (!search_seats.empty()) record.search_seat = search_seats.front();
   display::HeadlessBackend backend(SimulationEvents(settings));
   display::Runtime screen(backend,
                           settings.undrawn ? display::Drawing::kUndrawn : display::Drawing::kDrawn);
@@ -135,12 +228,18 @@ GameRecord SimulateGame(const SimulationSettings& settings, std::int64_t seed) {
   observers.Add(statistics);
   if (settings.check) observers.Add(check);
   if (settings.signature) observers.Add(signature);
+  std::optional<SearchPlayers> search;
+  if (!search_seats.empty()) {
+    search.emplace(search_seats, settings.search, seed);
+    observers.Add(*search);
+  }
   // The statistics alone are told directly: through the list every operation would cost a
   // second call and its loop.
-  const bool statistics_alone = !settings.check && !settings.signature;
+  const bool statistics_alone = !settings.check && !settings.signature && !search;
   GameObserver* const observer =
       statistics_alone ? static_cast<GameObserver*>(&statistics) : &observers;
   Game g{GameState{}, screen, random, observer};
+  if (search) g.decider = &*search;
   const std::string game = "seed " + std::to_string(seed) + ": ";
   try {
     ProgramFlow(g, seed);
@@ -159,6 +258,11 @@ GameRecord SimulateGame(const SimulationSettings& settings, std::int64_t seed) {
   if (record.failure.empty() && record.winner == 0) record.failure = game + "no winner";
   record.checks = check.Checks();
   record.signature = signature.Value();
+  if (search) {
+    record.search = search->Statistics();
+    record.search_won =
+        std::find(search_seats.begin(), search_seats.end(), record.winner) != search_seats.end();
+  }
   return record;
 }
 
@@ -258,6 +362,7 @@ std::string SummaryText(const SimulationSummary& s) {
     out << Format("invariant checks  %lld, %s\n", static_cast<long long>(s.checks),
                   s.failure.empty() ? "none broken" : "one broken");
   }
+  if (!settings.search_seats.empty()) out << SearchText(s);
   out << Format("elapsed  %.2f s on %d thread%s, %.0f games a second\n", s.seconds, settings.jobs,
                 settings.jobs == 1 ? "" : "s", s.seconds > 0 ? games / s.seconds : 0.0);
   return out.str();

@@ -1,5 +1,6 @@
 // The searching player: it looks ahead from states that keep what its seat sees and deal the
-// rest afresh, and it decides the same whatever lies in the places it cannot see.
+// rest afresh, it decides the same whatever lies in the places it cannot see, and threads do
+// not change a budgeted game.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -12,6 +13,7 @@
 #include "flow/course.h"
 #include "flow/setup_answers.h"
 #include "game/state_json.h"
+#include "proof/simulation.h"
 #include "search/lookahead.h"
 #include "search/lookahead_state.h"
 #include "search/quick_policy.h"
@@ -240,6 +242,38 @@ TEST(SearchPlayers, DecideAlikeWhateverLiesInTheOtherHandsTheDeckOrTheGamesChanc
     ASSERT_GT(chosen[0].size(), 50u);
     EXPECT_EQ(chosen[0], chosen[1]) << players << " seats";
   }
+}
+
+SimulationSummary SearchingGames(int threads) {
+  SimulationSettings settings;
+  settings.games = 8;
+  settings.players = 4;
+  settings.first_seed = 3;
+  settings.jobs = 2;
+  settings.signature = true;
+  settings.search_seats = {2};
+  settings.rotate_seats = true;
+  settings.search.budget = 40;
+  settings.search.threads = threads;
+  std::ostringstream progress;
+  return Simulate(settings, progress, false);
+}
+
+TEST(SearchPlayers, ABudgetedGameIsTheSameOnAnyNumberOfThreads) {
+  const SimulationSummary one = SearchingGames(1);
+  const SimulationSummary three = SearchingGames(3);
+  ASSERT_EQ(one.failure, "");
+  ASSERT_EQ(three.failure, "");
+  EXPECT_EQ(one.signature, three.signature);
+  EXPECT_EQ(one.search.lookaheads, three.search.lookaheads);
+  // The searching seat sat at every seat in turn.
+  for (int seat = 1; seat <= 4; ++seat)
+    EXPECT_EQ(one.search_games_by_seat[static_cast<std::size_t>(seat)], 2) << seat;
+  EXPECT_GT(one.search.lookaheads, one.search.searched * 30);
+  const std::string text = SummaryText(one);
+  for (const char* line : {"searching seats 2 (one seat on each game), 40 look-aheads a decision",
+                           "fair share 25.0 %", "by the seat of the first", "look-aheads a second"})
+    EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
 }
 
 TEST(BattleResult, IsThePointsLessTheBestOtherSeatsAndTheGamesOutcome) {
