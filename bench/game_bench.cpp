@@ -1,6 +1,6 @@
 // How fast whole games run: an 8-seat game of computers, headless with no notice time, the
 // full program from the setup's clicks to "REPLAY ?", on a runtime that draws the board and
-// on one that draws nothing.
+// on one that draws nothing; and how fast the searching player looks ahead.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -15,6 +15,7 @@
 #include "game/game.h"
 #include "game/observer.h"
 #include "game/random.h"
+#include "search/search_player.h"
 
 namespace {
 
@@ -83,8 +84,40 @@ void BM_WholeGameUndrawn(benchmark::State& bench) {
   WholeGames(bench, display::Drawing::kUndrawn);
 }
 
+// Whole 8-seat games with a searching seat at a small budget, undrawn: the look-aheads its
+// decisions play, per second of one thread.
+void BM_SearchingSeat(benchmark::State& bench) {
+  std::int64_t lookaheads = 0;
+  double searching = 0;
+  TurnCounter counter;
+  std::int64_t seed = 1;
+  SearchSettings settings;
+  settings.budget = 200;
+  for (auto _ : bench) {
+    display::HeadlessBackend backend = EightComputerSeats();
+    display::Runtime screen(backend, display::Drawing::kUndrawn);
+    SeededRandom random;
+    SearchPlayers search({static_cast<int>(seed % 8) + 1}, settings, seed);
+    ObserverList observers;
+    observers.Add(counter);
+    observers.Add(search);
+    Game g{GameState{}, screen, random, &observers};
+    g.decider = &search;
+    try {
+      ProgramFlow(g, seed++);
+    } catch (const display::ProgramEnd&) {
+    }
+    lookaheads += search.Statistics().lookaheads;
+    searching += search.Statistics().seconds;
+  }
+  bench.counters["lookaheads/s"] = static_cast<double>(lookaheads) / searching;
+  bench.counters["lookaheads/game"] = benchmark::Counter(
+      static_cast<double>(lookaheads), benchmark::Counter::kAvgIterations);
+}
+
 BENCHMARK(BM_WholeGame)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_WholeGameUndrawn)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_SearchingSeat)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_WholeGame)->Unit(benchmark::kMicrosecond)->UseRealTime()->ThreadPerCpu();
 BENCHMARK(BM_WholeGameUndrawn)->Unit(benchmark::kMicrosecond)->UseRealTime()->ThreadPerCpu();
 

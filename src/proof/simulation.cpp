@@ -44,7 +44,7 @@ class GameStatistics : public GameObserver {
       record_.winner = Winner(state);
       record_.winner_temperament = state.PlayerTable[record_.winner].Temperament;
       record_.winner_points = state.PlayerTable[record_.winner].Points;
-      if (record_.search_seat != 0) record_.search_margin = MarginOf(state, record_.search_seat);
+      if (record_.search_seat != 0) CountSearchStanding(state);
     }
   }
   void OnSinking(const GameState&, int, SinkCause cause) override {
@@ -56,6 +56,19 @@ class GameStatistics : public GameObserver {
   }
 
  private:
+  // Where the first searching seat ended: against the best other seat, and against each.
+  void CountSearchStanding(const GameState& state) {
+    const int seat = record_.search_seat;
+    record_.search_margin = MarginOf(state, seat);
+    for (int q = 1; q <= state.PlayerCount; ++q) {
+      if (q == seat) continue;
+      const auto temperament = static_cast<std::size_t>(state.PlayerTable[q].Temperament);
+      ++record_.search_faced[temperament];
+      if (state.PlayerTable[seat].Points > state.PlayerTable[q].Points)
+        ++record_.search_ahead[temperament];
+    }
+  }
+
   GameRecord& record_;
 };
 
@@ -97,6 +110,10 @@ void AddRecord(SimulationSummary& summary, const GameRecord& record) {
     ++summary.search_wins_by_seat[seat];
   }
   summary.search_margin += record.search_margin;
+  for (std::size_t t = 0; t < record.search_faced.size(); ++t) {
+    summary.search_faced[t] += record.search_faced[t];
+    summary.search_ahead[t] += record.search_ahead[t];
+  }
   SearchStatistics& search = summary.search;
   search.decisions += record.search.decisions;
   search.searched += record.search.searched;
@@ -178,6 +195,13 @@ std::string SearchText(const SimulationSummary& s) {
   }
   out << Format("  the first's points less the best other seat's at the end  mean %.2f\n",
                 PerGame(s.search_margin, s.games));
+  out << "  the first ended above another seat, by that seat's temperament\n";
+  const char* const temperaments[] = {"passive", "middle", "aggressive"};
+  for (std::size_t t = 0; t < s.search_faced.size(); ++t) {
+    if (s.search_faced[t] == 0) continue;
+    out << Format("    %-12s %6d of %6d  %5.1f %%\n", temperaments[t], s.search_ahead[t],
+                  s.search_faced[t], Share(s.search_ahead[t], s.search_faced[t]));
+  }
   const SearchStatistics& stats = s.search;
   out << Format("  decisions %lld, %lld looked ahead from, %lld look-aheads\n",
                 static_cast<long long>(stats.decisions), static_cast<long long>(stats.searched),

@@ -49,6 +49,9 @@ struct GameRecord {
   int search_seat = 0;
   bool search_won = false;
   int search_margin = 0;
+  // For each other seat's temperament: the seats of it, and those the first ended above.
+  std::array<int, 3> search_faced{};
+  std::array<int, 3> search_ahead{};
   SearchStatistics search;
 };
 
@@ -76,6 +79,8 @@ struct SimulationSummary {
   std::array<int, kMaxPlayers + 1> search_games_by_seat{};
   std::array<int, kMaxPlayers + 1> search_wins_by_seat{};
   std::int64_t search_margin = 0;
+  std::array<int, 3> search_faced{};
+  std::array<int, 3> search_ahead{};
   SearchStatistics search;
 };
 
