@@ -1,5 +1,7 @@
 #include "program/options.h"
 
+#include "search/search_player.h"
+
 #include <charconv>
 #include <string_view>
 
@@ -258,7 +260,9 @@ std::string UsageText() {
          "  --undrawn          play the simulated games without drawing the board\n"
          "  --search-seats S   the searching player takes the computer seats S (2,5): it looks\n"
          "                     ahead at every decision\n"
-         "  --search-budget N  look-aheads per decision (default 2000; 0 looks none ahead)\n"
+         "  --search-budget N  look-aheads per decision (default " +
+         std::to_string(SearchSettings::kDefaultBudget) +
+         "; 0 looks none ahead)\n"
          "  --search-time MS   a time limit per decision instead of the budget\n"
          "  --search-threads J look ahead on J threads (default 1); the game stays the same\n"
          "  --rotate-seats     with --simulate: the searching seats move one seat on each game\n"

@@ -13,6 +13,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+constexpr int kFewestCandidates = 4;
+constexpr int kMostCandidates = 12;
+constexpr int kLookaheadsPerCandidate = 80;
+
 // SplitMix64's finaliser: every input bit reaches every output bit.
 std::uint64_t Mix(std::uint64_t z) {
   z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
@@ -41,6 +45,66 @@ int KindOf(const GameState& state, const Choice& choice) {
   return code * 2 + (choice.discard ? 1 : 0);
 }
 
+// The candidates of a decision: one of each set of alike choices, the most promising at a
+// glance first; past `limit`, the best of each kind of play, then the most promising of the
+// rest.
+std::vector<std::size_t> Candidates(const GameState& state, const DecisionPoint& point,
+                                    std::span<const Choice> choices, std::size_t limit) {
+  std::vector<std::size_t> order;
+  for (std::size_t i = 0; i < choices.size(); ++i) {
+    bool repeated = false;
+    for (const std::size_t j : order)
+      repeated = repeated || Alike(state, choices[i], choices[j]);
+    if (!repeated) order.push_back(i);
+  }
+  std::vector<int> score(choices.size());
+  for (const std::size_t i : order)
+    score[i] = ChoiceScore(state, point, choices[i]);
+  const auto by_score = [&score](std::size_t a, std::size_t b) { return score[a] > score[b]; };
+  std::stable_sort(order.begin(), order.end(), by_score);
+  if (order.size() <= limit) return order;
+  std::vector<std::size_t> kept;
+  std::vector<int> kinds;
+  for (const std::size_t i : order) {
+    const int kind = KindOf(state, choices[i]);
+    if (std::find(kinds.begin(), kinds.end(), kind) != kinds.end()) continue;
+    kinds.push_back(kind);
+    kept.push_back(i);
+  }
+  for (const std::size_t i : order) {
+    if (kept.size() >= limit) break;
+    if (std::find(kept.begin(), kept.end(), i) == kept.end()) kept.push_back(i);
+  }
+  std::stable_sort(kept.begin(), kept.end(), by_score);
+  kept.resize(std::min(kept.size(), limit));
+  return kept;
+}
+
+}  // namespace
+
+// The choices looked ahead from, the most promising at a glance first, with the sums of their
+// battles' results.
+struct SearchArms {
+  std::vector<std::size_t> choice;  // index into the decision's choices
+  std::vector<std::int64_t> sum;
+  std::vector<bool> running;
+  std::span<const Choice> choices;
+};
+
+namespace {
+
+// Keeps the `count` best candidates running; of equal sums the more promising at a glance.
+void KeepBest(SearchArms& arms, std::size_t count) {
+  std::vector<std::size_t> ranked;
+  for (std::size_t a = 0; a < arms.choice.size(); ++a) {
+    if (arms.running[a]) ranked.push_back(a);
+  }
+  std::stable_sort(ranked.begin(), ranked.end(),
+                   [&arms](std::size_t a, std::size_t b) { return arms.sum[a] > arms.sum[b]; });
+  for (std::size_t k = count; k < ranked.size(); ++k)
+    arms.running[ranked[k]] = false;
+}
+
 }  // namespace
 
 struct SearchPlayers::Seat {
@@ -50,14 +114,6 @@ struct SearchPlayers::Seat {
             Mix(static_cast<std::uint64_t>(game_seed) * 0x9E3779B97F4A7C15ULL + number))) {}
   SeenCards seen;
   SeededRandom own;
-};
-
-// The choices looked ahead from, with the sums of their battles' results.
-struct SearchPlayers::Arms {
-  std::vector<std::size_t> choice;  // index into the decision's choices
-  std::vector<std::int64_t> sum;
-  std::vector<bool> running;
-  std::span<const Choice> choices;
 };
 
 SearchPlayers::SearchPlayers(std::vector<int> seats, SearchSettings settings, std::int64_t seed)
@@ -109,104 +165,69 @@ std::size_t SearchPlayers::Choose(const Game& g, const DecisionPoint& point,
   return chosen;
 }
 
+std::size_t SearchPlayers::CandidateLimit() const {
+  if (settings_.candidates > 0) return static_cast<std::size_t>(std::max(2, settings_.candidates));
+  // A few candidates share a small budget better: at 500 look-aheads a decision, 6 of them
+  // won more games than 12, at 2000 not fewer.
+  int budget = settings_.budget;
+  if (settings_.time_ms > 0) {
+    budget = seconds_per_lookahead_ > 0
+                 ? static_cast<int>(settings_.time_ms / 1000.0 / seconds_per_lookahead_)
+                 : kMostCandidates * kLookaheadsPerCandidate;
+  }
+  return static_cast<std::size_t>(
+      std::clamp(budget / kLookaheadsPerCandidate, kFewestCandidates, kMostCandidates));
+}
+
 std::size_t SearchPlayers::Search(const GameState& state, Seat& seat, const DecisionPoint& point,
                                   std::span<const Choice> choices) {
-  // The candidates: one of each set of alike choices, the most promising first; past the
-  // limit, the best of each kind of play and then the most promising of the rest.
-  std::vector<std::size_t> order;
-  for (std::size_t i = 0; i < choices.size(); ++i) {
-    bool repeated = false;
-    for (const std::size_t j : order)
-      repeated = repeated || Alike(state, choices[i], choices[j]);
-    if (!repeated) order.push_back(i);
-  }
-  std::vector<int> score(choices.size());
-  for (const std::size_t i : order)
-    score[i] = ChoiceScore(state, point, choices[i]);
-  std::stable_sort(order.begin(), order.end(),
-                   [&score](std::size_t a, std::size_t b) { return score[a] > score[b]; });
-  if (order.size() == 1) return order.front();
-  const auto limit = static_cast<std::size_t>(std::max(2, settings_.candidates));
-  if (order.size() > limit) {
-    std::vector<std::size_t> kept;
-    std::vector<int> kinds;
-    for (const std::size_t i : order) {
-      const int kind = KindOf(state, choices[i]);
-      if (std::find(kinds.begin(), kinds.end(), kind) != kinds.end()) continue;
-      kinds.push_back(kind);
-      kept.push_back(i);
-    }
-    for (const std::size_t i : order) {
-      if (kept.size() >= limit) break;
-      if (std::find(kept.begin(), kept.end(), i) == kept.end()) kept.push_back(i);
-    }
-    std::stable_sort(kept.begin(), kept.end(),
-                     [&score](std::size_t a, std::size_t b) { return score[a] > score[b]; });
-    if (kept.size() > limit) kept.resize(limit);
-    order = kept;
-  }
-
-  Arms arms;
-  arms.choice = order;
-  arms.sum.assign(order.size(), 0);
-  arms.running.assign(order.size(), true);
-  arms.choices = choices;
+  const std::vector<std::size_t> candidates = Candidates(state, point, choices, CandidateLimit());
+  if (candidates.size() == 1) return candidates.front();
+  SearchArms arms{candidates, std::vector<std::int64_t>(candidates.size(), 0),
+                  std::vector<bool>(candidates.size(), true), choices};
   const std::uint64_t decision_seed = Draw64(seat.own);
   const Clock::time_point start = Clock::now();
   const bool timed = settings_.time_ms > 0;
   const Clock::time_point deadline =
       timed ? start + std::chrono::milliseconds(settings_.time_ms) : Clock::time_point::max();
+  // With a time limit, the look-aheads the time allows at the speed measured so far; a first
+  // decision starts with a few of each candidate and measures.
   int budget = settings_.budget;
   if (timed) {
-    // The look-aheads the time allows at the speed measured so far; a first decision starts
-    // with a few of each candidate and measures.
     budget = seconds_per_lookahead_ > 0
                  ? static_cast<int>(settings_.time_ms / 1000.0 / seconds_per_lookahead_)
-                 : static_cast<int>(8 * order.size());
+                 : static_cast<int>(8 * candidates.size());
   }
 
   // Sequential halving: each round shares its part of the budget among the candidates still
   // running, all of them played on the same deals and chances, and keeps the better half.
-  const int candidates = static_cast<int>(order.size());
-  const int rounds = static_cast<int>(std::ceil(std::log2(candidates)));
+  const int rounds = static_cast<int>(std::ceil(std::log2(candidates.size())));
   int played = 0;
   std::int64_t lookaheads = 0;
-  for (int round = 0, running = candidates; round < rounds; ++round) {
+  for (int round = 0, running = static_cast<int>(candidates.size()); round < rounds; ++round) {
     const int per_arm = std::max(1, budget / (running * rounds));
-    PlaySamples(state, seat, point, arms, decision_seed, played, played + per_arm, deadline);
+    const int samples =
+        PlaySamples(state, seat, point, arms, decision_seed, played, played + per_arm, deadline);
     played += per_arm;
-    lookaheads += static_cast<std::int64_t>(per_arm) * running;
-    if (Clock::now() >= deadline) break;
-    if (round + 1 == rounds) break;
-    // The better half goes on; of equal sums the more promising at a glance.
-    std::vector<std::size_t> ranked;
-    for (std::size_t a = 0; a < order.size(); ++a) {
-      if (arms.running[a]) ranked.push_back(a);
-    }
-    std::stable_sort(ranked.begin(), ranked.end(),
-                     [&arms](std::size_t a, std::size_t b) { return arms.sum[a] > arms.sum[b]; });
+    lookaheads += static_cast<std::int64_t>(samples) * running;
+    if (Clock::now() >= deadline || round + 1 == rounds) break;
     running = (running + 1) / 2;
-    for (std::size_t k = static_cast<std::size_t>(running); k < ranked.size(); ++k)
-      arms.running[ranked[k]] = false;
+    KeepBest(arms, static_cast<std::size_t>(running));
   }
   statistics_.lookaheads += lookaheads;
   ++statistics_.searched;
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
   if (lookaheads > 0) seconds_per_lookahead_ = seconds / static_cast<double>(lookaheads);
-
-  std::size_t best = 0;
-  bool found = false;
-  for (std::size_t a = 0; a < order.size(); ++a) {
-    if (!arms.running[a]) continue;
-    if (!found || arms.sum[a] > arms.sum[best]) best = a;
-    found = true;
+  KeepBest(arms, 1);
+  for (std::size_t a = 0; a < arms.choice.size(); ++a) {
+    if (arms.running[a]) return arms.choice[a];
   }
-  return order[best];
+  return candidates.front();
 }
 
-void SearchPlayers::PlaySamples(const GameState& state, const Seat& seat,
-                                const DecisionPoint& point, Arms& arms, std::uint64_t decision_seed,
-                                int first, int last, Clock::time_point deadline) {
+int SearchPlayers::PlaySamples(const GameState& state, const Seat& seat, const DecisionPoint& point,
+                               SearchArms& arms, std::uint64_t decision_seed, int first, int last,
+                               Clock::time_point deadline) {
   const std::size_t count = arms.choice.size();
   // Each sample's results, kept apart so that threads never share a sum.
   std::vector<std::int64_t> results(static_cast<std::size_t>(last - first) * count, 0);
@@ -242,9 +263,12 @@ void SearchPlayers::PlaySamples(const GameState& state, const Seat& seat,
 #endif
   // A sample cut short by the time limit counts for no candidate, so every candidate still
   // running has the same samples.
+  int samples = 0;
   for (std::size_t k = 0; k < done.size(); ++k) {
     if (!done[k]) continue;
+    ++samples;
     for (std::size_t a = 0; a < count; ++a)
       arms.sum[a] += results[k * count + a];
   }
+  return samples;
 }

@@ -18,11 +18,13 @@
 #include "search/seen_cards.h"
 
 struct SearchSettings {
-  static constexpr int kDefaultBudget = 2000;
+  static constexpr int kDefaultBudget = 8000;
   int budget = kDefaultBudget;  // look-aheads per decision; 0 plays by the quick judgement
   int time_ms = 0;              // above 0: a time limit per decision instead of the budget
   int threads = 1;              // look-aheads side by side; a budgeted decision is the same
-  int candidates = 12;          // the most choices one decision looks ahead from
+  // The most choices one decision looks ahead from; 0: as many as the budget serves well, from
+  // 4 for a small one to 12 from 960 look-aheads on.
+  int candidates = 0;
   OwnSeatPlay own_seat = OwnSeatPlay::kComputer;
   int win_bonus = 30;
 };
@@ -35,6 +37,8 @@ struct SearchStatistics {
   double seconds = 0;           // spent deciding
   double longest = 0;           // the longest decision, in seconds
 };
+
+struct SearchArms;
 
 class SearchPlayers : public SeatDecider, public GameObserver {
  public:
@@ -53,14 +57,16 @@ class SearchPlayers : public SeatDecider, public GameObserver {
 
  private:
   struct Seat;
-  struct Arms;
   Seat* SeatOf(int seat);
+  std::size_t CandidateLimit() const;
   std::size_t Search(const GameState& state, Seat& seat, const DecisionPoint& point,
                      std::span<const Choice> choices);
-  // Plays samples [first, last) of every arm still in the running into the arms' sums.
-  void PlaySamples(const GameState& state, const Seat& seat, const DecisionPoint& point, Arms& arms,
-                   std::uint64_t decision_seed, int first, int last,
-                   std::chrono::steady_clock::time_point deadline);
+  // Plays samples [first, last) of every candidate still running into their sums, each
+  // sample a deal and chances of its own; returns the samples played, fewer when the
+  // deadline came first.
+  int PlaySamples(const GameState& state, const Seat& seat, const DecisionPoint& point,
+                  SearchArms& arms, std::uint64_t decision_seed, int first, int last,
+                  std::chrono::steady_clock::time_point deadline);
   Lookahead& Workspace(std::size_t thread);
 
   SearchSettings settings_;
