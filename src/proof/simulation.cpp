@@ -165,8 +165,10 @@ class Progress {
 
 std::string SeatList(const std::vector<int>& seats) {
   std::string list;
-  for (const int seat : seats)
-    list += (list.empty() ? "" : ",") + std::to_string(seat);
+  for (const int seat : seats) {
+    if (!list.empty()) list += ',';
+    list += std::to_string(seat);
+  }
   return list;
 }
 
