@@ -209,7 +209,7 @@ std::string SearchText(const SimulationSummary& s) {
                 static_cast<long long>(stats.decisions), static_cast<long long>(stats.searched),
                 static_cast<long long>(stats.lookaheads));
   out << Format(
-      "  %.0f look-aheads a second of a thread, %.3f s a decision looked ahead from, "
+      "  %.0f look-aheads a second of deciding, %.3f s a decision looked ahead from, "
       "longest %.3f s\n",
       stats.seconds > 0 ? static_cast<double>(stats.lookaheads) / stats.seconds : 0.0,
       stats.searched > 0 ? stats.seconds / static_cast<double>(stats.searched) : 0.0,
