@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <exception>
 #include <thread>
 
 #include "game/game.h"
@@ -256,9 +257,23 @@ int SearchPlayers::PlaySamples(const GameState& state, const Seat& seat, const D
   if (threads == 1) {
     work(Workspace(0));
   } else {
-    std::vector<std::jthread> workers;
-    for (std::size_t t = 0; t < threads; ++t)
-      workers.emplace_back([&work, &lookahead = Workspace(t)] { work(lookahead); });
+    // A fault in a look-ahead is the game's, as it would be on one thread.
+    std::vector<std::exception_ptr> faults(threads);
+    {
+      std::vector<std::jthread> workers;
+      for (std::size_t t = 0; t < threads; ++t) {
+        workers.emplace_back([&work, &fault = faults[t], &lookahead = Workspace(t)] {
+          try {
+            work(lookahead);
+          } catch (...) {
+            fault = std::current_exception();
+          }
+        });
+      }
+    }
+    for (const std::exception_ptr& fault : faults) {
+      if (fault) std::rethrow_exception(fault);
+    }
   }
 #endif
   // A sample cut short by the time limit counts for no candidate, so every candidate still
