@@ -18,7 +18,7 @@
 #include "search/seen_cards.h"
 
 struct SearchSettings {
-  static constexpr int kDefaultBudget = 8000;
+  static constexpr int kDefaultBudget = 4000;
   int budget = kDefaultBudget;  // look-aheads per decision; 0 plays by the quick judgement
   int time_ms = 0;              // above 0: a time limit per decision instead of the budget
   int threads = 1;              // look-aheads side by side; a budgeted decision is the same
