@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "common/message_text.h"
 #include "display/board_surface.h"
 #include "display/first_frame_log.h"
 #include "display/font.h"
@@ -128,7 +129,8 @@ void SaveScreenshot(const std::vector<std::uint32_t>& argb) {
   if (!WriteBoardPng(argb, fd, error)) {
     // The file is ours, made just now: a half-written picture is taken away.
     ::unlink(path.c_str());
-    std::cerr << "zarubatosu: cannot write the screenshot " << path << ": " << error << "\n";
+    std::cerr << "zarubatosu: cannot write the screenshot " << MessageText(path) << ": " << error
+              << "\n";
   }
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/message_text.h"
 #include "display/replay_backend.h"
 #include "display/sdl_backend.h"
 #include "program/options.h"
@@ -71,7 +72,7 @@ int main(int argc, char** argv) {
   if (!options.trace.empty()) {
     trace_file.open(options.trace, std::ios::binary | std::ios::app);
     if (!trace_file) {
-      std::cerr << "zarubatosu: cannot open the trace " << options.trace << ": "
+      std::cerr << "zarubatosu: cannot open the trace " << MessageText(options.trace) << ": "
                 << std::strerror(errno) << "\n";
       return kUsageStatus;
     }
@@ -82,7 +83,7 @@ int main(int argc, char** argv) {
   if (!options.record.empty()) {
     record_file.open(options.record, std::ios::binary | std::ios::trunc);
     if (!record_file) {
-      std::cerr << "zarubatosu: cannot open the recording " << options.record << ": "
+      std::cerr << "zarubatosu: cannot open the recording " << MessageText(options.record) << ": "
                 << std::strerror(errno) << "\n";
       return kUsageStatus;
     }

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <sstream>
 
+#include "common/message_text.h"
 #include "display/display_runtime.h"
 #include "display/recorder.h"
 #include "display/script.h"
@@ -19,13 +19,6 @@
 #include "saves/save_file.h"
 
 namespace {
-
-bool ReadWholeStream(std::istream& in, std::string& text) {
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  text = buffer.str();
-  return !in.bad();
-}
 
 bool WriteTextFile(const std::string& path, const std::string& text, std::string& error) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -44,7 +37,8 @@ bool WriteDumps(const display::BoardSurface& board, const GameState& state, cons
                 std::ostream& err) {
   bool all_written = true;
   auto report = [&](const std::string& what, const std::string& path, const std::string& why) {
-    err << "zarubatosu: cannot write the " << what << " to " << path << ": " << why << "\n";
+    err << "zarubatosu: cannot write the " << what << " to " << MessageText(path) << ": " << why
+        << "\n";
     all_written = false;
   };
   std::string error;
@@ -68,17 +62,16 @@ bool LoadScript(const std::string& path, display::ScriptParse& script, std::stri
   std::ifstream in(path, std::ios::binary);
   if (in && std::filesystem::is_directory(path)) errno = EISDIR, in.close();
   if (!in.is_open()) {
-    error = "cannot open the script " + path + ": " + std::strerror(errno);
+    error = "cannot open the script " + MessageText(path) + ": " + std::strerror(errno);
     return false;
   }
-  std::string text;
-  if (!ReadWholeStream(in, text)) {
-    error = "cannot read the script " + path;
+  script = display::ParseScript(in);
+  if (in.bad()) {
+    error = "cannot read the script " + MessageText(path);
     return false;
   }
-  script = display::ParseScript(text);
   if (!script.error.empty()) {
-    error = "script " + path + ": " + script.error;
+    error = "script " + MessageText(path) + ": " + script.error;
     return false;
   }
   return true;
@@ -143,11 +136,11 @@ int RunProgram(display::Backend& backend, const Options& options, std::ostream* 
   }
   bool written = WriteDumps(screen.Board(), g.state, options, err);
   if (trace != nullptr && !trace->flush()) {
-    err << "zarubatosu: cannot write the trace to " << options.trace << "\n";
+    err << "zarubatosu: cannot write the trace to " << MessageText(options.trace) << "\n";
     written = false;
   }
   if (recorder && !recorder->Good()) {
-    err << "zarubatosu: cannot write the recording to " << options.record << "\n";
+    err << "zarubatosu: cannot write the recording to " << MessageText(options.record) << "\n";
     written = false;
   }
   if (!written && status == 0) status = 1;

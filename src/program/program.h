@@ -20,8 +20,8 @@ struct Game;
 // The exit status of a usage error or a script line that cannot be read.
 inline constexpr int kScriptErrorStatus = 2;
 
-// The script file at `path`, read whole; false with a one-line `error` when it cannot be
-// opened, read or parsed.
+// The script file at `path`, read whole a line at a time; false with a one-line `error` when
+// it cannot be opened, read or parsed, or goes beyond the limits of a script file.
 bool LoadScript(const std::string& path, display::ScriptParse& script, std::string& error);
 
 // The headless backend with the events of the script at `path` ("" no events); nullptr with a
