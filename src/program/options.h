@@ -9,6 +9,14 @@
 #include <string_view>
 #include <vector>
 
+// The seeds --seed and a script's seed line may give. A run derives further seeds from its
+// seed by adding a count (the setups of a run, the games of a simulation), and the range
+// leaves room for all of them within 64 bits.
+inline constexpr std::int64_t kSeedLimit = 999'999'999'999'999'999;
+inline constexpr bool IsSeedInRange(std::int64_t seed) {
+  return seed >= -kSeedLimit && seed <= kSeedLimit;
+}
+
 struct Options {
   bool headless = false;
   std::string script;  // "" none, "-" standard input

@@ -88,6 +88,11 @@ std::unique_ptr<display::HeadlessBackend> LoadHeadlessBackend(const std::string&
 
 bool TakeScriptSeed(std::optional<std::int64_t> script_seed, Options& options, std::string& error) {
   if (!script_seed) return true;
+  if (!IsSeedInRange(*script_seed)) {
+    error = "the script's seed " + std::to_string(*script_seed) + " is not from " +
+            std::to_string(-kSeedLimit) + " to " + std::to_string(kSeedLimit);
+    return false;
+  }
   if (options.seed && *options.seed != *script_seed) {
     error = "--seed " + std::to_string(*options.seed) + " differs from the script's seed " +
             std::to_string(*script_seed);

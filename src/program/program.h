@@ -30,8 +30,9 @@ bool LoadScript(const std::string& path, display::ScriptParse& script, std::stri
 std::unique_ptr<display::HeadlessBackend> LoadHeadlessBackend(const std::string& path,
                                                               std::string& error);
 
-// Takes the seed of a script's seed line into the options; false with `error` when --seed
-// gives another one, since either way one of them would silently not count.
+// Takes the seed of a script's seed line into the options; false with `error` when it is out
+// of the range --seed takes, or when --seed gives another one, since either way one of them
+// would silently not count.
 bool TakeScriptSeed(std::optional<std::int64_t> script_seed, Options& options, std::string& error);
 
 // What RunProgram runs; tests put a short body of their own in place of the whole flow.
