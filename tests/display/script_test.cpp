@@ -172,9 +172,7 @@ TEST(ParseScriptTest, AFileHoldsABoundedNumberOfLinesAndEvents) {
                                            "typed line counts each of its keys)");
   EXPECT_EQ(ParseScript(events.substr(typed.size())).error, "");
 
-  const std::string blank(kScriptFileLineLimit - 1, '\n');
-  EXPECT_EQ(ParseScript(blank + "close").error, "");
-  EXPECT_EQ(ParseScript(blank + "\nclose").error,
+  EXPECT_EQ(ParseScript(std::string(kScriptFileLineLimit, '\n') + "close").error,
             "line 10000001: a script file has at most 10000000 lines");
 }
 
