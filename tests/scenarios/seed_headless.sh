@@ -7,8 +7,8 @@ set -u
 bin=${1:?usage: seed_headless.sh PATH_TO_zarubatosu}
 source "$(dirname "$0")/headless_checks.bash"
 
-# Four seats, the last a person: the computers play until the person's first question.
-printf 'click 208 250\nclick 540 90\nclick 328 135\nclick 400 240\nclick 58 378\n' >"$work/setup.txt"
+# Four computers, notice time 0: a whole game, saved at every turn start, up to "REPLAY ?".
+printf 'click 208 250\nclick 500 261\nclick 540 90\nclick 328 135\nclick 58 378\n' >"$work/setup.txt"
 : >"$work/none.txt"
 
 # The "Seed" member of a state dump or a save ("" when it has none or it is not a number).
@@ -31,7 +31,7 @@ for run in 1 2 3; do
 done
 [[ $(printf '%s\n' "${seeds[@]}" | sort -u | wc -l) -eq 3 ]] ||
   fail "three games without --seed took the seeds ${seeds[*]}"
-cmp -s "$work/board1.txt" "$work/board2.txt" && fail "two games without --seed dealt the same board"
+cmp -s "$work/board1.txt" "$work/board2.txt" && fail "two games without --seed ended on the same board"
 
 # The seed shown deals the same game again, and a resumed game still shows it.
 expect_status 3 "$bin" --headless --seed "${seeds[0]:-0}" --script "$work/setup.txt" \
