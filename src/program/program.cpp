@@ -12,11 +12,9 @@
 #include "display/recorder.h"
 #include "display/script.h"
 #include "flow/course.h"
-#include "flow/setup.h"
 #include "game/game.h"
 #include "game/random.h"
 #include "game/state_json.h"
-#include "saves/save_file.h"
 
 namespace {
 
@@ -109,19 +107,14 @@ int RunProgram(display::Backend& backend, const Options& options, std::ostream* 
   std::optional<std::int64_t> seed = options.seed;
   std::optional<display::Recorder> recorder;
   if (record != nullptr) {
-    // A replay needs the seed: the clock's, taken once, stands in for --seed.
-    if (!seed) seed = ClockSeconds();
+    // A replay needs the seed: a fresh one, taken once, stands in for --seed.
+    if (!seed) seed = FreshSeed();
     recorder.emplace(*record);
     recorder->WriteSeed(*seed);
     screen.SetRecorder(&*recorder);
   }
   SeededRandom random;
   Game g{GameState{}, screen, random};
-  std::optional<SaveFile> save;
-  if (!options.save.empty()) {
-    save.emplace(options.save, err);
-    g.keeper = &*save;
-  }
   if (trace != nullptr && !options.state_dump.empty())
     screen.SetTraceLine([&g] { return StateJson(g.state); });
   int status = 0;
