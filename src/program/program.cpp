@@ -119,6 +119,7 @@ int RunProgram(display::Backend& backend, const Options& options, std::ostream* 
   }
   SeededRandom random;
   Game g{GameState{}, screen, random};
+  g.language = options.language;
   std::optional<SaveFile> save;
   if (!options.save.empty()) {
     save.emplace(options.save, err);

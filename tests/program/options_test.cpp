@@ -154,7 +154,7 @@ TEST(Options, SavingAndLoadingCombineWithTheModesThatKeepTheirCourse) {
        "--replay only watches a recording and saves nothing: it takes no --save"},
       {{"--simulate", "3", "--resume"},
        "--simulate plays its own games without a window: it takes only --players, --level, "
-       "--seed, --jobs, --check and --signature"},
+       "--seed, --jobs, --check, --signature and --lang"},
       {{"--resume=yes"}, "--resume takes no value"},
       {{"--load-state"}, "--load-state needs a value"},
   };
