@@ -104,9 +104,13 @@ inline const TextCatalogue& TextsOf(Language language) {
   return language == Language::kEnglish ? EnglishTexts() : JapaneseTexts();
 }
 
+inline std::string_view Text(Language language, TextId id) {
+  return TextsOf(language).texts[static_cast<std::size_t>(id)];
+}
+
 // The text, or the name of ship or card row `row`, in the game's language.
 inline std::string_view Text(const Game& g, TextId id) {
-  return TextsOf(g.language).texts[static_cast<std::size_t>(id)];
+  return Text(g.language, id);
 }
 inline std::string_view ShipName(const Game& g, int row) {
   return TextsOf(g.language).ship_names[static_cast<std::size_t>(row)];
