@@ -12,9 +12,10 @@ namespace {
 
 constexpr int kPromptColour = 7;
 
-// Polls the keyboard until a character is typed; a character that is not a digit counts as 0.
-int ReadDigitKey(Game& g) {
-  std::string key;
+// Polls the keyboard into `key` until a character is typed; a character that is not a digit
+// counts as 0.
+int ReadDigitKey(Game& g, std::string& key) {
+  key.clear();
   while (key.empty())
     key = g.screen.PollKey();
   return key.size() == 1 && key[0] >= '0' && key[0] <= '9' ? key[0] - '0' : 0;
@@ -45,7 +46,8 @@ void ChangePlayerKey(Game& g) {
     PrintAt(g, 66, 14, kPromptColour, Text(g, TextId::kHitSeatKeyFrom));
     g.screen.PrintNumber(g.state.PlayerCount);
     g.screen.PrintText(Text(g, TextId::kKey));
-    const int n = ReadDigitKey(g);
+    std::string key;
+    const int n = ReadDigitKey(g, key);
     if (n == 9) {
       SwitchOpenMode(g.state);
     } else if (n >= 1 && n <= g.state.PlayerCount) {
@@ -62,6 +64,7 @@ void MessageTimeKey(Game& g) {
   BlankDialogRows(g);
   PrintAt(g, 67, 13, kPromptColour, Text(g, TextId::kMessageTime));
   PrintAt(g, 66, 14, kPromptColour, Text(g, TextId::kHitDigitKey));
-  g.state.MessageTime = ReadDigitKey(g);
+  // The key read stays in KeyText, as the click-or-key wait leaves its key there.
+  g.state.MessageTime = ReadDigitKey(g, g.state.KeyText);
   BlankDialogRows(g);
 }
