@@ -60,8 +60,8 @@ enum class TextId : unsigned char {
   kSquadronWhom,
   kShipToSink,
   kSquadronStrike,
-  kShipsToSink,  // after the number of sinkings left
-  kOpeningMine,  // followed by the mine's strength
+  kSinkingsLeft,  // after their number
+  kOpeningMine,   // followed by the mine's strength
   kOpeningTorpedoBoat,
   kOpeningSubmarine,
   // Notices on the bands and the status column.

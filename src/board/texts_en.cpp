@@ -90,7 +90,7 @@ std::string_view EnglishText(TextId id) {
       return "Ship to sink ?";
     case TextId::kSquadronStrike:
       return "Squadron fires";
-    case TextId::kShipsToSink:
+    case TextId::kSinkingsLeft:
       return "to sink   ";
     case TextId::kOpeningMine:
       return "Mine -";

@@ -87,7 +87,7 @@ std::string_view JapaneseText(TextId id) {
       return "どの艦沈める ?";
     case TextId::kSquadronStrike:
       return "水雷戦隊の攻撃";
-    case TextId::kShipsToSink:
+    case TextId::kSinkingsLeft:
       return "隻　沈没  ";
     case TextId::kOpeningMine:
       return "機雷 -";

@@ -38,7 +38,7 @@ bool AnyOffered(const PlayerOffer& offer) {
 // The count line: the sinkings left, then the word for them.
 void PrintSinkings(Game& g, int col, int squadron_sinkings) {
   PrintNumberAt(g, col, 12, kStatusColour, squadron_sinkings);
-  g.screen.PrintText(Text(g, TextId::kShipsToSink));
+  g.screen.PrintText(Text(g, TextId::kSinkingsLeft));
 }
 
 void RedrawBand(Game& g, int q) {

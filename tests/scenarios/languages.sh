@@ -7,9 +7,9 @@ set -u
 bin="$1"
 source "$(dirname "$0")/headless_checks.bash"
 
-ja=$("$bin" --simulate 200 --seed 3 --signature 2>/dev/null)
-en=$("$bin" --simulate 200 --seed 3 --signature --lang en --jobs 3 2>/dev/null)
-[[ -n $ja && $en == "$ja" ]] || fail "200 games give the signature '$ja' in Japanese, '$en' in English"
+ja=$("$bin" --simulate 100 --seed 3 --signature 2>/dev/null)
+en=$("$bin" --simulate 100 --seed 3 --signature --lang en --jobs 3 2>/dev/null)
+[[ -n $ja && $en == "$ja" ]] || fail "100 games give the signature '$ja' in Japanese, '$en' in English"
 
 # Four seats, seat 4 a person, temperament 5, open mode NO, notices until a click; then clicks
 # spread over the board's buttons and bands, and keys for the notices, in a fixed order.

@@ -114,7 +114,7 @@ Prompt PromptOnBoard(const Game& g, WaitKind kind) {
   if (TextIs(g, 66, 12, TextId::kCardToDiscard)) return Prompt::kDiscard;
   if (TextIs(g, 66, 12, TextId::kCardToPlay)) return Prompt::kCardChoice;
   if (TextIs(g, 66, 11, TextId::kSquadronStrike)) {
-    std::string_view sinkings = Text(g, TextId::kShipsToSink);
+    std::string_view sinkings = Text(g, TextId::kSinkingsLeft);
     sinkings = sinkings.substr(0, sinkings.find_last_not_of(' ') + 1);
     return g.screen.Board().TextAt(66, 12, 14).find(sinkings) != std::string::npos
                ? Prompt::kSquadronShip
