@@ -103,9 +103,9 @@ TEST(TextsHaveGlyphs, EveryLiteralOfTheProgram) {
 // write.
 TEST(TextsHaveGlyphs, OnlyTheCatalogueAndTheTablesHoldJapanese) {
   ForEachLiteralOfTheProgram([](const std::string& file, const std::string& literal) {
+    if (file == "texts_ja.cpp" || file == "texts_en.cpp" || file == "tables.cpp") return;
     const bool ascii = std::all_of(literal.begin(), literal.end(),
                                    [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    if (file == "texts_ja.cpp" || file == "texts_en.cpp" || file == "tables.cpp") return;
     EXPECT_TRUE(ascii) << file << ": \"" << literal << "\" belongs in board/texts_ja.cpp";
   });
 }
