@@ -17,10 +17,12 @@
 #include "game/tables.h"
 
 enum class TextId : unsigned char {
-  // The title and the setup's questions.
+  // The title, the question whether to go on with an unfinished save, and the setup's
+  // questions.
   kTitleBanner,  // graphic text, magnified 2 x 2
   kForWindows,
   kVersion,
+  kGoOnQuestion,
   kPlayerCountQuestion,
   kPlayerCountNote,
   kClickLeftButton,  // graphic text

@@ -14,6 +14,8 @@ std::string_view EnglishText(TextId id) {
       return "for WINDOWS 95";
     case TextId::kVersion:
       return "Ver. 3.0";
+    case TextId::kGoOnQuestion:
+      return "Go on with the last game ?";
     case TextId::kPlayerCountQuestion:
       return "   How many players ?   ";
     case TextId::kPlayerCountNote:

@@ -11,6 +11,8 @@ std::string_view JapaneseText(TextId id) {
       return "for WINDOWS 95";
     case TextId::kVersion:
       return "Ver. 3.0";
+    case TextId::kGoOnQuestion:
+      return "前回のゲームを続けますか ?";
     case TextId::kPlayerCountQuestion:
       return "プレイヤーは何人ですか ?";
     case TextId::kPlayerCountNote:
