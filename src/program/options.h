@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "game/language.h"
+
 struct Options {
   bool headless = false;
   std::string script;  // "" none, "-" standard input
@@ -25,6 +27,7 @@ struct Options {
   std::optional<std::int64_t> seed;  // replaces a FreshSeed when set
   int scale = 0;                     // 0: the largest factor that fits the desktop
   bool fullscreen = false;
+  Language language = Language::kJapanese;  // what the board speaks: --lang ja or en
 
   // The simulation: `simulate` games of computers only; 0 plays the game instead. The other
   // values are 0 when not given (the simulation's defaults apply) and need --simulate.
