@@ -186,4 +186,27 @@ TEST(Resume, FromTurnStartsAcrossBattlesTheRestOfTheGameIsTheSame) {
   }
 }
 
+// A game of three computers and a person, saved at the person's turn in a later battle (mines
+// laid, a squadron out, a reinforcement owed) by an earlier build of the program, which wrote
+// the file itself: it still loads, writes back to the same bytes and plays on to the same end,
+// the victory board of the earlier build (beside the file) after the same 229 turn starts.
+TEST(Resume, AFileOfAnEarlierBuildPlaysOnToTheSameEnd) {
+  const std::string dir = std::string(ZARUBATOSU_SOURCE_DIR) + "/tests/saves/";
+  const std::string file = ReadFile(dir + "four_seats_mid_game.json");
+  SavedGame saved;
+  std::string error;
+  ASSERT_TRUE(ParseSavedGame(file, saved, error)) << error;
+  GameDriver driver(DriverPolicy());
+  SaveLog log(driver, {0});
+  const Ending ending =
+      RunToEnd(driver, log, "earlier", [&saved](Game& g) { ResumeFlow(g, saved); });
+  EXPECT_EQ(ending.status, 0);
+  EXPECT_EQ(ending.broken, "");
+  ASSERT_FALSE(log.Points().empty());
+  EXPECT_EQ(log.Points().front().json + "\n", file);
+  EXPECT_EQ(log.Points().size(), 229u);
+  EXPECT_EQ(log.SignatureFrom(0), 0x399d634f700b69f0u);
+  EXPECT_EQ(ending.text, ReadFile(dir + "four_seats_mid_game.end.txt"));
+}
+
 }  // namespace
