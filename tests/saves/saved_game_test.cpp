@@ -77,6 +77,13 @@ std::string Edited(const std::string& pattern, const std::string& replacement) {
   return edited;
 }
 
+std::string Repeated(const std::string& part, int times) {
+  std::string text;
+  for (int i = 0; i < times; ++i)
+    text += part;
+  return text;
+}
+
 // The save with its state changed by `edit`, written as the program writes it.
 std::string WithState(const std::function<void(GameState&)>& edit) {
   SavedGame saved;
@@ -168,11 +175,25 @@ struct Refused {
 TEST(SavedGame, RefusesEveryBadFileWithItsFirstProblem) {
   const std::string good = GoodSave();
   const Refused cases[] = {
-      {"empty", "", "not JSON: the text ends where a value should be at byte 0"},
-      {"cut short", good.substr(0, 100), "not JSON: the text ends inside a string at byte 100"},
+      {"empty", "",
+       "not JSON at byte 0: syntax error while parsing value - unexpected end of input; expected "
+       "'[', '{', or a literal"},
+      {"cut short", good.substr(0, 100),
+       "not JSON at byte 100: syntax error while parsing object key - invalid string: missing "
+       "closing quote; last read: '\"Shi'; expected string literal"},
       {"trailing text", good + "x",
-       "not JSON: text after the end of the value at byte " + std::to_string(good.size())},
-      {"deep", std::string(40, '['), "not JSON: values nested too deep at byte 32"},
+       "not JSON at byte " + std::to_string(good.size()) +
+           ": syntax error while parsing value - invalid literal; last read: '9}x'; expected end "
+           "of input"},
+      // Refused where the nesting passes the limit, before anything deeper is read or built.
+      {"deep", std::string(40, '['),
+       "not JSON at byte 32: arrays and objects nested deeper than 32"},
+      {"deep to the size limit", std::string(kSavedGameSizeLimit, '['),
+       "not JSON at byte 32: arrays and objects nested deeper than 32"},
+      {"deep objects", Repeated("{\"a\":", 40),
+       "not JSON at byte 160: arrays and objects nested deeper than 32"},
+      {"nested to the limit", std::string(32, '[') + std::string(32, ']'),
+       "the file holds an array, not an object"},
       {"not an object", "[1,2]", "the file holds an array, not an object"},
       {"no version", "{}", "the field version is missing"},
       {"another version", Edited("\"version\":1", "\"version\":2"),
@@ -183,7 +204,17 @@ TEST(SavedGame, RefusesEveryBadFileWithItsFirstProblem) {
       {"an unknown field", Edited("\"version\":1,", "\"version\":1,\"Extra\":0,"),
        "the field Extra is not one this program knows"},
       {"a duplicate field", Edited("\"version\":1,", "\"version\":1,\"version\":1,"),
-       "not JSON: the member \"version\" appears twice at byte 22"},
+       "not JSON at byte 21: the member \"version\" appears twice"},
+      // Two members of one name in one row; one name in many rows is what every file holds.
+      {"a duplicate field in a row", R"({"version":1,"ShipTable":[{"Hits":0,"Hits":0}]})",
+       "not JSON at byte 41: the member \"Hits\" appears twice"},
+      {"a name that is not UTF-8", "{\"version\":1,\"\xff\":0}",
+       "not JSON at byte 14: syntax error while parsing object key - invalid string: ill-formed "
+       "UTF-8 byte; last read: '\"\\xff'; expected string literal"},
+      {"a long string cut short", "{\"" + std::string(5000, 'a'),
+       "not JSON at byte 5002: syntax error while parsing object key - invalid string: missing "
+       "closing quote; last read: '\"" +
+           std::string(99, 'a') + "...'; expected string literal"},
       {"out of range", Edited("\"OpenMode\":\\d", "\"OpenMode\":7"),
        "OpenMode is 7, not from 0 to 3"},
       {"out of range in a table row",
@@ -191,8 +222,22 @@ TEST(SavedGame, RefusesEveryBadFileWithItsFirstProblem) {
        "ShipTable[1].Holder is 12, not from 0 to 9"},
       {"beyond any int", Edited("\"MessageTime\":\\d", "\"MessageTime\":99999999999"),
        "MessageTime is 99999999999, not from 0 to 9"},
+      {"the largest whole number",
+       Edited("\"MessageTime\":\\d", "\"MessageTime\":9223372036854775807"),
+       "MessageTime is 9223372036854775807, not from 0 to 9"},
+      // The library reads these as an unsigned or a rounded floating-point number.
+      {"beyond 64 bits", Edited("\"MessageTime\":\\d", "\"MessageTime\":9223372036854775808"),
+       "MessageTime is 9223372036854775808, beyond any number this program reads"},
+      {"20 digits", Edited("\"Value\":\\d+", "\"Value\":99999999999999999999"),
+       "ShipTable[0].Value is 99999999999999999999, beyond any number this program reads"},
+      {"far below", Edited("\"Points\":\\d+", "\"Points\":-9223372036854775809"),
+       "PlayerTable[0].Points is -9223372036854775809, beyond any number this program reads"},
       {"a fraction", Edited("\"MessageTime\":\\d", "\"MessageTime\":0.5"),
        "MessageTime is 0.5, not a whole number"},
+      {"an exponent", Edited("\"MessageTime\":\\d", "\"MessageTime\":1e0"),
+       "MessageTime is 1e0, not a whole number"},
+      {"a fraction in a table", Edited("\"CarrierRest\":\\[0,0", "\"CarrierRest\":[0,1.0"),
+       "CarrierRest[1] is 1.0, not a whole number"},
       {"a string for a number", Edited("\"PlayerCount\":5", "\"PlayerCount\":\"5\""),
        "PlayerCount is a string, not a number"},
       {"a short table", Edited("\"CarrierRest\":\\[0,", "\"CarrierRest\":["),
