@@ -6,8 +6,10 @@
 #include <cstdio>
 #include <initializer_list>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
+#include "common/message_text.h"
 #include "game/game.h"
 #include "game/state_fields.h"
 #include "game/state_json.h"
@@ -114,8 +116,9 @@ const Range* RangeOf(std::string_view name) {
   return nullptr;
 }
 
+// Text from the file, quoted in a message.
 std::string Quoted(std::string_view text) {
-  return std::string("\"").append(text).append("\"");
+  return "\"" + MessageText(text) + "\"";
 }
 
 // Reads the members of one JSON object into the fields VisitFields names, each checked as it
@@ -146,7 +149,7 @@ class FieldReader {
       const auto is_name = [&name](std::string_view known) { return known == name; };
       if (std::none_of(visited_.begin(), visited_.end(), is_name) &&
           std::none_of(also_known.begin(), also_known.end(), is_name)) {
-        Fail("the field " + Path(name) + " is not one this program knows");
+        Fail("the field " + Path(MessageText(name)) + " is not one this program knows");
         return;
       }
     }
@@ -295,15 +298,26 @@ bool ReadVersion(const json& root, std::string& error) {
   return true;
 }
 
-// Between turns only a used card records where it was played, a ship not yet dealt in the
-// battle carries no hits, and a card played on a ship was played on one that was dealt: a
-// state that breaks this would break the invariants as soon as that ship is dealt.
-std::string PlayedCardProblem(const GameState& state) {
+// A ship not yet dealt in the battle is as the battle start left it: no hits, and the Value
+// its Strength (a deal sets the Value again, so no other value could come from a game).
+std::string PoolProblem(const GameState& state) {
   for (int row = 1; row <= kShipCount; ++row) {
     const Ship& ship = state.ShipTable[row];
-    if (ship.Holder == 0 && ship.Hits != 0)
-      return "ShipTable[" + std::to_string(row) + "] is in the pool with Hits above 0";
+    if (ship.Holder != 0) continue;
+    const std::string name = "ShipTable[" + std::to_string(row) + "]";
+    if (ship.Hits != 0) return name + " is in the pool with Hits above 0";
+    if (ship.Value != ship.Strength) {
+      return name + " is in the pool with Value " + std::to_string(ship.Value) +
+             ", not its Strength " + std::to_string(ship.Strength);
+    }
   }
+  return "";
+}
+
+// Between turns only a used card records where it was played, and a card played on a ship was
+// played on one that was dealt: a state that breaks this would break the invariants as soon as
+// that ship is dealt.
+std::string PlayedCardProblem(const GameState& state) {
   for (int row = 1; row <= kCardCount; ++row) {
     const Card& card = state.CardTable[row];
     const std::string name = "CardTable[" + std::to_string(row) + "]";
@@ -316,6 +330,38 @@ std::string PlayedCardProblem(const GameState& state) {
              ", which is in the pool";
     if (!on_ship && card.PlayedOn > state.PlayerCount)
       return name + " was laid on seat " + std::to_string(card.PlayedOn) + ", not a seat in play";
+  }
+  return "";
+}
+
+// A seat above PlayerCount holds what a game leaves there: zeros, but for the Control an
+// earlier game of more seats may have left it. The first other value, or "".
+std::string SeatOutOfPlayProblem(const GameState& state) {
+  for (int p = state.PlayerCount + 1; p <= kMaxPlayers; ++p) {
+    const std::string seat = "[" + std::to_string(p) + "]";
+    std::string found;
+    const auto zero = [&found](const std::string& path, int value) {
+      if (found.empty() && value != 0) found = path + " is " + std::to_string(value);
+    };
+    VisitFields(state.PlayerTable[p], [&](std::string_view name, const auto& value) {
+      const std::string path = "PlayerTable" + seat + "." + std::string(name);
+      if constexpr (std::is_same_v<std::decay_t<decltype(value)>, int>) {
+        if (name != "Control") zero(path, value);
+      } else {
+        for (std::size_t t = 0; t < value.size(); ++t)
+          zero(path + "[" + std::to_string(t) + "]", value[t]);
+      }
+    });
+    for (int q = 0; q <= kMaxPlayers; ++q) {
+      const std::string other = "[" + std::to_string(q) + "]";
+      zero("GrudgeTable" + seat + other, state.GrudgeTable[p][q]);
+      zero("GrudgeTable" + other + seat, state.GrudgeTable[q][p]);
+    }
+    zero("CarrierRest" + seat, state.CarrierRest[p]);
+    zero("RankScore" + seat, state.RankScore[p]);
+    zero("RankOrder" + seat, state.RankOrder[p]);
+    zero("RankTaken" + seat, state.RankTaken[p]);
+    if (!found.empty()) return found + ", not 0: seat " + std::to_string(p) + " is not in play";
   }
   return "";
 }
@@ -346,6 +392,17 @@ std::string TurnStartProblem(const GameState& state) {
   if (state.OpenMode == 2) return "OpenMode is 2, which lasts only within a person's turn";
   if (state.AirAttackDone != 0) return "AirAttackDone is 1, which lasts only within a turn";
   if (state.ArrivingShip != 0) return "ArrivingShip is not 0, as it is between turns";
+  if (const std::string out_of_play = SeatOutOfPlayProblem(state); !out_of_play.empty())
+    return out_of_play;
+  // The battle loop ends a battle when one seat is left in it; with none, turns would pass
+  // without end.
+  const auto in_battle = [](const Player& player) {
+    return player.FleetSize > 0 || player.Reinforcements > 0;
+  };
+  if (std::none_of(state.PlayerTable.begin() + 1, state.PlayerTable.begin() + 1 + state.PlayerCount,
+                   in_battle))
+    return "no seat has ships or is owed any, so the battle could not end";
+  if (const std::string pool = PoolProblem(state); !pool.empty()) return pool;
   if (const std::string played = PlayedCardProblem(state); !played.empty()) return played;
   const std::vector<std::string> broken = CheckInvariants(state, InvariantMoment::kBetweenTurns);
   return broken.empty() ? "" : "the state breaks an invariant: " + broken.front();

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <regex>
@@ -309,6 +310,112 @@ TEST(SavedGame, RefusesEveryBadFileWithItsFirstProblem) {
     EXPECT_FALSE(ParseSavedGame(c.text, saved, error)) << c.name;
     EXPECT_EQ(error, c.message) << c.name;
     EXPECT_EQ(saved.random_state, 5u) << c.name << ": nothing is loaded from a refused file";
+  }
+}
+
+// Sinks every ship of seat p and clears what its fleet counted.
+void SinkFleet(GameState& state, int p) {
+  for (int row = 1; row <= kShipCount; ++row)
+    if (state.ShipTable[row].Holder == p) SetShipHolder(state, row, 9);
+  state.PlayerTable[p].FleetSize = 0;
+  state.PlayerTable[p].TypeCount = {};
+  state.PlayerTable[p].Reinforcements = 0;
+}
+
+struct Loaded {
+  std::string name;
+  std::string text;
+  std::string fragment;  // of the refusal; "" the file loads
+};
+
+// Files that parse and whose fields are each in range but that no game leaves at a turn start,
+// beside the nearest ones a game does leave; and refusals that quote the file, whose line
+// stays one short line of plain text whatever the file holds.
+TEST(SavedGame, TakesOnlyWhatAGameLeavesAtATurnStart) {
+  const std::string good = GoodSave();
+  const std::string long_name(10000, 'n');
+  const Loaded cases[] = {
+      // The battle loop ends a battle when one seat is left in it, never when none is.
+      {"no seat with ships or owed any", WithState([](GameState& state) {
+         for (int p = 1; p <= state.PlayerCount; ++p)
+           SinkFleet(state, p);
+       }),
+       "no seat has ships or is owed any, so the battle could not end"},
+      {"one seat with ships", WithState([](GameState& state) {
+         for (int p = 2; p <= state.PlayerCount; ++p)
+           SinkFleet(state, p);
+       }),
+       ""},
+      {"one seat owed a ship", WithState([](GameState& state) {
+         for (int p = 1; p <= state.PlayerCount; ++p)
+           SinkFleet(state, p);
+         state.PlayerTable[3].Reinforcements = 1;
+       }),
+       ""},
+      // Seats 6 to 8 of this game of five are not in play.
+      {"points on a seat not in play",
+       WithState([](GameState& state) { state.PlayerTable[8].Points = 99999; }),
+       "PlayerTable[8].Points is 99999, not 0: seat 8 is not in play"},
+      {"a squadron on a seat not in play", WithState([](GameState& state) {
+         state.PlayerTable[6].Squadron = 4;
+         ++state.SquadronCount;
+       }),
+       "PlayerTable[6].Squadron is 4, not 0: seat 6 is not in play"},
+      {"mines on a seat not in play", WithState([](GameState& state) {
+         state.PlayerTable[7].Mines = 5;
+         state.PlayerTable[7].MineLayer = 1;
+       }),
+       "PlayerTable[7].Mines is 5, not 0: seat 7 is not in play"},
+      {"a grudge against a seat not in play",
+       WithState([](GameState& state) { state.GrudgeTable[2][6] = 3; }),
+       "GrudgeTable[2][6] is 3, not 0: seat 6 is not in play"},
+      {"a carrier rest on a seat not in play",
+       WithState([](GameState& state) { state.CarrierRest[6] = 2; }),
+       "CarrierRest[6] is 2, not 0: seat 6 is not in play"},
+      // An earlier game of more seats leaves the seat's person or computer as it was.
+      {"control left on a seat not in play",
+       WithState([](GameState& state) { state.PlayerTable[8].Control = 1; }), ""},
+      {"a key text that is not UTF-8", Edited("\"KeyText\":\"[^\"]*\"", "\"KeyText\":\"k\xff\""),
+       "invalid string: ill-formed UTF-8 byte; last read: '\"k\\xff'"},
+      // A battle start sets every ship's Value to its Strength, and only a dealt ship's changes.
+      {"a ship in the pool with a value above its strength",
+       WithState([](GameState& state) { state.ShipTable[PoolShip(state)].Value = 999; }),
+       "ShipTable[3] is in the pool with Value 999, not its Strength 3"},
+      {"a ship in the pool with a value below its strength",
+       WithState([](GameState& state) { state.ShipTable[PoolShip(state)].Value = -999; }),
+       "ShipTable[3] is in the pool with Value -999, not its Strength 3"},
+      {"a byte-order mark", "\xef\xbb\xbf" + good, ""},
+      {"half a byte-order mark", "\xef\xbb" + good,
+       "not JSON at byte 2: syntax error while parsing value - invalid BOM"},
+      {"a member name with control codes",
+       Edited("\"version\":1,", "\"version\":1,\"\\u001b[31mX\\u0007\":0,"),
+       "the field \\x1b[31mX\\x07 is not one this program knows"},
+      {"a long member name", Edited("\"version\":1,", "\"version\":1,\"" + long_name + "\":0,"),
+       "the field " + std::string(100, 'n') + "... is not one this program knows"},
+      {"a ship name with control codes",
+       Edited("\"ShipNames\":\"[^\"]+\"", "\"ShipNames\":\"\\u001b]0;x\\u0007\""),
+       "ShipTable[1].ShipNames is \"\\x1b]0;x\\x07\", not \"GRAFSPEE\""},
+      {"a long ship name",
+       Edited("\"ShipNames\":\"[^\"]+\"", "\"ShipNames\":\"" + long_name + "\""),
+       "ShipTable[1].ShipNames is \"" + std::string(100, 'n') + "...\", not \"GRAFSPEE\""},
+      {"a long unknown field in a row",
+       Edited("\"Hits\":0}", "\"Hits\":0,\"\\u009b" + long_name + "\":0}"),
+       "ShipTable[0].\\xc2\\x9b" + std::string(99, 'n') + "... is not one this program knows"},
+  };
+  for (const Loaded& c : cases) {
+    SavedGame saved;
+    std::string error;
+    const bool loaded = ParseSavedGame(c.text, saved, error);
+    if (c.fragment.empty()) {
+      EXPECT_TRUE(loaded) << c.name << ": " << error;
+      continue;
+    }
+    EXPECT_FALSE(loaded) << c.name;
+    EXPECT_NE(error.find(c.fragment), std::string::npos) << c.name << ": " << error;
+    EXPECT_LT(error.size(), 300u) << c.name;
+    EXPECT_TRUE(std::none_of(error.begin(), error.end(),
+                             [](char byte) { return static_cast<unsigned char>(byte) < 0x20; }))
+        << c.name << ": " << error;
   }
 }
 
