@@ -11,9 +11,10 @@ namespace {
 
 constexpr int kPromptColour = 7;
 
-// Polls the keyboard until a character is typed; a character that is not a digit counts as 0.
-int ReadDigitKey(Game& g) {
-  std::string key;
+// Polls the keyboard into `key` until a character is typed; a character that is not a digit
+// counts as 0.
+int ReadDigitKey(Game& g, std::string& key) {
+  key.clear();
   while (key.empty())
     key = g.screen.PollKey();
   return key.size() == 1 && key[0] >= '0' && key[0] <= '9' ? key[0] - '0' : 0;
@@ -44,7 +45,8 @@ void ChangePlayerKey(Game& g) {
     PrintAt(g, 66, 14, kPromptColour, "Hit 1 -");
     g.screen.PrintNumber(g.state.PlayerCount);
     g.screen.PrintText(" Key");
-    const int n = ReadDigitKey(g);
+    std::string key;
+    const int n = ReadDigitKey(g, key);
     if (n == 9) {
       SwitchOpenMode(g.state);
     } else if (n >= 1 && n <= g.state.PlayerCount) {
@@ -61,6 +63,7 @@ void MessageTimeKey(Game& g) {
   BlankDialogRows(g);
   PrintAt(g, 67, 13, kPromptColour, "表示時間は ?");
   PrintAt(g, 66, 14, kPromptColour, "Hit 0 - 9 Key");
-  g.state.MessageTime = ReadDigitKey(g);
+  // The key read stays in KeyText, as the click-or-key wait leaves its key there.
+  g.state.MessageTime = ReadDigitKey(g, g.state.KeyText);
   BlankDialogRows(g);
 }

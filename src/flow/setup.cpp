@@ -1,7 +1,5 @@
 #include "flow/setup.h"
 
-#include <algorithm>
-#include <ctime>
 #include <string_view>
 
 #include "board/buttons.h"
@@ -92,18 +90,12 @@ int SeatRowAt(const GameState& s, int y) {
 
 }  // namespace
 
-int ClockSeconds() {
-  const std::time_t now = std::time(nullptr);
-  const std::tm* local = std::localtime(&now);
-  // A leap second shows as 60; the seed stays within the clock's usual 0-59.
-  return local == nullptr ? 0 : std::min(local->tm_sec, 59);
-}
-
 void StartUp(Game& g, std::int64_t seed) {
   g.screen.DrawGraphicText("ザ ル バ ト ス", 150, 25, 2, 2, 5);
   PrintAt(g, 50, 2, 6, "for WINDOWS 95");
   PrintAt(g, 60, 5, 5, "Ver. 3.0");
   g.random.SeedRandom(seed);
+  g.state.Seed = seed;
   LoadTables(g.state);
   InstallHandlers(g);
 }
@@ -254,7 +246,7 @@ void Setup(Game& g, std::optional<std::int64_t> seed) {
   s.StartingPoints = 0;
   for (Player& player : s.PlayerTable)
     player.Points = 0;
-  StartUp(g, seed ? *seed : ClockSeconds());
+  StartUp(g, seed ? *seed : FreshSeed());
   AskPlayerCount(g);
   AskControls(g);
   if (s.ComputerCount == 0)

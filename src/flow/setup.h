@@ -7,16 +7,14 @@
 
 struct Game;
 
-// The whole setup from the title to the drawn temperaments. `seed` replaces the seconds of
-// the clock when given.
+// The whole setup from the title to the drawn temperaments, seeded with `seed`, or without it
+// with a FreshSeed.
 void Setup(Game& g, std::optional<std::int64_t> seed);
 
-// Title, seeding, tables, then the handlers.
+// Title, seeding (the seed kept in the state's Seed), tables, then the handlers.
 void StartUp(Game& g, std::int64_t seed);
 // The click handler and the (inactive) function-key handlers.
 void InstallHandlers(Game& g);
-// The seconds field (0-59) of the current local clock time.
-int ClockSeconds();
 
 // Each question leaves its answer in the game state.
 void AskPlayerCount(Game& g);

@@ -2,7 +2,9 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string_view>
 
 #include "game/state_fields.h"
@@ -19,6 +21,9 @@ ordered_json ToJson(std::string_view text) {
 }
 ordered_json ToJson(const std::string& text) {
   return text;
+}
+ordered_json ToJson(const std::optional<std::int64_t>& value) {
+  return value ? ordered_json(*value) : ordered_json(nullptr);
 }
 template <typename T, std::size_t N>
 ordered_json ToJson(const std::array<T, N>& table);
@@ -76,6 +81,7 @@ ordered_json StateJsonObject(const GameState& state) {
   ordered_json object = ordered_json::object();
   object.emplace("version", kStateJsonVersion);
   PutFields(object, state);
+  object.emplace("Seed", ToJson(state.Seed));
   return object;
 }
 

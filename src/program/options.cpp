@@ -166,7 +166,7 @@ OptionParse ParseOptions(const std::vector<std::string>& args) {
 
 std::string UsageText() {
   return "usage: zarubatosu [options]\n"
-         "  --seed N           seed the game with N instead of the clock's seconds\n"
+         "  --seed N           seed the game with N instead of a random seed\n"
          "  --scale N          magnify the board N times (1 to 16)\n"
          "  --fullscreen       start in full screen\n"
          "  --headless         run without a window, driven by a script\n"

@@ -22,7 +22,7 @@ struct Options {
   std::string save;                  // where the game is saved at every turn start
   std::string load_state;            // start at the turn start a saved game describes
   bool resume = false;               // go on with the saved game (--save's, or the default one)
-  std::optional<std::int64_t> seed;  // replaces the clock seconds when set
+  std::optional<std::int64_t> seed;  // replaces a FreshSeed when set
   int scale = 0;                     // 0: the largest factor that fits the desktop
   bool fullscreen = false;
 

@@ -12,7 +12,6 @@
 #include "display/recorder.h"
 #include "display/script.h"
 #include "flow/course.h"
-#include "flow/setup.h"
 #include "game/game.h"
 #include "game/random.h"
 #include "game/state_json.h"
@@ -111,8 +110,8 @@ int RunProgram(display::Backend& backend, const Options& options, std::ostream* 
   std::optional<std::int64_t> seed = options.seed;
   std::optional<display::Recorder> recorder;
   if (record != nullptr) {
-    // A replay needs the seed: the clock's, taken once, stands in for --seed.
-    if (!seed) seed = ClockSeconds();
+    // A replay needs the seed: a fresh one, taken once, stands in for --seed.
+    if (!seed) seed = FreshSeed();
     recorder.emplace(*record);
     recorder->WriteSeed(*seed);
     screen.SetRecorder(&*recorder);

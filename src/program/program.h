@@ -40,7 +40,7 @@ using ProgramBody = std::function<void(Game&, std::optional<std::int64_t>)>;
 // Runs the program on `backend` and returns its exit status: 0 it ended, 3 the script ran out
 // at a block point, 2 a script line read on demand could not be read, 1 a fatal error or a
 // dump that could not be written. `trace` may be null. With `record`, the run writes there
-// the script that replays it, beginning with its seed: without --seed, the clock's seed
+// the script that replays it, beginning with its seed: without --seed, a FreshSeed
 // taken once at the start, from which every later setup's seed follows as from --seed. With
 // options.save, the game is saved there at every turn start (saves/save_file.h).
 int RunProgram(display::Backend& backend, const Options& options, std::ostream* trace,

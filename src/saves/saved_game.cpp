@@ -140,10 +140,14 @@ class FieldReader {
     Read(*value, Path(name), name, unused_row_, field);
   }
 
-  // After the fields: a member that names none of them.
+  // After the fields: a member that names none of them nor any of `also_known` (which may be
+  // missing).
   void RefuseUnknown(std::initializer_list<std::string_view> also_known) {
+    if (!error_.empty()) return;
     // Member names are unique, so with every field present a count tells whether there is more.
-    if (!error_.empty() || object_.size() == visited_.size() + also_known.size()) return;
+    const auto present = std::count_if(also_known.begin(), also_known.end(),
+                                       [this](auto name) { return object_.contains(name); });
+    if (object_.size() == visited_.size() + static_cast<std::size_t>(present)) return;
     for (const auto& member : object_.items()) {
       const std::string& name = member.key();
       const auto is_name = [&name](std::string_view known) { return known == name; };
@@ -265,22 +269,38 @@ bool ReadRandomState(const json& root, std::uint64_t& random_state, std::string&
   return true;
 }
 
+// A seed member: a whole number, or null for none.
+bool ReadSeedValue(const json& value, std::string_view name, std::optional<std::int64_t>& seed,
+                   std::string& error) {
+  if (value.is_null()) {
+    seed.reset();
+    return true;
+  }
+  if (!value.is_number_integer()) {
+    error = std::string(name) + " is neither null nor a whole number";
+    return false;
+  }
+  seed = value.get<std::int64_t>();
+  return true;
+}
+
 bool ReadNextSetupSeed(const json& root, std::optional<std::int64_t>& seed, std::string& error) {
   const auto value = root.find("NextSetupSeed");
   if (value == root.end()) {
     error = "the field NextSetupSeed is missing";
     return false;
   }
-  if (value->is_null()) {
+  return ReadSeedValue(*value, "NextSetupSeed", seed, error);
+}
+
+// The game's own seed, which saves written before it was kept leave out: then it is unknown.
+bool ReadGameSeed(const json& root, std::optional<std::int64_t>& seed, std::string& error) {
+  const auto value = root.find("Seed");
+  if (value == root.end()) {
     seed.reset();
     return true;
   }
-  if (!value->is_number_integer()) {
-    error = "NextSetupSeed is neither null nor a whole number";
-    return false;
-  }
-  seed = value->get<std::int64_t>();
-  return true;
+  return ReadSeedValue(*value, "Seed", seed, error);
 }
 
 bool ReadVersion(const json& root, std::string& error) {
@@ -441,10 +461,11 @@ bool ParseSavedGame(std::string_view text, SavedGame& saved, std::string& error)
   LoadTables(loaded.state);
   FieldReader reader(root, "", false, error);
   VisitFields(loaded.state, reader);
-  reader.RefuseUnknown({"version", "RandomState", "NextSetupSeed"});
+  reader.RefuseUnknown({"version", "Seed", "RandomState", "NextSetupSeed"});
   if (!error.empty()) return false;
   RebuildHeldRows(loaded.state);
-  if (!ReadRandomState(root, loaded.random_state, error) ||
+  if (!ReadGameSeed(root, loaded.state.Seed, error) ||
+      !ReadRandomState(root, loaded.random_state, error) ||
       !ReadNextSetupSeed(root, loaded.next_setup_seed, error))
     return false;
   error = TurnStartProblem(loaded.state);

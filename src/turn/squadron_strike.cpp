@@ -51,13 +51,14 @@ void ShowSunk(Game& g, int ship) {
 }
 
 // The person picks the victim among the opponents the squadron can reach.
+// The pick is kept in PickedPlayer, where the saved game and the state dump read it.
 int ChooseVictim(Game& g) {
-  const GameState& state = g.state;
+  GameState& state = g.state;
   PrintAt(g, 65, 13, kPromptColour, " 誰を攻撃  ?   ");
   const PlayerOffer offer = EligibleOpponents(state);
   DrawPlayerButtons(g, offer);
-  const int q = PickPlayerButton(g, offer);
-  return q;
+  state.PickedPlayer = PickPlayerButton(g, offer);
+  return state.PickedPlayer;
 }
 
 // The slot of q's fleet the person sinks next. The click's height is not

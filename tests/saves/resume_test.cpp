@@ -188,7 +188,7 @@ TEST(Resume, FromTurnStartsAcrossBattlesTheRestOfTheGameIsTheSame) {
 
 // A game of three computers and a person, saved at the person's turn in a later battle (mines
 // laid, a squadron out, a reinforcement owed) by an earlier build of the program, which wrote
-// the file itself: it still loads, writes back to the same bytes and plays on to the same end,
+// the file itself: it still loads, writes back as it was and plays on to the same end,
 // the victory board of the earlier build (beside the file) after the same 229 turn starts.
 TEST(Resume, AFileOfAnEarlierBuildPlaysOnToTheSameEnd) {
   const std::string dir = std::string(ZARUBATOSU_SOURCE_DIR) + "/tests/saves/";
@@ -203,9 +203,12 @@ TEST(Resume, AFileOfAnEarlierBuildPlaysOnToTheSameEnd) {
   EXPECT_EQ(ending.status, 0);
   EXPECT_EQ(ending.broken, "");
   ASSERT_FALSE(log.Points().empty());
-  EXPECT_EQ(log.Points().front().json + "\n", file);
+  // The file has no Seed of the game, which is written since, as null for one unknown.
+  std::string written_back = file;
+  written_back.insert(written_back.find(",\"RandomState\":"), ",\"Seed\":null");
+  EXPECT_EQ(log.Points().front().json + "\n", written_back);
   EXPECT_EQ(log.Points().size(), 229u);
-  EXPECT_EQ(log.SignatureFrom(0), 0x399d634f700b69f0u);
+  EXPECT_EQ(log.SignatureFrom(0), 0xdf66bd6db01f4348u);
   EXPECT_EQ(ending.text, ReadFile(dir + "four_seats_mid_game.end.txt"));
 }
 
