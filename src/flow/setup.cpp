@@ -67,6 +67,18 @@ int WaitForNumberButton(Game& g, const NumberRow& row) {
   return (s.ClickX - row.x_offset + 6) / 60;
 }
 
+// The large YES and NO of the setup's yes-or-no questions, labels magnified 2 x 2.
+void DrawLargeYesNoButtons(Game& g) {
+  DrawButton(g, 200, 219, 308, 263, "ＹＥＳ", 206, 223, 2, 2);
+  DrawButton(g, 342, 214, 470, 268, "ＮＯ", 374, 223, 2, 2);
+}
+bool OnLargeYesButton(const GameState& s) {
+  return ClickIn(s, 200, 219, 308, 263);
+}
+bool OnLargeNoButton(const GameState& s) {
+  return ClickIn(s, 342, 214, 470, 268);
+}
+
 int SeatButtonTop(int p) {
   return 101 + 36 * p;
 }
@@ -90,10 +102,14 @@ int SeatRowAt(const GameState& s, int y) {
 
 }  // namespace
 
-void StartUp(Game& g, std::int64_t seed) {
+void DrawTitle(Game& g) {
   g.screen.DrawGraphicText("ザ ル バ ト ス", 150, 25, 2, 2, 5);
   PrintAt(g, 50, 2, 6, "for WINDOWS 95");
   PrintAt(g, 60, 5, 5, "Ver. 3.0");
+}
+
+void StartUp(Game& g, std::int64_t seed) {
+  DrawTitle(g);
   g.random.SeedRandom(seed);
   g.state.Seed = seed;
   LoadTables(g.state);
@@ -106,6 +122,22 @@ void InstallHandlers(Game& g) {
   g.screen.SetFunctionKeyHandler(2, [&g] { MessageTimeKey(g); });
   g.screen.EnableFunctionKey(1, false);
   g.screen.EnableFunctionKey(2, false);
+}
+
+bool AskToGoOn(Game& g) {
+  DrawTitle(g);
+  InstallHandlers(g);
+  PrintAt(g, 26, 8, 7, "前回のゲームを続けますか ?");
+  DrawLargeYesNoButtons(g);
+  for (;;) {
+    ClickWait(g);
+    if (OnLargeYesButton(g.state)) return true;
+    if (OnLargeNoButton(g.state)) break;
+  }
+  // The setup's first question takes the same place under the same title.
+  BlankRows(g, 8, 8);
+  RemoveButton(g, 200, 214, 470, 268);
+  return false;
 }
 
 void AskPlayerCount(Game& g) {
@@ -165,8 +197,7 @@ void ClearTemperamentQuestion(Game& g) {
 OpenModeAnswer AskOpenMode(Game& g) {
   GameState& s = g.state;
   PrintAt(g, 23, 10, 7, " ＯＰＥＮ　ＭＯＤＥ にしますか ?       ");
-  DrawButton(g, 200, 219, 308, 263, "ＹＥＳ", 206, 223, 2, 2);
-  DrawButton(g, 342, 214, 470, 268, "ＮＯ", 374, 223, 2, 2);
+  DrawLargeYesNoButtons(g);
   for (;;) {
     ClickWait(g);
     // Two unmarked areas come first: the strip near the bottom opens the hands and the
@@ -177,11 +208,11 @@ OpenModeAnswer AskOpenMode(Game& g) {
       return OpenModeAnswer::kDone;
     }
     if (ClickIn(s, 190, 281, 470, 399)) return OpenModeAnswer::kStartingPoints;
-    if (ClickIn(s, 342, 214, 470, 268)) {
+    if (OnLargeNoButton(s)) {
       s.OpenMode = 0;
       return OpenModeAnswer::kDone;
     }
-    if (ClickIn(s, 200, 219, 308, 263)) {
+    if (OnLargeYesButton(s)) {
       s.OpenMode = 1;
       return OpenModeAnswer::kDone;
     }

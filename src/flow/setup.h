@@ -13,6 +13,12 @@ void Setup(Game& g, std::optional<std::int64_t> seed);
 
 // Title, seeding (the seed kept in the state's Seed), tables, then the handlers.
 void StartUp(Game& g, std::int64_t seed);
+// "ザ ル バ ト ス", "for WINDOWS 95" and "Ver. 3.0".
+void DrawTitle(Game& g);
+// Before the setup, when an unfinished game is saved: "前回のゲームを続けますか ?" under the
+// title with a large YES and NO, where the setup's first question will stand. True for YES;
+// NO erases the question and its buttons for the setup. The handlers are installed first.
+bool AskToGoOn(Game& g);
 // The click handler and the (inactive) function-key handlers.
 void InstallHandlers(Game& g);
 

@@ -15,7 +15,6 @@
 #include "game/game.h"
 #include "game/random.h"
 #include "game/state_json.h"
-#include "saves/save_file.h"
 
 namespace {
 
@@ -118,11 +117,6 @@ int RunProgram(display::Backend& backend, const Options& options, std::ostream* 
   }
   SeededRandom random;
   Game g{GameState{}, screen, random};
-  std::optional<SaveFile> save;
-  if (!options.save.empty()) {
-    save.emplace(options.save, err);
-    g.keeper = &*save;
-  }
   if (trace != nullptr && !options.state_dump.empty())
     screen.SetTraceLine([&g] { return StateJson(g.state); });
   int status = 0;
