@@ -1,10 +1,12 @@
 #include "flow/setup.h"
 
+#include <string>
 #include <string_view>
 
 #include "board/buttons.h"
 #include "board/messages.h"
 #include "board/text.h"
+#include "board/texts.h"
 #include "display/display_runtime.h"
 #include "flow/function_keys.h"
 #include "game/game.h"
@@ -69,8 +71,8 @@ int WaitForNumberButton(Game& g, const NumberRow& row) {
 
 // The large YES and NO of the setup's yes-or-no questions, labels magnified 2 x 2.
 void DrawLargeYesNoButtons(Game& g) {
-  DrawButton(g, 200, 219, 308, 263, "ＹＥＳ", 206, 223, 2, 2);
-  DrawButton(g, 342, 214, 470, 268, "ＮＯ", 374, 223, 2, 2);
+  DrawButton(g, 200, 219, 308, 263, Text(g, TextId::kYesButton), 206, 223, 2, 2);
+  DrawButton(g, 342, 214, 470, 268, Text(g, TextId::kNoButton), 374, 223, 2, 2);
 }
 bool OnLargeYesButton(const GameState& s) {
   return ClickIn(s, 200, 219, 308, 263);
@@ -88,11 +90,12 @@ int SeatButtonBottom(int p) {
 
 void PrintControl(Game& g, int p) {
   g.screen.MoveTextCursor(36, 6 + 2 * p);
-  // The blanks after 人間 cover the longer word it replaces.
-  g.screen.PrintText(g.state.PlayerTable[p].Control == 1 ? "人間          " : "コンピューター");
+  // The blanks after the person's word cover the longer word it replaces.
+  g.screen.PrintText(
+      Text(g, g.state.PlayerTable[p].Control == 1 ? TextId::kPerson : TextId::kComputer));
 }
 
-// The seat whose 変 更 button row holds y, or 0.
+// The seat whose switch button row holds y, or 0.
 int SeatRowAt(const GameState& s, int y) {
   for (int p = 1; p <= s.PlayerCount; ++p) {
     if (SeatButtonTop(p) <= y && y <= SeatButtonBottom(p)) return p;
@@ -103,9 +106,9 @@ int SeatRowAt(const GameState& s, int y) {
 }  // namespace
 
 void DrawTitle(Game& g) {
-  g.screen.DrawGraphicText("ザ ル バ ト ス", 150, 25, 2, 2, 5);
-  PrintAt(g, 50, 2, 6, "for WINDOWS 95");
-  PrintAt(g, 60, 5, 5, "Ver. 3.0");
+  g.screen.DrawGraphicText(Text(g, TextId::kTitleBanner), 150, 25, 2, 2, 5);
+  PrintAt(g, 50, 2, 6, Text(g, TextId::kForWindows));
+  PrintAt(g, 60, 5, 5, Text(g, TextId::kVersion));
 }
 
 void StartUp(Game& g, std::int64_t seed) {
@@ -127,7 +130,7 @@ void InstallHandlers(Game& g) {
 bool AskToGoOn(Game& g) {
   DrawTitle(g);
   InstallHandlers(g);
-  PrintAt(g, 26, 8, 7, "前回のゲームを続けますか ?");
+  PrintAt(g, 26, 8, 7, Text(g, TextId::kGoOnQuestion));
   DrawLargeYesNoButtons(g);
   for (;;) {
     ClickWait(g);
@@ -141,10 +144,10 @@ bool AskToGoOn(Game& g) {
 }
 
 void AskPlayerCount(Game& g) {
-  PrintAt(g, 27, 8, 7, "プレイヤーは何人ですか ?");
-  PrintAt(g, 23, 10, 6, "（コンピュータプレイヤーも含めて）");
+  PrintAt(g, 27, 8, 7, Text(g, TextId::kPlayerCountQuestion));
+  PrintAt(g, 23, 10, 6, Text(g, TextId::kPlayerCountNote));
   DrawNumberButtons(g, kPlayerCountRow);
-  g.screen.DrawGraphicText("Click Left Button", 260, 320, 1, 1, 13);
+  g.screen.DrawGraphicText(Text(g, TextId::kClickLeftButton), 260, 320, 1, 1, 13);
   g.state.PlayerCount = WaitForNumberButton(g, kPlayerCountRow);
   SetLayoutValues(g.state);
 }
@@ -153,14 +156,16 @@ void AskControls(Game& g) {
   GameState& s = g.state;
   BlankRows(g, 4, 10);
   FillBlack(g, 180, 220, 500, 340);
-  g.screen.DrawGraphicText("各プレイヤーの操作はどちらにしますか ?", 144, 82, 1, 1, 15);
+  g.screen.DrawGraphicText(Text(g, TextId::kControlQuestion), 144, 82, 1, 1, 15);
   for (int p = 1; p <= s.PlayerCount; ++p) {
     s.PlayerTable[p].Control = p == s.PlayerCount ? 1 : 0;
-    PrintAt(g, 16, 6 + 2 * p, 6, "プレイヤー " + display::Runtime::NumberText(p));
+    PrintAt(g, 16, 6 + 2 * p, 6,
+            std::string(Text(g, TextId::kSeatLabel)) + display::Runtime::NumberText(p));
     PrintControl(g, p);
-    DrawButton(g, 470, SeatButtonTop(p), 560, SeatButtonBottom(p), "変 更", 495, 108 + 36 * p);
+    DrawButton(g, 470, SeatButtonTop(p), 560, SeatButtonBottom(p), Text(g, TextId::kSwitchButton),
+               495, 108 + 36 * p);
   }
-  DrawButton(g, 470, 72, 610, 110, "選択終了", 508, 82);
+  DrawButton(g, 470, 72, 610, 110, Text(g, TextId::kDoneButton), 508, 82);
   for (;;) {
     ClickWait(g);
     if (ClickIn(s, 470, 72, 610, 110)) break;
@@ -179,8 +184,8 @@ void AskControls(Game& g) {
 }
 
 void AskTemperamentLevel(Game& g) {
-  g.screen.DrawGraphicText("コンピュ－タプレイヤーの性格は　?", 184, 82, 1, 1, 15);
-  PrintAt(g, 18, 10, 6, "<---  消極的                     積極的  --->");
+  g.screen.DrawGraphicText(Text(g, TextId::kTemperamentQuestion), 184, 82, 1, 1, 15);
+  PrintAt(g, 18, 10, 6, Text(g, TextId::kTemperamentScale));
   DrawNumberButtons(g, kTemperamentRow);
   g.state.TemperamentLevel = WaitForNumberButton(g, kTemperamentRow);
 }
@@ -196,7 +201,7 @@ void ClearTemperamentQuestion(Game& g) {
 
 OpenModeAnswer AskOpenMode(Game& g) {
   GameState& s = g.state;
-  PrintAt(g, 23, 10, 7, " ＯＰＥＮ　ＭＯＤＥ にしますか ?       ");
+  PrintAt(g, 23, 10, 7, Text(g, TextId::kOpenModeQuestion));
   DrawLargeYesNoButtons(g);
   for (;;) {
     ClickWait(g);
@@ -224,10 +229,10 @@ void AskStartingPoints(Game& g) {
   int points = 0;
   do {
     FillBlack(g, 40, 210, 620, 300);
-    PrintAt(g, 20, 10, 7, "何ポイントからゲームを開始しますか ?");
-    PrintAt(g, 33, 15, 6, "Input 0 - 99");
+    PrintAt(g, 20, 10, 7, Text(g, TextId::kStartingPointsQuestion));
+    PrintAt(g, 33, 15, 6, Text(g, TextId::kStartingPointsRange));
     g.screen.MoveTextCursor(48, 13);
-    points = g.screen.InputNumber();
+    points = g.screen.InputNumber(Text(g, TextId::kRetryNumber));
   } while (points < 0 || points > 99);
   s.StartingPoints = points;
   for (int p = 1; p <= s.PlayerCount; ++p)
@@ -248,9 +253,9 @@ void AskOpenModeAndPoints(Game& g) {
 }
 
 void AskMessageTime(Game& g) {
-  g.screen.DrawGraphicText("メッセージ表示時間は ?", 184, 312, 1, 1, 15);
+  g.screen.DrawGraphicText(Text(g, TextId::kMessageTimeQuestion), 184, 312, 1, 1, 15);
   DrawNumberButtons(g, kMessageTimeRow);
-  g.screen.DrawGraphicText("（ ９では Click するまで継続表示 ）", 174, 412, 1, 1, 13);
+  g.screen.DrawGraphicText(Text(g, TextId::kMessageTimeNote), 174, 412, 1, 1, 13);
   g.state.MessageTime = WaitForNumberButton(g, kMessageTimeRow);
   // Everything stays on the board until the battle start clears the screen.
 }

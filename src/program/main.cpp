@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "board/texts.h"
 #include "common/message_text.h"
 #include "display/replay_backend.h"
 #include "display/sdl_backend.h"
@@ -80,7 +81,9 @@ int main(int argc, char** argv) {
     }
     backend = std::move(headless);
   } else {
-    backend = display::OpenWindow({options.scale, options.fullscreen}, error);
+    backend = display::OpenWindow(
+        {options.scale, options.fullscreen, std::string(Text(options.language, TextId::kTitle))},
+        error);
     if (!backend) {
       std::cerr << "zarubatosu: " << error << "\n";
       return kNoDisplayStatus;

@@ -52,6 +52,16 @@ constexpr NumberOption kNumberOptions[] = {
     {"--jobs", &Options::jobs, 1, 1024},
 };
 
+// The languages --lang names.
+struct LanguageName {
+  std::string_view name;
+  Language language;
+};
+constexpr LanguageName kLanguageNames[] = {
+    {"ja", Language::kJapanese},
+    {"en", Language::kEnglish},
+};
+
 std::string RangeError(std::string_view name, std::int64_t min, std::int64_t max,
                        std::string_view value) {
   return std::string(name) + " needs a whole number from " + std::to_string(min) + " to " +
@@ -96,6 +106,15 @@ bool ApplyOption(std::string_view name, const std::optional<std::string>& value,
     result.options.seed = *seed;
     return true;
   }
+  if (name == "--lang") {
+    if (!need_value()) return false;
+    for (const LanguageName& language : kLanguageNames) {
+      if (*value != language.name) continue;
+      result.options.language = language.language;
+      return true;
+    }
+    return fail("--lang needs ja (Japanese) or en (English), not '" + MessageText(*value) + "'");
+  }
   for (const NumberOption& number : kNumberOptions) {
     if (name != number.name) continue;
     if (!need_value()) return false;
@@ -109,7 +128,7 @@ bool ApplyOption(std::string_view name, const std::optional<std::string>& value,
 }
 
 bool TakesValue(std::string_view name) {
-  if (name == "--seed") return true;
+  if (name == "--seed" || name == "--lang") return true;
   for (const FileOption& file : kFileOptions)
     if (name == file.name) return true;
   for (const NumberOption& number : kNumberOptions)
@@ -183,7 +202,7 @@ std::string Conflict(const Options& options) {
       !options.trace.empty() || !options.state_dump.empty() || !options.record.empty() ||
       !options.replay.empty() || !options.save.empty() || loads;
   return program_value ? "--simulate plays its own games without a window: it takes only "
-                         "--players, --level, --seed, --jobs, --check and --signature"
+                         "--players, --level, --seed, --jobs, --check, --signature and --lang"
                        : "";
 }
 
@@ -227,6 +246,8 @@ std::string UsageText() {
          "  --seed N           seed the game with N instead of a random seed\n"
          "  --scale N          magnify the board N times (1 to 16)\n"
          "  --fullscreen       start in full screen\n"
+         "  --lang L           the language of the board: ja (Japanese, the default) or en\n"
+         "                     (English)\n"
          "  --headless         run without a window, driven by a script\n"
          "  --script FILE      the event script of the headless mode (- reads standard input,\n"
          "                     one line whenever the program waits)\n"

@@ -1,5 +1,5 @@
-// The command line: pure parsing, so that every option and every error can be tested without
-// starting the program.
+// The command line: parsing alone, so that every option and every error can be tested without
+// starting the program (it looks at the files only to tell whether two names are one file).
 #pragma once
 
 #include <cstdint>
@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "game/language.h"
 
 // The seeds --seed and a script's seed line may give. A run derives further seeds from its
 // seed by adding a count (the setups of a run, the games of a simulation), and the range
@@ -33,6 +35,7 @@ struct Options {
   std::optional<std::int64_t> seed;  // replaces a FreshSeed when set
   int scale = 0;                     // 0: the largest factor that fits the desktop
   bool fullscreen = false;
+  Language language = Language::kJapanese;  // what the board speaks: --lang ja or en
 
   // The simulation: `simulate` games of computers only; 0 plays the game instead. The other
   // values are 0 when not given (the simulation's defaults apply) and need --simulate.

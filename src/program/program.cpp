@@ -115,6 +115,7 @@ int RunProgram(display::Backend& backend, const Options& options, std::ostream* 
   }
   SeededRandom random;
   Game g{GameState{}, screen, random};
+  g.language = options.language;
   if (trace != nullptr && !options.state_dump.empty())
     screen.SetTraceLine([&g] { return StateJson(g.state); });
   int status = 0;

@@ -24,9 +24,10 @@ TEST(Options, NoArgumentsOpensTheWindowSeededByTheClock) {
 TEST(Options, EveryOptionReachesItsField) {
   for (const bool with_equals : {false, true}) {
     Args args = {"--headless"};
-    const Args valued = {"--script",     "s.txt",        "--text-dump", "t.txt",   "--colour-dump",
-                         "c.txt",        "--screenshot", "p.png",       "--trace", "tr.txt",
-                         "--state-dump", "st.json",      "--seed",      "-42"};
+    const Args valued = {"--script",      "s.txt",  "--text-dump",  "t.txt",
+                         "--colour-dump", "c.txt",  "--screenshot", "p.png",
+                         "--trace",       "tr.txt", "--state-dump", "st.json",
+                         "--seed",        "-42",    "--lang",       "en"};
     for (std::size_t i = 0; i < valued.size(); i += 2) {
       if (with_equals) {
         args.push_back(valued[i] + "=" + valued[i + 1]);
@@ -46,7 +47,9 @@ TEST(Options, EveryOptionReachesItsField) {
     EXPECT_EQ(o.trace, "tr.txt");
     EXPECT_EQ(o.state_dump, "st.json");
     EXPECT_EQ(o.seed, -42);
+    EXPECT_EQ(o.language, Language::kEnglish);
   }
+  EXPECT_EQ(ParseOptions({}).options.language, Language::kJapanese);
   const OptionParse window = ParseOptions({"--fullscreen", "--scale=16"});
   ASSERT_EQ(window.action, Action::kRun) << window.error;
   EXPECT_TRUE(window.options.fullscreen);
@@ -98,6 +101,10 @@ TEST(Options, BadArgumentsAreUsageErrors) {
       {"--signature"},
       {"--simulate", "10", "--headless"},  // the simulation takes no program options
       {"--simulate", "10", "--screenshot", "p.png"},
+      {"--lang"},
+      {"--lang", "fr"},
+      {"--lang", "EN"},
+      {"--lang="},
   };
   for (const Args& args : cases) {
     const OptionParse parsed = ParseOptions(args);
@@ -119,6 +126,7 @@ TEST(Options, TheSeedStaysInItsRangeAndOutsideTextIsQuotedSafely) {
       {{"--seed", "\x1b[2J"}, range + "\\x1b[2J'"},
       {{"--scale", "1\n2"}, "--scale needs a whole number from 1 to 16, not '1\\n2'"},
       {{"--bogus\a"}, "unknown option '--bogus\\x07'"},
+      {{"--lang", "e\x1bn"}, "--lang needs ja (Japanese) or en (English), not 'e\\x1bn'"},
       {{std::string(10'000'000, 'x')}, "unknown option '" + std::string(100, 'x') + "...'"},
   };
   for (const auto& [args, message] : cases) {
@@ -160,6 +168,7 @@ TEST(Options, RefusesCombinationsThatLoseOrIgnoreSomething) {
       {{"--seed", "5", "--seed", "6"}, "--seed is given twice: give it once"},
       {{"--seed=5", "--seed", "5"}, "--seed is given twice: give it once"},
       {{"--headless", "--headless"}, "--headless is given twice: give it once"},
+      {{"--lang=en", "--lang", "ja"}, "--lang is given twice: give it once"},
       {{"--trace=a", "--trace", "b"}, "--trace is given twice: give it once"},
       {{"--simulate", "2", "--jobs", "1", "--jobs=1"}, "--jobs is given twice: give it once"},
       {{"--headless", "--fullscreen"}, window},
@@ -181,8 +190,9 @@ TEST(Options, ScaleBoundsAreAccepted) {
 }
 
 TEST(Options, SimulationValuesAtTheirBounds) {
-  const OptionParse low = ParseOptions({"--simulate", "1", "--players", "4", "--level", "1",
-                                        "--jobs", "1", "--seed", "5", "--check", "--signature"});
+  const OptionParse low =
+      ParseOptions({"--simulate", "1", "--players", "4", "--level", "1", "--jobs", "1", "--seed",
+                    "5", "--check", "--signature", "--lang", "en"});
   ASSERT_EQ(low.action, Action::kRun) << low.error;
   EXPECT_EQ(low.options.simulate, 1);
   EXPECT_EQ(low.options.players, 4);
@@ -191,6 +201,7 @@ TEST(Options, SimulationValuesAtTheirBounds) {
   EXPECT_EQ(low.options.seed, 5);
   EXPECT_TRUE(low.options.check);
   EXPECT_TRUE(low.options.signature);
+  EXPECT_EQ(low.options.language, Language::kEnglish);
   const OptionParse high = ParseOptions({"--simulate=100000", "--players=8", "--level=9"});
   ASSERT_EQ(high.action, Action::kRun) << high.error;
   EXPECT_EQ(high.options.simulate, 100000);
@@ -227,7 +238,7 @@ TEST(Options, SavingAndLoadingCombineWithTheModesThatKeepTheirCourse) {
        "--replay only watches a recording and saves nothing: it takes no --save"},
       {{"--simulate", "3", "--resume"},
        "--simulate plays its own games without a window: it takes only --players, --level, "
-       "--seed, --jobs, --check and --signature"},
+       "--seed, --jobs, --check, --signature and --lang"},
       {{"--resume=yes"}, "--resume takes no value"},
       {{"--load-state"}, "--load-state needs a value"},
   };

@@ -1,9 +1,10 @@
 // Plays the browser build in headless Chromium: the setup with the board's clicks and typed
-// keys, the first board of a battle and a function key; then, in a second tab, a whole game
-// of computers up to "REPLAY ?", resumed in a third tab from the save it left in the page's
-// storage; and NO, which ends the program and removes the save. After each step the page's
-// text rows (its debug hook) and canvas pixels must be what the headless program shows after
-// the same events with the same seed. Besides: no focus ring around the board, addresses and
+// keys, the first board of a battle and a function key, in Japanese and, in a tab of its own,
+// in English (?lang=en); then, in another tab, a whole game of computers up to "REPLAY ?",
+// resumed in a further tab from the save it left in the page's storage; and NO, which ends the
+// program and removes the save. After each step the page's text rows (its debug hook) and
+// canvas pixels must be what the headless program shows after the same events with the same
+// seed. Besides: no focus ring around the board, addresses and
 // saves the page refuses with one line on the page, and ?resume without a save, which says so
 // on the page until the first click.
 //
@@ -60,7 +61,9 @@ const refusals = [
     name: 'corrupt-save',
     query: 'resume',
     stored: '{"version":1',
-    line: "zarubatosu: the saved game: not JSON: ',' or '}' was expected at byte 12",
+    line:
+      "zarubatosu: the saved game: not JSON at byte 12: syntax error while parsing object - " +
+      "unexpected end of input; expected '}'",
   },
 ];
 const noSaveLine = 'zarubatosu: there is no saved game in this page\'s storage: a new game starts';
@@ -229,8 +232,9 @@ function compareBoards(name, pageText, pageRgb, expected) {
 }
 
 // Opens the page in a fresh tab of `browser` (or of a context of its own) and plays the steps,
-// checking the board after each.
-async function play(browser, serverPort, work, stepList, onStep, query = `seed=${seed}`) {
+// checking the board after each against the headless program started with `start`.
+async function play(browser, serverPort, work, stepList, onStep, query = `seed=${seed}`,
+                    start = ['--seed', `${seed}`]) {
   const page = await browser.newPage();
   // Room for the board twice over, off centre: clicks go through the page's scaling.
   await page.setViewport({width: 1400, height: 900});
@@ -250,7 +254,7 @@ async function play(browser, serverPort, work, stepList, onStep, query = `seed=$
     }
     scriptSoFar.push(...step.script);
     const text = await page.evaluate(() => window.zarubatosuText());
-    compareBoards(step.name, text, await canvasRgb(page), headlessBoard(work, scriptSoFar));
+    compareBoards(step.name, text, await canvasRgb(page), headlessBoard(work, scriptSoFar, start));
     await onStep(page, step, text);
   }
   return {page, errors};
@@ -286,6 +290,14 @@ try {
     }
   });
   if (person.errors.length > 0) fail(`the page reported errors:\n${person.errors.join('\n')}`);
+
+  // ?lang=en: the same steps on the English board, as the headless program draws it.
+  const english = await play(browser, port, work, steps, async (page, step, text) => {
+    if (step.name === 'the title' && !text.includes('How many players ?')) {
+      fail(`the English title is missing:\n${text}`);
+    }
+  }, `seed=${seed}&lang=en`, ['--seed', `${seed}`, '--lang', 'en']);
+  if (english.errors.length > 0) fail(`the page reported errors:\n${english.errors.join('\n')}`);
 
   // Each refusal, in a context of its own with its own storage: the line on the page, no game.
   for (const refusal of refusals) {
