@@ -16,9 +16,9 @@ std::string SideLineText(const SideLine& line) {
 
 namespace {
 
-// Writes one line on `row` from column 1 up to `columns` cells.
+// Writes one line on `row` from the margin up to `columns` cells.
 void DrawSideLine(const SideLine& line, int row, int columns, BoardSurface& surface) {
-  int col = 1;
+  int col = kSideMargin;
   for (const SideRun& run : line) {
     for (const char32_t code : DecodeUtf8(run.text)) {
       const int cells = BoardSurface::CellsOf(code);

@@ -19,13 +19,15 @@ struct SideRun {
 };
 using SideLine = std::vector<SideRun>;
 
+inline constexpr int kSideMargin = 2;
+
 // The line's text without its colours: its runs one after the other.
 std::string SideLineText(const SideLine& line);
 
 // Writes the newest of `lines` (the last ones) into the text layer of `surface`, which is
 // cleared first: `rows` rows of `columns` cells from the top left, the newest line on the
-// last row. Each line starts at column 1, a blank column apart from whatever stands to its
-// left, and is cut where it would pass `columns`.
+// last row. Each line starts at column kSideMargin, blank columns apart from whatever stands to
+// its left (the board's status column), and is cut where it would pass `columns`.
 void DrawSideLines(const std::deque<SideLine>& lines, int columns, int rows, BoardSurface& surface);
 
 }  // namespace display

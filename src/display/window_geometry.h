@@ -36,8 +36,8 @@ struct Layout {
 
 // Height kept free of the board for the title bar and frame of the window.
 inline constexpr int kWindowDecorationHeight = 64;
-// The lines beside the board take this many cells when the space allows (the first one a
-// blank column), at the largest whole factor up to the board's own at which they fit...
+// The lines beside the board take this many cells when the space allows (the first ones blank,
+// a margin), at the largest whole factor up to the board's own at which they fit...
 inline constexpr int kSideColumns = 40;
 // ... and, unmagnified, at least this many, or they are not shown.
 inline constexpr int kFewestSideColumns = 24;

@@ -17,10 +17,15 @@ constexpr int kShipNameColour = 6;
 constexpr int kSquadronColour = 5;
 constexpr int kSquadronColumn = 63;
 
-// The grade of a ship that survived a hit, by its Value after the hit.
-std::string_view DamageGrade(int value) {
-  if (value >= 5) return "    被弾 小破　";
-  if (value >= 3) return "    被弾 中破　";
+std::string_view GradeText(DamageGrade grade) {
+  switch (grade) {
+    case DamageGrade::kLight:
+      return "    被弾 小破　";
+    case DamageGrade::kMedium:
+      return "    被弾 中破　";
+    case DamageGrade::kHeavy:
+      break;
+  }
   return "    被弾 大破　";
 }
 
@@ -62,7 +67,7 @@ void ReportDamage(Game& g, int ship) {
     BlanksAt(g, 65, row, 15);
   const Ship& hit = g.state.ShipTable[ship];
   PrintAt(g, 69, 14, kShipNameColour, hit.ShipNames);
-  PrintAt(g, 65, 16, kLabelColour, DamageGrade(hit.Value));
+  PrintAt(g, 65, 16, kLabelColour, GradeText(GradeOf(hit.Value)));
 }
 
 void FireAtTarget(Game& g) {
@@ -104,6 +109,12 @@ void FireAtTarget(Game& g) {
 }
 
 }  // namespace
+
+DamageGrade GradeOf(int value) {
+  if (value >= 5) return DamageGrade::kLight;
+  if (value >= 3) return DamageGrade::kMedium;
+  return DamageGrade::kHeavy;
+}
 
 void FireGun(Game& g) {
   FireAtTarget(g);

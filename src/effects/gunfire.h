@@ -5,6 +5,10 @@
 
 struct Game;
 
+// The grade of a ship that survived a gunfire hit, by its Value after the hit.
+enum class DamageGrade { kLight, kMedium, kHeavy };
+DamageGrade GradeOf(int value);
+
 // Fires PlayCard (a gunfire card) of CurrentPlayer at TargetPlayer: at the ship TargetShip in
 // slot TargetSlot, or at the torpedo squadron when TargetSlot is 0. Always hits; a carrier
 // whose owner still has a gun ship afloat is left untouched.
