@@ -3,6 +3,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "display/display_runtime.h"
 #include "effects/gunfire.h"
@@ -62,7 +63,9 @@ LogLine Fill(LogPattern pattern, std::initializer_list<Argument> arguments) {
   return line;
 }
 
+// A seat's number in the colour of its label; a number that is no seat in plain colour.
 SideRun Seat(const GameState& state, int seat) {
+  if (seat < 1 || seat > kMaxPlayers) return {std::to_string(seat), kWordColour};
   const bool person = state.PlayerTable[seat].Control == 1;
   return {std::to_string(seat), person ? kPersonColour : kComputerColour};
 }
@@ -135,8 +138,8 @@ bool IsChanceAttack(SinkCause cause) {
          cause == SinkCause::kAirRaid || cause == SinkCause::kKamikaze;
 }
 
-// The operation whose card makes a sinking of this cause; a chance attack and mines on arrival
-// have written their line already.
+// The operation whose card makes a sinking by gunfire, mines just laid or an explosion; a
+// squadron's strike writes its own line, and a chance attack and a deal have written theirs.
 Operation PlayOfSinking(SinkCause cause) {
   switch (cause) {
     case SinkCause::kGunfire:
