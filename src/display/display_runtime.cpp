@@ -18,7 +18,6 @@ namespace {
 constexpr int kWaitTimeoutMs = 250;
 constexpr int kMaxPause = 65535;
 constexpr char32_t kReplacement = U'\uFFFD';
-constexpr std::string_view kRetryPrompt = "もう一度入力してください";
 
 [[noreturn]] void OutOfRange(const char* operation, const char* what, int value, int low,
                              int high) {
@@ -640,7 +639,7 @@ std::string Runtime::ReadInputLine(int col, int row, bool keep_field_until_key) 
   return line;
 }
 
-int Runtime::InputNumber() {
+int Runtime::InputNumber(std::string_view retry_prompt) {
   if (cursor_col_ >= kTextColumns) {
     if (cursor_row_ + 1 >= kTextRows) {
       throw FatalError("InputNumber: no room for input after the last cell of the board");
@@ -660,7 +659,7 @@ int Runtime::InputNumber() {
     }
     cursor_col_ = col;
     cursor_row_ = last_row ? row : row + 1;
-    PrintText(kRetryPrompt);
+    PrintText(retry_prompt);
     retrying = true;
   }
 }

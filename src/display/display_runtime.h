@@ -118,12 +118,12 @@ class Runtime {
   // colour, Backspace takes back the last one, keys that would not fit in the field are
   // ignored, and Enter ends the line. A number is optional blanks, an optional sign (+ or -),
   // one or more ASCII digits and optional blanks; anything else (an empty line, blanks only,
-  // "1.5", "12abc", "--1", full-width digits) prints "もう一度入力してください" at the input
-  // column of the next row and reads again in the same field. On the last row the prompt
+  // "1.5", "12abc", "--1", full-width digits) prints `retry_prompt` at the input column of
+  // the next row and reads again in the same field. On the last row the prompt
   // goes in the field itself and stays there until the next key is typed.
   // A number beyond the range of int gives INT_MAX or INT_MIN, so a range test rejects it.
   // Afterwards the cursor stands at column 0 of the next row, as after a printed line.
-  int InputNumber();
+  int InputNumber(std::string_view retry_prompt);
   void Pause(int hundredths);
   [[noreturn]] void EndProgram();
 

@@ -31,7 +31,6 @@ namespace display {
 
 namespace {
 
-constexpr const char* kWindowTitle = "ザルバトス";
 // Far beyond any desktop; keeps the window size arithmetic in range.
 constexpr int kMaxScale = 16;
 
@@ -267,7 +266,8 @@ void SdlBackend::AddSideLine(const SideLine& line) {
 void SdlBackend::ReportFatal(const std::string& message) {
   // The line first: the message box waits for the player, and may not be seen at all.
   std::cerr << "zarubatosu: fatal: " << message << '\n';
-  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, kWindowTitle, message.c_str(), window_);
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, SDL_GetWindowTitle(window_), message.c_str(),
+                           window_);
 }
 
 std::optional<InputEvent> SdlBackend::Translate(const SDL_Event& event) {
@@ -527,7 +527,7 @@ std::unique_ptr<Backend> OpenWindow(const WindowOptions& options, std::string& e
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   SDL_Window* window =
-      SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+      SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                        kBoardWidth * scale, kBoardHeight * scale, flags);
   SDL_Renderer* renderer = window != nullptr ? CreateRenderer(window) : nullptr;
   SDL_Texture* texture = renderer != nullptr ? CreateBoardTexture(renderer) : nullptr;

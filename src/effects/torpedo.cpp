@@ -1,8 +1,11 @@
 #include "effects/torpedo.h"
 
+#include <algorithm>
+
 #include "board/messages.h"
 #include "board/panels.h"
 #include "board/text.h"
+#include "board/texts.h"
 #include "display/display_runtime.h"
 #include "effects/gunfire.h"
 #include "game/game.h"
@@ -11,6 +14,9 @@
 namespace {
 
 constexpr int kLabelColour = 3;
+// With seven or eight players the notice row is the name row, whose column 63 holds the torpedo
+// squadron marker: a label's blanks stop short of it, so a standing squadron keeps its "DD".
+constexpr int kSquadronColumn = 63;
 
 // Everything that sets a torpedo boat apart from a submarine; the attack is otherwise one.
 struct TorpedoCard {
@@ -35,19 +41,21 @@ void RaiseGrudge(GameState& state, int t) {
   ++state.GrudgeTable[t][state.CurrentPlayer];
 }
 
+void EraseLabel(Game& g, int label_col, int notice_row, const TorpedoCard& card) {
+  BlanksAt(g, label_col, notice_row, std::min(card.label_blanks, kSquadronColumn - label_col));
+}
+
 void TorpedoAttack(Game& g, const TorpedoCard& card) {
   GameState& state = g.state;
   const int t = state.TargetPlayer;
   if (t < 1) return;
   const int label_col = state.HitSlot * 9 - card.label_back;
   const int notice_row = NoticeRow(state, t);
-  PrintAt(g, label_col, notice_row, kLabelColour, state.CardTable[state.PlayCard].CardNames);
+  PrintAt(g, label_col, notice_row, kLabelColour, CardName(g, state.PlayCard));
   if (card.grudge_before_wait) RaiseGrudge(state, t);
   MessageWait(g);
   if (!card.grudge_before_wait) RaiseGrudge(state, t);
-  if (card.erased_after_wait && state.PlayerCount > 4) {
-    BlanksAt(g, label_col, notice_row, card.label_blanks);
-  }
+  if (card.erased_after_wait && state.PlayerCount > 4) EraseLabel(g, label_col, notice_row, card);
   // A hit sinks the ship outright, whatever its Value.
   const bool hit = g.random.Random() * 6 < card.hit_sixths;
   NoteAttack(g, card.attack, hit);
@@ -59,7 +67,7 @@ void TorpedoAttack(Game& g, const TorpedoCard& card) {
   }
   state.PanelPlayer = t;
   DrawFleetPanel(g);
-  BlanksAt(g, label_col, notice_row, card.label_blanks);
+  EraseLabel(g, label_col, notice_row, card);
 }
 
 }  // namespace

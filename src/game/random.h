@@ -40,6 +40,15 @@ class SeededRandom final : public RandomSource {
   std::uint64_t state_ = 0;
 };
 
+// The largest seed FreshSeed gives. Below 2^53, a seed is exact in any JSON reader (JavaScript's
+// numbers are doubles), and the seeds a run derives from it (seed + k for the k-th later setup)
+// stay far from overflowing.
+inline constexpr std::int64_t kFreshSeedMax = (std::int64_t{1} << 53) - 1;
+
+// A seed for a game started without one: 0 to kFreshSeedMax, from the operating system's
+// random source, so that no two games are likely ever to be dealt alike.
+std::int64_t FreshSeed();
+
 // Returns the given values in order; running out is a test error (throws std::logic_error).
 class ScriptedRandom : public RandomSource {
  public:

@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "game/state_fields.h"
@@ -35,6 +37,9 @@ class JsonWriter {
     first_ = false;
   }
   void Put(int value) { out_ += std::to_string(value); }
+  void Put(const std::optional<std::int64_t>& value) {
+    out_ += value ? std::to_string(*value) : "null";
+  }
   void Put(std::string_view text) { PutString(text); }
   void Put(const std::string& text) { PutString(text); }
   template <typename T, std::size_t N>
@@ -88,6 +93,7 @@ std::string StateJson(const GameState& state) {
   json.Field("version", kStateJsonVersion);
   VisitFields(state,
               [&json](std::string_view name, const auto& value) { json.Field(name, value); });
+  json.Field("Seed", state.Seed);
   json.Close('}');
   return json.Text();
 }

@@ -1,7 +1,7 @@
 // The battle log: one short line for each thing that happens on the board, in the game's own
-// words and names, built from what the game tells its observer. Cards played and what they
-// were aimed at, hits and misses, damage, sinkings with the seat that gained the points,
-// mines, smoke, squadrons, repairs and reinforcements, and the start and end of each battle
+// words and names in the game's language, built from what the game tells its observer. Cards played
+// and what they were aimed at, hits and misses, damage, sinkings with the seat that gained the
+// points, mines, smoke, squadrons, repairs and reinforcements, and the start and end of each battle
 // with the points. It tells only what the board shows: a card is named once it is played, and
 // a card that goes without effect (a forced card with nothing to aim at, a card thrown away)
 // is not told at all. It only reads the state: the game goes on exactly as without it.
@@ -12,6 +12,7 @@
 #include <string>
 
 #include "display/side_text.h"
+#include "game/language.h"
 #include "game/observer.h"
 
 namespace display {
@@ -24,7 +25,8 @@ using LogLine = display::SideLine;
 
 class BattleLog : public GameObserver {
  public:
-  explicit BattleLog(std::function<void(const LogLine&)> write) : write_(std::move(write)) {}
+  BattleLog(Language language, std::function<void(const LogLine&)> write)
+      : language_(language), write_(std::move(write)) {}
 
   void AfterOperation(const GameState& state, Operation operation) override;
   void OnSinking(const GameState& state, int ship, SinkCause cause) override;
@@ -38,6 +40,7 @@ class BattleLog : public GameObserver {
   void WritePlay(const GameState& state, Operation operation);
   void WriteBattleEnd(const GameState& state);
 
+  Language language_;
   std::function<void(const LogLine&)> write_;
   bool play_written_ = false;
 };

@@ -1,8 +1,8 @@
 #include "log/log_words.h"
 
-// The board's own words where it has them: the damage grades, the sunk and hit notices and
-// the labels of an air attack as the board prints them, without their blanks.
-std::string_view PatternText(LogPattern pattern) {
+namespace {
+
+std::string_view JapanesePattern(LogPattern pattern) {
   switch (pattern) {
     case LogPattern::kBattleStart:
       return "== 戦闘開始 ==";
@@ -13,7 +13,7 @@ std::string_view PatternText(LogPattern pattern) {
     case LogPattern::kSeatPoints:
       return "{seat}:{points}";
     case LogPattern::kVictory:
-      return "{seat} VICTORY";
+      return "{seat} {victory}";
     case LogPattern::kPlay:
       return "{by} {card}";
     case LogPattern::kPlayAtSeat:
@@ -27,7 +27,7 @@ std::string_view PatternText(LogPattern pattern) {
     case LogPattern::kPlayForShip:
       return "{by} {card} {ship}";
     case LogPattern::kSquadronStrike:
-      return "{by} 水雷戦隊の攻撃 → {at}";
+      return "{by} {strike} → {at}";
     case LogPattern::kSinking:
       return "{at} {ship} {sunk} {by} +{points}";
     case LogPattern::kSinkingUncredited:
@@ -36,24 +36,50 @@ std::string_view PatternText(LogPattern pattern) {
   return "";
 }
 
-std::string_view WordText(LogWord word) {
+std::string_view EnglishPattern(LogPattern pattern) {
+  switch (pattern) {
+    case LogPattern::kBattleStart:
+      return "== Battle starts ==";
+    case LogPattern::kBattleEnd:
+      return "== Battle ends ==";
+    case LogPattern::kPoints:
+      return "Points {list}";
+    case LogPattern::kSeatPoints:
+      return "{seat}:{points}";
+    case LogPattern::kVictory:
+      return "{seat} {victory}";
+    case LogPattern::kPlay:
+      return "{by} {card}";
+    case LogPattern::kPlayAtSeat:
+      return "{by} {card} → {at}";
+    case LogPattern::kPlayAtShip:
+      return "{by} {card} → {at} {ship}";
+    case LogPattern::kPlayAtShipResult:
+      return "{by} {card} → {at} {ship} {result}";
+    case LogPattern::kPlayAtSquadron:
+      return "{by} {card} → {at} DD {strength} left";
+    case LogPattern::kPlayForShip:
+      return "{by} {card} {ship}";
+    case LogPattern::kSquadronStrike:
+      return "{by} {strike} → {at}";
+    case LogPattern::kSinking:
+      return "{at} {ship} {sunk} {by} +{points}";
+    case LogPattern::kSinkingUncredited:
+      return "{at} {ship} {sunk}";
+  }
+  return "";
+}
+
+}  // namespace
+
+std::string_view PatternText(Language language, LogPattern pattern) {
+  return language == Language::kEnglish ? EnglishPattern(pattern) : JapanesePattern(pattern);
+}
+
+std::string_view WordText(Language language, LogWord word) {
   switch (word) {
-    case LogWord::kSunk:
-      return "撃沈 !!";
-    case LogWord::kHit:
-      return "命中!!";
     case LogWord::kMiss:
-      return "外れ";
-    case LogWord::kLightDamage:
-      return "被弾 小破";
-    case LogWord::kMediumDamage:
-      return "被弾 中破";
-    case LogWord::kHeavyDamage:
-      return "被弾 大破";
-    case LogWord::kAirRaid:
-      return "空襲";
-    case LogWord::kKamikaze:
-      return "神風 !";
+      return language == Language::kEnglish ? "missed" : "外れ";
   }
   return "";
 }

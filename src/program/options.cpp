@@ -46,6 +46,16 @@ constexpr NumberOption kNumberOptions[] = {
     {"--jobs", &Options::jobs, 1, 1024},
 };
 
+// The languages --lang names.
+struct LanguageName {
+  std::string_view name;
+  Language language;
+};
+constexpr LanguageName kLanguageNames[] = {
+    {"ja", Language::kJapanese},
+    {"en", Language::kEnglish},
+};
+
 // A whole decimal number filling all of text, or nothing.
 std::optional<std::int64_t> ParseInteger(std::string_view text) {
   std::int64_t value = 0;
@@ -83,6 +93,15 @@ bool ApplyOption(std::string_view name, const std::optional<std::string>& value,
     result.options.seed = *seed;
     return true;
   }
+  if (name == "--lang") {
+    if (!need_value()) return false;
+    for (const LanguageName& language : kLanguageNames) {
+      if (*value != language.name) continue;
+      result.options.language = language.language;
+      return true;
+    }
+    return fail("--lang needs ja (Japanese) or en (English), not '" + *value + "'");
+  }
   for (const NumberOption& number : kNumberOptions) {
     if (name != number.name) continue;
     if (!need_value()) return false;
@@ -98,7 +117,7 @@ bool ApplyOption(std::string_view name, const std::optional<std::string>& value,
 }
 
 bool TakesValue(std::string_view name) {
-  if (name == "--seed") return true;
+  if (name == "--seed" || name == "--lang") return true;
   for (const FileOption& file : kFileOptions)
     if (name == file.name) return true;
   for (const NumberOption& number : kNumberOptions)
@@ -134,7 +153,7 @@ std::string Conflict(const Options& options) {
       !options.trace.empty() || !options.state_dump.empty() || !options.record.empty() ||
       !options.log.empty() || !options.replay.empty() || !options.save.empty() || loads;
   return program_value ? "--simulate plays its own games without a window: it takes only "
-                         "--players, --level, --seed, --jobs, --check and --signature"
+                         "--players, --level, --seed, --jobs, --check, --signature and --lang"
                        : "";
 }
 
@@ -167,9 +186,11 @@ OptionParse ParseOptions(const std::vector<std::string>& args) {
 
 std::string UsageText() {
   return "usage: zarubatosu [options]\n"
-         "  --seed N           seed the game with N instead of the clock's seconds\n"
+         "  --seed N           seed the game with N instead of a random seed\n"
          "  --scale N          magnify the board N times (1 to 16)\n"
          "  --fullscreen       start in full screen\n"
+         "  --lang L           the language of the board: ja (Japanese, the default) or en\n"
+         "                     (English)\n"
          "  --headless         run without a window, driven by a script\n"
          "  --script FILE      the event script of the headless mode (- reads standard input,\n"
          "                     one line whenever the program waits)\n"

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "game/language.h"
+
 struct Options {
   bool headless = false;
   std::string script;  // "" none, "-" standard input
@@ -23,9 +25,10 @@ struct Options {
   std::string save;                  // where the game is saved at every turn start
   std::string load_state;            // start at the turn start a saved game describes
   bool resume = false;               // go on with the saved game (--save's, or the default one)
-  std::optional<std::int64_t> seed;  // replaces the clock seconds when set
+  std::optional<std::int64_t> seed;  // replaces a FreshSeed when set
   int scale = 0;                     // 0: the largest factor that fits the desktop
   bool fullscreen = false;
+  Language language = Language::kJapanese;  // what the board speaks: --lang ja or en
 
   // The simulation: `simulate` games of computers only; 0 plays the game instead. The other
   // values are 0 when not given (the simulation's defaults apply) and need --simulate.

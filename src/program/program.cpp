@@ -12,12 +12,10 @@
 #include "display/recorder.h"
 #include "display/script.h"
 #include "flow/course.h"
-#include "flow/setup.h"
 #include "game/game.h"
 #include "game/random.h"
 #include "game/state_json.h"
 #include "log/battle_log.h"
-#include "saves/save_file.h"
 
 namespace {
 
@@ -113,24 +111,20 @@ int RunProgram(display::Backend& backend, const Options& options, std::ostream* 
   std::optional<std::int64_t> seed = options.seed;
   std::optional<display::Recorder> recorder;
   if (record != nullptr) {
-    // A replay needs the seed: the clock's, taken once, stands in for --seed.
-    if (!seed) seed = ClockSeconds();
+    // A replay needs the seed: a fresh one, taken once, stands in for --seed.
+    if (!seed) seed = FreshSeed();
     recorder.emplace(*record);
     recorder->WriteSeed(*seed);
     screen.SetRecorder(&*recorder);
   }
   SeededRandom random;
   Game g{GameState{}, screen, random};
-  std::optional<SaveFile> save;
-  if (!options.save.empty()) {
-    save.emplace(options.save, err);
-    g.keeper = &*save;
-  }
+  g.language = options.language;
   if (trace != nullptr && !options.state_dump.empty())
     screen.SetTraceLine([&g] { return StateJson(g.state); });
   std::optional<BattleLog> battle_log;
   if (log != nullptr || screen.ShowsSideText())
-    g.observer = &battle_log.emplace(LogWriter(screen, log));
+    g.observer = &battle_log.emplace(g.language, LogWriter(screen, log));
   int status = 0;
   try {
     body(g, seed);

@@ -22,6 +22,7 @@ int RunSimulation(const Options& options, std::ostream& out, std::ostream& err) 
   settings.jobs = std::min(settings.jobs, settings.games);
   settings.check = options.check;
   settings.signature = options.signature;
+  settings.language = options.language;
   const SimulationSummary summary = Simulate(settings, err, isatty(STDERR_FILENO) == 1);
   if (!summary.failure.empty()) {
     err << "zarubatosu: " << summary.failure << "\n";

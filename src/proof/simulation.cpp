@@ -140,6 +140,7 @@ GameRecord SimulateGame(const SimulationSettings& settings, std::int64_t seed) {
   GameObserver* const observer =
       statistics_alone ? static_cast<GameObserver*>(&statistics) : &observers;
   Game g{GameState{}, screen, random, observer};
+  g.language = settings.language;
   const std::string game = "seed " + std::to_string(seed) + ": ";
   try {
     ProgramFlow(g, seed);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "game/language.h"
 #include "game/observer.h"
 #include "game/tables.h"
 
@@ -20,6 +21,8 @@ struct SimulationSettings {
   int jobs = 1;
   bool check = false;
   bool signature = false;
+  Language language =
+      Language::kJapanese;  // the games play the same in each; only the boards differ
 };
 
 // What one game did.

@@ -135,10 +135,15 @@ class FieldReader {
     Read(*value, Path(name), name, unused_row_, field);
   }
 
-  // After the fields: a member that names none of them.
+  // After the fields: a member that names none of them nor any of `also_known` (which may be
+  // missing).
   void RefuseUnknown(std::initializer_list<std::string_view> also_known) {
+    if (!error_.empty()) return;
     // Member names are unique, so with every field present a count tells whether there is more.
-    if (!error_.empty() || object_.members.size() == visited_.size() + also_known.size()) return;
+    const auto present = std::count_if(also_known.begin(), also_known.end(), [this](auto name) {
+      return object_.Member(name) != nullptr;
+    });
+    if (object_.members.size() == visited_.size() + static_cast<std::size_t>(present)) return;
     for (const JsonMember& member : object_.members) {
       const std::string& name = member.name;
       const auto is_name = [&name](std::string_view known) { return known == name; };
@@ -264,6 +269,18 @@ bool ReadRandomState(const JsonValue& root, std::uint64_t& random_state, std::st
   return true;
 }
 
+// A seed member: a whole number, or null for none.
+bool ReadSeedValue(const JsonValue& value, std::string_view name, std::optional<std::int64_t>& seed,
+                   std::string& error) {
+  if (value.kind == JsonValue::Kind::kNull) {
+    seed.reset();
+    return true;
+  }
+  seed = value.Integer();
+  if (!seed) error = std::string(name) + " is neither null nor a whole number";
+  return seed.has_value();
+}
+
 bool ReadNextSetupSeed(const JsonValue& root, std::optional<std::int64_t>& seed,
                        std::string& error) {
   const JsonValue* value = root.Member("NextSetupSeed");
@@ -271,13 +288,17 @@ bool ReadNextSetupSeed(const JsonValue& root, std::optional<std::int64_t>& seed,
     error = "the field NextSetupSeed is missing";
     return false;
   }
-  if (value->kind == JsonValue::Kind::kNull) {
+  return ReadSeedValue(*value, "NextSetupSeed", seed, error);
+}
+
+// The game's own seed, which saves written before it was kept leave out: then it is unknown.
+bool ReadGameSeed(const JsonValue& root, std::optional<std::int64_t>& seed, std::string& error) {
+  const JsonValue* value = root.Member("Seed");
+  if (value == nullptr) {
     seed.reset();
     return true;
   }
-  seed = value->Integer();
-  if (!seed) error = "NextSetupSeed is neither null nor a whole number";
-  return seed.has_value();
+  return ReadSeedValue(*value, "Seed", seed, error);
 }
 
 bool ReadVersion(const JsonValue& root, std::string& error) {
@@ -388,10 +409,11 @@ bool ParseSavedGame(std::string_view text, SavedGame& saved, std::string& error)
   LoadTables(loaded.state);
   FieldReader reader(root, "", false, error);
   VisitFields(loaded.state, reader);
-  reader.RefuseUnknown({"version", "RandomState", "NextSetupSeed"});
+  reader.RefuseUnknown({"version", "Seed", "RandomState", "NextSetupSeed"});
   if (!error.empty()) return false;
   RebuildHeldRows(loaded.state);
-  if (!ReadRandomState(root, loaded.random_state, error) ||
+  if (!ReadGameSeed(root, loaded.state.Seed, error) ||
+      !ReadRandomState(root, loaded.random_state, error) ||
       !ReadNextSetupSeed(root, loaded.next_setup_seed, error))
     return false;
   error = TurnStartProblem(loaded.state);

@@ -95,6 +95,21 @@ EM_JS(void, zarubatosu_show_status, (const char* message), {
   if (status) status.textContent = UTF8ToString(message);
 });
 
+// The line goes at the next press or key, unless another has taken its place by then.
+EM_JS(void, zarubatosu_show_notice, (const char* message), {
+  const status = document.getElementById("status");
+  if (!status) return;
+  const text = UTF8ToString(message);
+  status.textContent = text;
+  const hide = () => {
+    window.removeEventListener("mousedown", hide, true);
+    window.removeEventListener("keydown", hide, true);
+    if (status.textContent === text) status.textContent = "";
+  };
+  window.addEventListener("mousedown", hide, true);
+  window.addEventListener("keydown", hide, true);
+});
+
 // clang-format on
 
 namespace display {
@@ -213,6 +228,10 @@ std::unique_ptr<Backend> OpenCanvas() {
 
 void ShowPageStatus(const std::string& message) {
   zarubatosu_show_status(message.c_str());
+}
+
+void ShowPageNotice(const std::string& message) {
+  zarubatosu_show_notice(message.c_str());
 }
 
 }  // namespace display

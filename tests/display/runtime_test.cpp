@@ -516,7 +516,7 @@ TEST_F(RuntimeTest, ExhaustedScriptAtAWaitEndsWithStatusThree) {
   for (const WaitKind kind : kinds) {
     EXPECT_EQ(RunToEnd([&] { screen.WaitForInput(kind); }), 3) << WaitKindName(kind);
   }
-  EXPECT_EQ(RunToEnd([&] { screen.InputNumber(); }), 3);
+  EXPECT_EQ(RunToEnd([&] { screen.InputNumber("again"); }), 3);
 }
 
 TEST_F(RuntimeTest, TraceShowsEachHandOverWithTheScreenBeforeTheEvent) {

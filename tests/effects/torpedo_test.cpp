@@ -5,6 +5,8 @@
 #include <cmath>
 #include <string>
 
+#include "board/panels.h"
+#include "board/text.h"
 #include "effects/combat_fixture.h"
 
 namespace {
@@ -120,6 +122,28 @@ TEST_F(TorpedoTest, TheLabelItsGrudgeOrderAndWhenItIsErased) {
     ASSERT_EQ(Run(c.effect), -1);
     EXPECT_EQ(Row(c.notice_row), "");
     EXPECT_EQ(Row(c.mark_row), "");
+  }
+}
+
+TEST_F(TorpedoTest, ALabelAtTheSeventhSlotLeavesAStandingSquadronsMarkerWhole) {
+  // With eight players the notice row is the name row, whose column 63 holds "DD".
+  for (Effect effect : {TorpedoBoatAttack, SubmarineAttack}) {
+    const int card = effect == TorpedoBoatAttack ? kTorpedoBoat : kSubmarine;
+    SCOPED_TRACE(testing::Message() << "card " << card);
+    Reset();
+    Build(8).Ships(2, {1, 2, 3, 4, 5, 6, 7}).Cards(1, {card});
+    Play(1, card);
+    S().TargetPlayer = 2;
+    S().HitShip = 7;
+    S().HitSlot = 7;
+    S().PlayerTable[2].Squadron = 4;
+    S().SquadronCount = 1;
+    ASSERT_EQ(NoticeRow(S(), 2), NameRow(S(), 2));
+    PrintAt(T().game, 63, NameRow(S(), 2), 5, "DD");
+    T().random.Push(0.99);  // a miss: the band is not redrawn over the marker's row
+    ASSERT_EQ(Run(effect), -1);
+    EXPECT_EQ(Text(63, NameRow(S(), 2), 2), "DD");
+    EXPECT_EQ(Text(55, NameRow(S(), 2), 6), std::string(6, ' '));
   }
 }
 

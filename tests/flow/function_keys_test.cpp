@@ -66,13 +66,15 @@ TEST_F(FunctionKeysTest, ChangePlayerKeyAsksAgainForASeatAbovePlayerCount) {
     EXPECT_EQ(S().PlayerTable[p].Control, p == 2 ? 1 : 0);
 }
 
-TEST_F(FunctionKeysTest, MessageTimeKeyTakesTheDigitAndALetterAsZero) {
+TEST_F(FunctionKeysTest, MessageTimeKeyTakesTheDigitAndALetterAsZeroKeepingTheKey) {
   t_.backend.PushKeys("7");
   EXPECT_EQ(t_.Run(MessageTimeKey), -1);
   EXPECT_EQ(S().MessageTime, 7);
+  EXPECT_EQ(S().KeyText, "7");
   t_.backend.PushKeys("a");
   EXPECT_EQ(t_.Run(MessageTimeKey), -1);
   EXPECT_EQ(S().MessageTime, 0);
+  EXPECT_EQ(S().KeyText, "a");
   EXPECT_EQ(t_.board().RowText(13), "");
 }
 

@@ -28,7 +28,9 @@ TEST(StateJsonTest, TablesKeepIndexZeroAndValuesStandUnderTheirNames) {
 
   EXPECT_TRUE(json.starts_with("{\"version\":1,\"ShipTable\":[{\"ShipNames\":\"\",\"Type\":0,"))
       << json.substr(0, 80);
-  EXPECT_TRUE(json.ends_with(",\"ArrivingShip\":12}"));
+  EXPECT_TRUE(json.ends_with(",\"ArrivingShip\":12,\"Seed\":null}"));
+  state.Seed = (std::int64_t{1} << 53) - 1;
+  EXPECT_TRUE(StateJson(state).ends_with(",\"ArrivingShip\":12,\"Seed\":9007199254740991}"));
   EXPECT_EQ(json.find('\n'), std::string::npos);
   EXPECT_EQ(Count(json, "\"ShipNames\":"), kShipCount + 1);
   EXPECT_EQ(Count(json, "\"CardNames\":"), kCardCount + 1);

@@ -45,10 +45,10 @@ class BattleLogTest : public CombatTest {
  protected:
   BattleLogTest() { Start(); }
 
-  void Start() {
+  void Start(Language language = Language::kJapanese) {
     Reset();
     lines_.clear();
-    log_.emplace([this](const LogLine& line) { lines_.push_back(line); });
+    log_.emplace(language, [this](const LogLine& line) { lines_.push_back(line); });
     T().game.observer = &*log_;
     Build(4).Ships(1, {kArkRoyal}).Ships(2, {kTexas, kBismarck, kYamato}).Control(2, 1);
   }
@@ -274,6 +274,23 @@ TEST_F(BattleLogTest, ABattlesEndGivesEverySeatsPointsFourToALineAndTheWinnerFol
                               "== 戦闘開始 ==", "6 VICTORY"}));
   EXPECT_EQ(Runs()[2][1], (display::SideRun{"5", 1}));  // seat 5 is a person
   EXPECT_EQ(Runs()[2][5], (display::SideRun{"6", 2}));
+}
+
+TEST_F(BattleLogTest, TheEnglishLogSpeaksTheEnglishBoardsWordsAndNames) {
+  Start(Language::kEnglish);
+  AimAt(S(), 1, kTexas);
+  Hold(kTorpedoBoat);
+  T().random.Push(0.5);
+  ASSERT_EQ(T().Run(TorpedoBoatAttack), -1);
+  Log().AfterOperation(S(), Operation::kBattleEnd);
+  EXPECT_EQ(Lines(),
+            (Strings{"1 T.Boat → 2 TEXAS missed", "== Battle ends ==", "Points 1:0 2:0 3:0 4:0"}));
+  Start(Language::kEnglish);
+  S().ShipTable[kYamato].Value = 3;
+  AimAt(S(), 3, kYamato);
+  Hold(kGunfire14x3);
+  ASSERT_EQ(T().Run(FireGun), -1);
+  EXPECT_EQ(Lines(), (Strings{"1 Guns 14-3 → 2 YAMATO", "2 YAMATO Sunk !! 1 +9"}));
 }
 
 }  // namespace

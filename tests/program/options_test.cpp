@@ -24,7 +24,7 @@ TEST(Options, EveryOptionReachesItsField) {
     const Args valued = {"--script",     "s.txt",        "--text-dump", "t.txt",   "--colour-dump",
                          "c.txt",        "--screenshot", "p.png",       "--trace", "tr.txt",
                          "--state-dump", "st.json",      "--log",       "l.txt",   "--seed",
-                         "-42",          "--scale",      "16"};
+                         "-42",          "--scale",      "16",          "--lang",  "en"};
     for (std::size_t i = 0; i < valued.size(); i += 2) {
       if (with_equals) {
         args.push_back(valued[i] + "=" + valued[i + 1]);
@@ -47,7 +47,10 @@ TEST(Options, EveryOptionReachesItsField) {
     EXPECT_EQ(o.log, "l.txt");
     EXPECT_EQ(o.seed, -42);
     EXPECT_EQ(o.scale, 16);
+    EXPECT_EQ(o.language, Language::kEnglish);
   }
+  EXPECT_EQ(ParseOptions({}).options.language, Language::kJapanese);
+  EXPECT_EQ(ParseOptions({"--lang=en", "--lang", "ja"}).options.language, Language::kJapanese);
 }
 
 TEST(Options, ScriptFromStandardInput) {
@@ -95,6 +98,10 @@ TEST(Options, BadArgumentsAreUsageErrors) {
       {"--signature"},
       {"--simulate", "10", "--headless"},  // the simulation takes no program options
       {"--simulate", "10", "--screenshot", "p.png"},
+      {"--lang"},
+      {"--lang", "fr"},
+      {"--lang", "EN"},
+      {"--lang="},
   };
   for (const Args& args : cases) {
     const OptionParse parsed = ParseOptions(args);
@@ -109,8 +116,9 @@ TEST(Options, ScaleBoundsAreAccepted) {
 }
 
 TEST(Options, SimulationValuesAtTheirBounds) {
-  const OptionParse low = ParseOptions({"--simulate", "1", "--players", "4", "--level", "1",
-                                        "--jobs", "1", "--seed", "5", "--check", "--signature"});
+  const OptionParse low =
+      ParseOptions({"--simulate", "1", "--players", "4", "--level", "1", "--jobs", "1", "--seed",
+                    "5", "--check", "--signature", "--lang", "en"});
   ASSERT_EQ(low.action, Action::kRun) << low.error;
   EXPECT_EQ(low.options.simulate, 1);
   EXPECT_EQ(low.options.players, 4);
@@ -119,6 +127,7 @@ TEST(Options, SimulationValuesAtTheirBounds) {
   EXPECT_EQ(low.options.seed, 5);
   EXPECT_TRUE(low.options.check);
   EXPECT_TRUE(low.options.signature);
+  EXPECT_EQ(low.options.language, Language::kEnglish);
   const OptionParse high = ParseOptions({"--simulate=100000", "--players=8", "--level=9"});
   ASSERT_EQ(high.action, Action::kRun) << high.error;
   EXPECT_EQ(high.options.simulate, 100000);
@@ -155,10 +164,10 @@ TEST(Options, SavingAndLoadingCombineWithTheModesThatKeepTheirCourse) {
        "--replay only watches a recording and saves nothing: it takes no --save"},
       {{"--simulate", "3", "--resume"},
        "--simulate plays its own games without a window: it takes only --players, --level, "
-       "--seed, --jobs, --check and --signature"},
+       "--seed, --jobs, --check, --signature and --lang"},
       {{"--simulate", "3", "--log", "l.txt"},
        "--simulate plays its own games without a window: it takes only --players, --level, "
-       "--seed, --jobs, --check and --signature"},
+       "--seed, --jobs, --check, --signature and --lang"},
       {{"--resume=yes"}, "--resume takes no value"},
       {{"--load-state"}, "--load-state needs a value"},
   };

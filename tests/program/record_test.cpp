@@ -248,7 +248,7 @@ TEST(RecordTest, AWholeGameWithFunctionKeysReplaysToTheSameBoardAndState) {
   EXPECT_TRUE(live_state == state) << "the replay ends in another state";
 }
 
-TEST(RecordTest, WithoutASeedTheClocksIsTakenOnceAndWrittenFirst) {
+TEST(RecordTest, WithoutASeedAFreshOneIsTakenOnceAndWrittenFirst) {
   display::HeadlessBackend backend;
   std::ostringstream err, recording;
   std::optional<std::int64_t> given;
@@ -262,7 +262,7 @@ TEST(RecordTest, WithoutASeedTheClocksIsTakenOnceAndWrittenFirst) {
             0);
   ASSERT_TRUE(given.has_value());
   EXPECT_GE(*given, 0);
-  EXPECT_LE(*given, 59);
+  EXPECT_LE(*given, kFreshSeedMax);
   EXPECT_EQ(recording.str(), "seed " + std::to_string(*given) + "\n");
 }
 

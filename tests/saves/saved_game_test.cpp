@@ -107,6 +107,7 @@ TEST(SavedGame, WhatIsWrittenLoadsBackAsItWas) {
   std::string error;
   ASSERT_TRUE(ParseSavedGame(json, saved, error)) << error;
   EXPECT_EQ(SavedGameJson(saved), json);
+  EXPECT_EQ(saved.state.Seed, 8);
   EXPECT_EQ(saved.next_setup_seed, 9);
   // The index of held rows is not in the file; the loaded tables make it.
   EXPECT_TRUE(HeldRowsInStep(saved.state));
@@ -119,6 +120,18 @@ TEST(SavedGame, WhatIsWrittenLoadsBackAsItWas) {
   EXPECT_TRUE(json.starts_with("{\"version\":1,"));
   const std::string state = StateJson(saved.state);
   EXPECT_EQ(json.substr(0, state.size() - 1), state.substr(0, state.size() - 1));
+}
+
+TEST(SavedGame, ASaveThatDoesNotTellTheGamesSeedLoadsWithoutIt) {
+  for (const std::string& text :
+       {Edited(",\"Seed\":8,", ","), Edited("\"Seed\":8", "\"Seed\":null")}) {
+    SavedGame saved;
+    std::string error;
+    ASSERT_TRUE(ParseSavedGame(text, saved, error)) << error;
+    EXPECT_EQ(saved.state.Seed, std::nullopt);
+    EXPECT_EQ(saved.next_setup_seed, 9);
+    EXPECT_NE(SavedGameJson(saved).find(",\"Seed\":null,\"RandomState\":"), std::string::npos);
+  }
 }
 
 TEST(SavedGame, TheRandomSequenceGoesOnWhereItWasSaved) {
@@ -149,7 +162,7 @@ TEST(SavedGame, TheReadmeDescribesEveryFieldOfTheFile) {
   readme << in.rdbuf();
   const std::string text = readme.str();
   const std::string format = text.substr(text.find("### The saved game's file"));
-  std::vector<std::string> names = {"version", "RandomState", "NextSetupSeed"};
+  std::vector<std::string> names = {"version", "Seed", "RandomState", "NextSetupSeed"};
   GameState state;
   VisitFields(state, FieldNames{names});
   for (const std::string& name : names) {
@@ -252,6 +265,10 @@ TEST(SavedGame, RefusesEveryBadFileWithItsFirstProblem) {
        "the field RandomState is missing"},
       {"a bad random state", Edited("\"RandomState\":\"[0-9a-f]+\"", "\"RandomState\":\"12\""),
        "RandomState is not a string of 16 hex digits"},
+      {"an unknown field in place of the seed", Edited(",\"Seed\":8,", ",\"Extra\":8,"),
+       "the field Extra is not one this program knows"},
+      {"a bad seed", Edited("\"Seed\":8", "\"Seed\":8.5"),
+       "Seed is neither null nor a whole number"},
       {"a bad next seed", Edited("\"NextSetupSeed\":\\d+", "\"NextSetupSeed\":\"9\""),
        "NextSetupSeed is neither null nor a whole number"},
       {"too long", std::string(kSavedGameSizeLimit + 1, ' '),

@@ -43,6 +43,7 @@ class SquadronStrikeTest : public PersonTurnTest {
 
 TEST_F(SquadronStrikeTest, APersonSinksTheShipsClickedAnywhereInTheirColumns) {
   Seats(4, {73, 74, 75, 76, 77}).Ships(kVictim, {kGneisenau, kNevada, kYamato});
+  S().PickedPlayer = 3;  // the opening pass's answer, which the pick must replace
   Launch();
   Sinkings(6);
   ClickPlayer(kVictim);
@@ -56,6 +57,7 @@ TEST_F(SquadronStrikeTest, APersonSinksTheShipsClickedAnywhereInTheirColumns) {
   for (int s : {kGneisenau, kNevada, kYamato})
     EXPECT_EQ(S().ShipTable[s].Holder, 9) << s;
   EXPECT_EQ(S().PlayerTable[kVictim].FleetSize, 0);
+  EXPECT_EQ(S().PickedPlayer, kVictim);
   EXPECT_EQ(S().PlayerTable[kPerson].Points, 19);
   EXPECT_EQ(S().GrudgeTable[kVictim][kPerson], 9);
   EXPECT_EQ(Row(ValueRow(S(), kVictim)), "");
