@@ -62,7 +62,9 @@ const refusals = [
     name: 'corrupt-save',
     query: 'resume',
     stored: '{"version":1',
-    line: "zarubatosu: the saved game: not JSON: ',' or '}' was expected at byte 12",
+    line:
+      "zarubatosu: the saved game: not JSON at byte 12: syntax error while parsing object - " +
+      "unexpected end of input; expected '}'",
   },
 ];
 const noSaveLine = 'zarubatosu: there is no saved game in this page\'s storage: a new game starts';
