@@ -23,8 +23,8 @@ TEST(Options, EveryOptionReachesItsField) {
     Args args = {"--headless", "--fullscreen"};
     const Args valued = {"--script",     "s.txt",        "--text-dump", "t.txt",   "--colour-dump",
                          "c.txt",        "--screenshot", "p.png",       "--trace", "tr.txt",
-                         "--state-dump", "st.json",      "--seed",      "-42",     "--scale",
-                         "16",           "--lang",       "en"};
+                         "--state-dump", "st.json",      "--log",       "l.txt",   "--seed",
+                         "-42",          "--scale",      "16",          "--lang",  "en"};
     for (std::size_t i = 0; i < valued.size(); i += 2) {
       if (with_equals) {
         args.push_back(valued[i] + "=" + valued[i + 1]);
@@ -44,6 +44,7 @@ TEST(Options, EveryOptionReachesItsField) {
     EXPECT_EQ(o.screenshot, "p.png");
     EXPECT_EQ(o.trace, "tr.txt");
     EXPECT_EQ(o.state_dump, "st.json");
+    EXPECT_EQ(o.log, "l.txt");
     EXPECT_EQ(o.seed, -42);
     EXPECT_EQ(o.scale, 16);
     EXPECT_EQ(o.language, Language::kEnglish);
@@ -162,6 +163,9 @@ TEST(Options, SavingAndLoadingCombineWithTheModesThatKeepTheirCourse) {
       {{"--replay", "r.txt", "--save", "g.json"},
        "--replay only watches a recording and saves nothing: it takes no --save"},
       {{"--simulate", "3", "--resume"},
+       "--simulate plays its own games without a window: it takes only --players, --level, "
+       "--seed, --jobs, --check, --signature and --lang"},
+      {{"--simulate", "3", "--log", "l.txt"},
        "--simulate plays its own games without a window: it takes only --players, --level, "
        "--seed, --jobs, --check, --signature and --lang"},
       {{"--resume=yes"}, "--resume takes no value"},
