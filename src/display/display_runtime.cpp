@@ -370,6 +370,15 @@ void Runtime::ClearScreen() {
   MaybePump();
 }
 
+// --- beside the board -----------------------------------------------------------------------
+
+void Runtime::AddSideLine(SideLine line) {
+  for (const SideRun& run : line)
+    RequireInRange("AddSideLine", "colour", run.colour, 0, kTextColours - 1);
+  backend_.AddSideLine(line);
+  ++side_lines_;
+}
+
 // --- handlers and pumping -------------------------------------------------------------------
 
 void Runtime::SetClickHandler(Handler h) {
@@ -490,9 +499,10 @@ void Runtime::PumpOrPresent(std::int64_t now) {
 }
 
 void Runtime::PresentIfChanged() {
-  if (board_.Generation() != presented_generation_) {
+  if (board_.Generation() != presented_generation_ || side_lines_ != presented_side_lines_) {
     backend_.Present(board_);
     presented_generation_ = board_.Generation();
+    presented_side_lines_ = side_lines_;
   }
   // Timed from the present's end: one slower than the interval would otherwise be followed by
   // the next at once, and the game would do nothing but present.

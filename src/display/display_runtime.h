@@ -127,6 +127,13 @@ class Runtime {
   void Pause(int hundredths);
   [[noreturn]] void EndProgram();
 
+  // --- beside the board ---------------------------------------------------------------------
+  // Hands one more line to the backend to show beside the board (never on it). A colour out
+  // of 0-7 is fatal, as on the board. Nothing is pumped: the game goes on exactly as without
+  // the line, and the window shows it with its next present.
+  void AddSideLine(SideLine line);
+  bool ShowsSideText() const { return backend_.ShowsSideText(); }
+
   // --- for main, tests and tools ------------------------------------------------------------
   const BoardSurface& Board() const { return board_; }
   // 0-79, or 80 once text has filled the row: the next character then starts the next row.
@@ -251,6 +258,9 @@ class Runtime {
   std::int64_t last_present_ms_ = 0;
   std::int64_t next_due_ms_ = 0;
   std::uint64_t presented_generation_ = ~std::uint64_t{0};
+  // Lines handed to the backend, and how many of them the last present showed.
+  std::uint64_t side_lines_ = 0;
+  std::uint64_t presented_side_lines_ = 0;
 
   std::ostream* trace_ = nullptr;
   int trace_count_ = 0;

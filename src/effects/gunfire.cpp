@@ -18,13 +18,6 @@ constexpr int kShipNameColour = 6;
 constexpr int kSquadronColour = 5;
 constexpr int kSquadronColumn = 63;
 
-// The grade of a ship that survived a hit, by its Value after the hit.
-TextId DamageGrade(int value) {
-  if (value >= 5) return TextId::kLightDamage;
-  if (value >= 3) return TextId::kMediumDamage;
-  return TextId::kHeavyDamage;
-}
-
 // A shot at the torpedo squadron of seat t: no grudge, no wait, no band redraw.
 void HitSquadron(Game& g, int t, int d) {
   GameState& state = g.state;
@@ -104,6 +97,12 @@ void FireAtTarget(Game& g) {
 }
 
 }  // namespace
+
+TextId DamageGrade(int value) {
+  if (value >= 5) return TextId::kLightDamage;
+  if (value >= 3) return TextId::kMediumDamage;
+  return TextId::kHeavyDamage;
+}
 
 void FireGun(Game& g) {
   FireAtTarget(g);

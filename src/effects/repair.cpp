@@ -130,7 +130,10 @@ RepairResult Repair(Game& g, Chooser chooser) {
     hit = LargestHit(state, [&state, p](int s) { return state.ShipTable[s].Holder == p; });
   }
   // A computer without any hit in its fleet only redraws; a person's pick always has one.
-  if (hit.card != 0) TakeBackHit(state, hit);
+  if (hit.card != 0) {
+    TakeBackHit(state, hit);
+    NoteRepair(g, hit.ship);
+  }
   FinishRepair(g);
   return RepairResult::kRepaired;
 }

@@ -60,6 +60,17 @@ int main(int argc, char** argv) {
     }
   }
   std::ostream* record = options.record.empty() ? nullptr : &record_file;
+  // And the battle log, which is written as the game goes.
+  std::ofstream log_file;
+  if (!options.log.empty()) {
+    log_file.open(options.log, std::ios::binary | std::ios::trunc);
+    if (!log_file) {
+      std::cerr << "zarubatosu: cannot open the log " << MessageText(options.log) << ": "
+                << std::strerror(errno) << "\n";
+      return kUsageStatus;
+    }
+  }
+  std::ostream* log = options.log.empty() ? nullptr : &log_file;
 
   std::string error;
   std::unique_ptr<display::Backend> backend;
@@ -99,5 +110,5 @@ int main(int argc, char** argv) {
   }
   return RunProgram(*backend, options, trace, std::cerr,
                     StartingBody(options, save ? &*save : nullptr, start, loaded, std::cerr),
-                    record);
+                    record, log);
 }

@@ -25,6 +25,7 @@ constexpr FileOption kFileOptions[] = {
     {"--trace", &Options::trace, true},
     {"--state-dump", &Options::state_dump, true},
     {"--record", &Options::record, true},
+    {"--log", &Options::log, true},
     {"--replay", &Options::replay, false},
     {"--save", &Options::save, true},
     {"--load-state", &Options::load_state, false},
@@ -200,7 +201,7 @@ std::string Conflict(const Options& options) {
       options.headless || options.fullscreen || options.scale != 0 || !options.script.empty() ||
       !options.text_dump.empty() || !options.colour_dump.empty() || !options.screenshot.empty() ||
       !options.trace.empty() || !options.state_dump.empty() || !options.record.empty() ||
-      !options.replay.empty() || !options.save.empty() || loads;
+      !options.log.empty() || !options.replay.empty() || !options.save.empty() || loads;
   return program_value ? "--simulate plays its own games without a window: it takes only "
                          "--players, --level, --seed, --jobs, --check, --signature and --lang"
                        : "";
@@ -258,6 +259,7 @@ std::string UsageText() {
          "  --state-dump FILE  at the end, write the game state as JSON; with --trace, a line\n"
          "                     of it follows each traced screen\n"
          "  --record FILE      write the game as it goes as a script that replays it\n"
+         "  --log FILE         write the battle log, one line for each thing that happens\n"
          "  --replay FILE      watch a recorded script in the window\n"
          "  --save FILE        save the game at every turn start to FILE (the window saves\n"
          "                     to $XDG_STATE_HOME/zarubatosu/game.json without it)\n"

@@ -28,6 +28,7 @@ struct Options {
   std::string trace;
   std::string state_dump;            // the game state as JSON; with a trace, also after each screen
   std::string record;                // write the events taken as a script
+  std::string log;                   // write the battle log's lines
   std::string replay;                // watch a recorded script in the window
   std::string save;                  // where the game is saved at every turn start
   std::string load_state;            // start at the turn start a saved game describes

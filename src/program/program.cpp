@@ -15,6 +15,7 @@
 #include "game/game.h"
 #include "game/random.h"
 #include "game/state_json.h"
+#include "log/battle_log.h"
 
 namespace {
 
@@ -101,7 +102,8 @@ bool TakeScriptSeed(std::optional<std::int64_t> script_seed, Options& options, s
 }
 
 int RunProgram(display::Backend& backend, const Options& options, std::ostream* trace,
-               std::ostream& err, const ProgramBody& body, std::ostream* record) {
+               std::ostream& err, const ProgramBody& body, std::ostream* record,
+               std::ostream* log) {
   display::Runtime screen(backend);
   screen.SetTrace(trace);
   std::optional<std::int64_t> seed = options.seed;
@@ -118,6 +120,9 @@ int RunProgram(display::Backend& backend, const Options& options, std::ostream* 
   g.language = options.language;
   if (trace != nullptr && !options.state_dump.empty())
     screen.SetTraceLine([&g] { return StateJson(g.state); });
+  std::optional<BattleLog> battle_log;
+  if (log != nullptr || screen.ShowsSideText())
+    g.observer = &battle_log.emplace(g.language, LogWriter(screen, log));
   int status = 0;
   try {
     body(g, seed);
@@ -140,6 +145,10 @@ int RunProgram(display::Backend& backend, const Options& options, std::ostream* 
   }
   if (recorder && !recorder->Good()) {
     err << "zarubatosu: cannot write the recording to " << MessageText(options.record) << "\n";
+    written = false;
+  }
+  if (log != nullptr && !log->flush()) {
+    err << "zarubatosu: cannot write the log to " << MessageText(options.log) << "\n";
     written = false;
   }
   if (!written && status == 0) status = 1;

@@ -43,7 +43,9 @@ using ProgramBody = std::function<void(Game&, std::optional<std::int64_t>)>;
 // dump that could not be written. `trace` may be null. With `record`, the run writes there
 // the script that replays it, beginning with its seed: without --seed, a FreshSeed
 // taken once at the start, from which every later setup's seed follows as from --seed. The
-// body sets the game's keeper, if any (program/save_start.h).
+// body sets the game's keeper, if any (program/save_start.h). The battle log
+// (log/battle_log.h) is kept beside the board when the backend shows lines there, and written
+// to `log` when it is given.
 int RunProgram(display::Backend& backend, const Options& options, std::ostream* trace,
                std::ostream& err, const ProgramBody& body = ProgramFlow,
-               std::ostream* record = nullptr);
+               std::ostream* record = nullptr, std::ostream* log = nullptr);

@@ -38,7 +38,7 @@ class GameStatistics : public GameObserver {
   void OnSinking(const GameState&, int, SinkCause cause) override {
     ++record_.sinkings[static_cast<std::size_t>(cause)];
   }
-  void OnAttack(Attack attack, bool hit) override {
+  void OnAttack(const GameState&, Attack attack, bool hit) override {
     ++record_.attacks[static_cast<std::size_t>(attack)];
     if (hit) ++record_.hits[static_cast<std::size_t>(attack)];
   }

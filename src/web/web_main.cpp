@@ -22,6 +22,7 @@ std::string UnavailableOption(const Options& options) {
   if (options.headless) return "--headless";
   if (options.simulate > 0) return "--simulate";
   if (!options.trace.empty()) return "--trace";
+  if (!options.log.empty()) return "--log";
   // The page keeps its game in its own storage, and has no files to load one from.
   if (!options.save.empty()) return "--save";
   if (!options.load_state.empty()) return "--load-state";

@@ -24,10 +24,10 @@ TEST(Options, NoArgumentsOpensTheWindowSeededByTheClock) {
 TEST(Options, EveryOptionReachesItsField) {
   for (const bool with_equals : {false, true}) {
     Args args = {"--headless"};
-    const Args valued = {"--script",      "s.txt",  "--text-dump",  "t.txt",
-                         "--colour-dump", "c.txt",  "--screenshot", "p.png",
-                         "--trace",       "tr.txt", "--state-dump", "st.json",
-                         "--seed",        "-42",    "--lang",       "en"};
+    const Args valued = {"--script",     "s.txt",        "--text-dump", "t.txt",   "--colour-dump",
+                         "c.txt",        "--screenshot", "p.png",       "--trace", "tr.txt",
+                         "--state-dump", "st.json",      "--log",       "l.txt",   "--seed",
+                         "-42",          "--lang",       "en"};
     for (std::size_t i = 0; i < valued.size(); i += 2) {
       if (with_equals) {
         args.push_back(valued[i] + "=" + valued[i + 1]);
@@ -46,6 +46,7 @@ TEST(Options, EveryOptionReachesItsField) {
     EXPECT_EQ(o.screenshot, "p.png");
     EXPECT_EQ(o.trace, "tr.txt");
     EXPECT_EQ(o.state_dump, "st.json");
+    EXPECT_EQ(o.log, "l.txt");
     EXPECT_EQ(o.seed, -42);
     EXPECT_EQ(o.language, Language::kEnglish);
   }
@@ -160,6 +161,7 @@ TEST(Options, RefusesCombinationsThatLoseOrIgnoreSomething) {
        same("--screenshot", "--state-dump")},
       {{"--headless", "--script", "s.txt", "--record", "s.txt"}, same("--script", "--record")},
       {{"--replay", "r.txt", "--trace", "r.txt"}, same("--trace", "--replay")},
+      {{"--log", "g.log", "--trace", "g.log"}, same("--trace", "--log")},
       {{"--load-state", file, "--text-dump", link}, same("--text-dump", "--load-state")},
       {{"--load-state", "g.json", "--save", "g.json"}, ""},  // saved on where it was loaded
       {{"--headless", "--trace", "/dev/stdout", "--state-dump", "/dev/stdout"}, ""},
@@ -237,6 +239,9 @@ TEST(Options, SavingAndLoadingCombineWithTheModesThatKeepTheirCourse) {
       {{"--replay", "r.txt", "--save", "g.json"},
        "--replay only watches a recording and saves nothing: it takes no --save"},
       {{"--simulate", "3", "--resume"},
+       "--simulate plays its own games without a window: it takes only --players, --level, "
+       "--seed, --jobs, --check, --signature and --lang"},
+      {{"--simulate", "3", "--log", "l.txt"},
        "--simulate plays its own games without a window: it takes only --players, --level, "
        "--seed, --jobs, --check, --signature and --lang"},
       {{"--resume=yes"}, "--resume takes no value"},

@@ -99,11 +99,13 @@ TEST(TextsHaveGlyphs, EveryLiteralOfTheProgram) {
 
 // A Japanese text printed from anywhere but the catalogue would stay Japanese on the English
 // board: outside ASCII, only the catalogues (the English one writes the full-width Latin of
-// ＹＥＳ and ＮＯ, and the board's tests keep it free of Japanese) and the tables' names may
-// write.
+// ＹＥＳ and ＮＯ, and the board's tests keep it free of Japanese), the battle log's own words
+// of each language and the tables' names may write.
 TEST(TextsHaveGlyphs, OnlyTheCatalogueAndTheTablesHoldJapanese) {
   ForEachLiteralOfTheProgram([](const std::string& file, const std::string& literal) {
-    if (file == "texts_ja.cpp" || file == "texts_en.cpp" || file == "tables.cpp") return;
+    if (file == "texts_ja.cpp" || file == "texts_en.cpp" || file == "log_words.cpp" ||
+        file == "tables.cpp")
+      return;
     const bool ascii = std::all_of(literal.begin(), literal.end(),
                                    [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     EXPECT_TRUE(ascii) << file << ": \"" << literal << "\" belongs in board/texts_ja.cpp";

@@ -87,7 +87,7 @@ class Recorder : public GameObserver {
     operations.insert(operation);
   }
   void OnSinking(const GameState&, int, SinkCause cause) override { causes.insert(cause); }
-  void OnAttack(Attack attack, bool) override { attacks.insert(attack); }
+  void OnAttack(const GameState&, Attack attack, bool) override { attacks.insert(attack); }
 
   std::set<Operation> operations;
   std::set<SinkCause> causes;

@@ -48,9 +48,9 @@ class SaveLog : public GameKeeper, public GameObserver {
     for (auto& [from, watch] : watches_)
       watch.OnSinking(state, ship, cause);
   }
-  void OnAttack(Attack attack, bool hit) override {
+  void OnAttack(const GameState& state, Attack attack, bool hit) override {
     for (auto& [from, watch] : watches_)
-      watch.OnAttack(attack, hit);
+      watch.OnAttack(state, attack, hit);
   }
 
   // The text layer left of the status column, where the fleet bands and hands stand.

@@ -4,9 +4,10 @@
 // resumed in a further tab from the save it left in the page's storage; and NO, which ends the
 // program and removes the save. After each step the page's text rows (its debug hook) and
 // canvas pixels must be what the headless program shows after the same events with the same
-// seed. Besides: no focus ring around the board, addresses and
-// saves the page refuses with one line on the page, and ?resume without a save, which says so
-// on the page until the first click.
+// seed. The computers' game is played on a wide page, where the battle log stands beside the
+// board: its lines must be the headless program's --log. Besides: no focus ring around the
+// board, addresses and saves the page refuses with one line on the page, and ?resume without
+// a save, which says so on the page until the first click.
 //
 //   node page_test.mjs WEB_BUILD_DIR NATIVE_BINARY SCREENSHOT.png
 import {execFileSync} from 'node:child_process';
@@ -87,6 +88,19 @@ function headlessBoard(work, scriptLines, start = ['--seed', `${seed}`]) {
     if (error.status !== 3) throw error;  // 3: the script ran out at a wait, as intended
   }
   return {text: readFileSync(text, 'utf8'), rgb: decodeRgbPng(readFileSync(png))};
+}
+
+// The headless program's battle log after the events of the script.
+function headlessLog(work, scriptLines) {
+  const script = path.join(work, 'script.txt');
+  writeFileSync(script, scriptLines.join('\n') + '\n');
+  const log = path.join(work, 'log.txt');
+  try {
+    execFileSync(nativeBinary, ['--headless', '--script', script, '--seed', `${seed}`, '--log', log]);
+  } catch (error) {
+    if (error.status !== 3) throw error;
+  }
+  return readFileSync(log, 'utf8');
 }
 
 // The pixels of an 8-bit RGB or RGBA PNG without interlacing (as the program and Chromium write
@@ -232,12 +246,13 @@ function compareBoards(name, pageText, pageRgb, expected) {
 }
 
 // Opens the page in a fresh tab of `browser` (or of a context of its own) and plays the steps,
-// checking the board after each against the headless program started with `start`.
+// checking the board after each against the headless program started with `start`. By
+// default the page has room for the board twice over, off centre: clicks go through the
+// page's scaling.
 async function play(browser, serverPort, work, stepList, onStep, query = `seed=${seed}`,
-                    start = ['--seed', `${seed}`]) {
+                    start = ['--seed', `${seed}`], viewport = {width: 1400, height: 900}) {
   const page = await browser.newPage();
-  // Room for the board twice over, off centre: clicks go through the page's scaling.
-  await page.setViewport({width: 1400, height: 900});
+  await page.setViewport(viewport);
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
   page.on('console', (message) => {
@@ -344,11 +359,26 @@ try {
   }
   await fresh.close();
 
-  const computers = await play(browser, port, work, computerSteps, async () => {});
+  // A wide page: the board at twice its size and the log in the room beside it.
+  const computers = await play(browser, port, work, computerSteps, async () => {},
+                               `seed=${seed}`, ['--seed', `${seed}`], {width: 1920, height: 1080});
   const {page} = computers;
   if (!(await page.evaluate(() => window.zarubatosuText())).includes('REPLAY ?')) {
     fail('the computers\' game did not reach REPLAY ?');
   }
+  const pageLog = await page.$eval('#log', (log) => Array.from(log.children, (line) =>
+      line.textContent).join('\n') + '\n');
+  const expectedLog = headlessLog(work, computerSteps.flatMap((step) => step.script));
+  if (pageLog !== expectedLog) {
+    fail(`the page's log is not the headless program's:\n${pageLog}\n--- headless\n${expectedLog}`);
+  }
+  const placed = await page.evaluate(() => {
+    const log = document.getElementById('log').getBoundingClientRect();
+    const board = document.getElementById('canvas').getBoundingClientRect();
+    return log.width > 0 && log.left >= board.right && log.top === board.top;
+  });
+  if (!placed) fail('the log does not stand beside the board');
+  await page.screenshot({path: shotPath('log')});
   // The page saved the game at its last turn start: ?resume in a new tab plays that turn again
   // to the board the headless program shows when it loads that save, "REPLAY ?".
   const saved = await page.evaluate(() => window.localStorage.getItem('zarubatosu.game'));
