@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "common/message_text.h"
 #include "display/board_scaling.h"
 #include "display/board_surface.h"
 #include "display/first_frame_log.h"
@@ -133,7 +134,8 @@ void SaveScreenshot(const std::vector<std::uint32_t>& argb) {
   if (!WriteBoardPng(argb, fd, error)) {
     // The file is ours, made just now: a half-written picture is taken away.
     ::unlink(path.c_str());
-    std::cerr << "zarubatosu: cannot write the screenshot " << path << ": " << error << "\n";
+    std::cerr << "zarubatosu: cannot write the screenshot " << MessageText(path) << ": " << error
+              << "\n";
   }
 }
 

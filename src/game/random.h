@@ -6,6 +6,14 @@
 #include <utility>
 #include <vector>
 
+// The seed `k` places after `seed`, as a run derives the seeds of its later setups and games:
+// seed + k, wrapping round the 64-bit range instead of overflowing, since a saved game may
+// name any 64-bit seed for its next setup.
+constexpr std::int64_t SeedAfter(std::int64_t seed, std::int64_t k) {
+  return static_cast<std::int64_t>(static_cast<std::uint64_t>(seed) +
+                                   static_cast<std::uint64_t>(k));
+}
+
 class RandomSource {
  public:
   virtual ~RandomSource() = default;

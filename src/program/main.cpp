@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "board/texts.h"
+#include "common/message_text.h"
 #include "display/replay_backend.h"
 #include "display/sdl_backend.h"
 #include "program/options.h"
@@ -42,7 +43,7 @@ int main(int argc, char** argv) {
   if (!options.trace.empty()) {
     trace_file.open(options.trace, std::ios::binary | std::ios::app);
     if (!trace_file) {
-      std::cerr << "zarubatosu: cannot open the trace " << options.trace << ": "
+      std::cerr << "zarubatosu: cannot open the trace " << MessageText(options.trace) << ": "
                 << std::strerror(errno) << "\n";
       return kUsageStatus;
     }
@@ -53,7 +54,7 @@ int main(int argc, char** argv) {
   if (!options.record.empty()) {
     record_file.open(options.record, std::ios::binary | std::ios::trunc);
     if (!record_file) {
-      std::cerr << "zarubatosu: cannot open the recording " << options.record << ": "
+      std::cerr << "zarubatosu: cannot open the recording " << MessageText(options.record) << ": "
                 << std::strerror(errno) << "\n";
       return kUsageStatus;
     }
@@ -64,8 +65,8 @@ int main(int argc, char** argv) {
   if (!options.log.empty()) {
     log_file.open(options.log, std::ios::binary | std::ios::trunc);
     if (!log_file) {
-      std::cerr << "zarubatosu: cannot open the log " << options.log << ": " << std::strerror(errno)
-                << "\n";
+      std::cerr << "zarubatosu: cannot open the log " << MessageText(options.log) << ": "
+                << std::strerror(errno) << "\n";
       return kUsageStatus;
     }
   }

@@ -1,27 +1,34 @@
 #include "program/options.h"
 
+#include <algorithm>
 #include <charconv>
+#include <filesystem>
+#include <iterator>
 #include <string_view>
+#include <system_error>
+
+#include "common/message_text.h"
 
 namespace {
 
-// The options that take a file name.
+// The options that take a file name, and whether the program writes that file.
 struct FileOption {
   std::string_view name;
   std::string Options::*field;
+  bool written;
 };
 constexpr FileOption kFileOptions[] = {
-    {"--script", &Options::script},
-    {"--text-dump", &Options::text_dump},
-    {"--colour-dump", &Options::colour_dump},
-    {"--screenshot", &Options::screenshot},
-    {"--trace", &Options::trace},
-    {"--state-dump", &Options::state_dump},
-    {"--record", &Options::record},
-    {"--log", &Options::log},
-    {"--replay", &Options::replay},
-    {"--save", &Options::save},
-    {"--load-state", &Options::load_state},
+    {"--script", &Options::script, false},
+    {"--text-dump", &Options::text_dump, true},
+    {"--colour-dump", &Options::colour_dump, true},
+    {"--screenshot", &Options::screenshot, true},
+    {"--trace", &Options::trace, true},
+    {"--state-dump", &Options::state_dump, true},
+    {"--record", &Options::record, true},
+    {"--log", &Options::log, true},
+    {"--replay", &Options::replay, false},
+    {"--save", &Options::save, true},
+    {"--load-state", &Options::load_state, false},
 };
 
 struct FlagOption {
@@ -56,6 +63,12 @@ constexpr LanguageName kLanguageNames[] = {
     {"en", Language::kEnglish},
 };
 
+std::string RangeError(std::string_view name, std::int64_t min, std::int64_t max,
+                       std::string_view value) {
+  return std::string(name) + " needs a whole number from " + std::to_string(min) + " to " +
+         std::to_string(max) + ", not '" + MessageText(value) + "'";
+}
+
 // A whole decimal number filling all of text, or nothing.
 std::optional<std::int64_t> ParseInteger(std::string_view text) {
   std::int64_t value = 0;
@@ -89,7 +102,8 @@ bool ApplyOption(std::string_view name, const std::optional<std::string>& value,
   if (name == "--seed") {
     if (!need_value()) return false;
     const auto seed = ParseInteger(*value);
-    if (!seed) return fail("--seed needs a whole number, not '" + *value + "'");
+    if (!seed || !IsSeedInRange(*seed))
+      return fail(RangeError(name, -kSeedLimit, kSeedLimit, *value));
     result.options.seed = *seed;
     return true;
   }
@@ -100,20 +114,18 @@ bool ApplyOption(std::string_view name, const std::optional<std::string>& value,
       result.options.language = language.language;
       return true;
     }
-    return fail("--lang needs ja (Japanese) or en (English), not '" + *value + "'");
+    return fail("--lang needs ja (Japanese) or en (English), not '" + MessageText(*value) + "'");
   }
   for (const NumberOption& number : kNumberOptions) {
     if (name != number.name) continue;
     if (!need_value()) return false;
     const auto parsed = ParseInteger(*value);
-    if (!parsed || *parsed < number.min || *parsed > number.max) {
-      return fail(std::string(name) + " needs a whole number from " + std::to_string(number.min) +
-                  " to " + std::to_string(number.max) + ", not '" + *value + "'");
-    }
+    if (!parsed || *parsed < number.min || *parsed > number.max)
+      return fail(RangeError(name, number.min, number.max, *value));
     result.options.*number.field = static_cast<int>(*parsed);
     return true;
   }
-  return fail("unknown option '" + std::string(name) + "'");
+  return fail("unknown option '" + MessageText(name) + "'");
 }
 
 bool TakesValue(std::string_view name) {
@@ -125,10 +137,48 @@ bool TakesValue(std::string_view name) {
   return false;
 }
 
+// Whether two file names name one file: the same path once made absolute and normalised, or
+// one existing file under two names (a link). A device or a pipe is written as a stream and
+// loses nothing when two options write to it (--trace /dev/stdout).
+bool SameFile(const std::string& a, const std::string& b) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  const fs::file_status status = fs::status(a, error);
+  if (fs::exists(status) && !fs::is_regular_file(status)) return false;
+  const fs::path absolute_a = fs::absolute(a, error).lexically_normal();
+  const fs::path absolute_b = fs::absolute(b, error).lexically_normal();
+  return absolute_a == absolute_b || fs::equivalent(a, b, error);
+}
+
+// Two file options naming one file where the program writes at least one of them, which
+// would lose what the other wrote or was to read; "" when every such file is its own. A saved
+// game loaded with --load-state may be saved on in its own file.
+std::string SharedFile(const Options& options) {
+  for (std::size_t i = 0; i < std::size(kFileOptions); ++i) {
+    const FileOption& first = kFileOptions[i];
+    const std::string& first_path = options.*first.field;
+    if (first_path.empty() || (first.field == &Options::script && first_path == "-")) continue;
+    for (std::size_t j = i + 1; j < std::size(kFileOptions); ++j) {
+      const FileOption& second = kFileOptions[j];
+      const std::string& second_path = options.*second.field;
+      if (second_path.empty() || (!first.written && !second.written)) continue;
+      if (second.field == &Options::load_state && first.field == &Options::save) continue;
+      if (SameFile(first_path, second_path)) {
+        return std::string(first.name) + " and " + std::string(second.name) +
+               " name the same file: give each a file of its own";
+      }
+    }
+  }
+  return "";
+}
+
 // Options that make no sense together; "" when the combination holds.
 std::string Conflict(const Options& options) {
   if (!options.script.empty() && !options.headless)
     return "--script drives the headless mode only: add --headless";
+  if (options.headless && (options.scale != 0 || options.fullscreen))
+    return "--scale and --fullscreen set up the window: --headless takes neither";
+  if (std::string shared = SharedFile(options); !shared.empty()) return shared;
   if (!options.replay.empty() && (options.headless || !options.record.empty()))
     return "--replay shows a recording in the window: it takes neither --headless nor --record";
   const bool loads = options.resume || !options.load_state.empty();
@@ -161,6 +211,8 @@ std::string Conflict(const Options& options) {
 
 OptionParse ParseOptions(const std::vector<std::string>& args) {
   OptionParse result;
+  // A second value for an option would silently replace the first.
+  std::vector<std::string_view> given;
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string_view name = args[i];
     if (name == "--help" || name == "--version") {
@@ -174,6 +226,12 @@ OptionParse ParseOptions(const std::vector<std::string>& args) {
     } else if (TakesValue(name) && i + 1 < args.size()) {
       value = args[++i];
     }
+    if (std::find(given.begin(), given.end(), name) != given.end()) {
+      result.error = std::string(name) + " is given twice: give it once";
+      result.action = OptionParse::Action::kError;
+      return result;
+    }
+    given.push_back(name);
     if (!ApplyOption(name, value, result)) {
       result.action = OptionParse::Action::kError;
       return result;

@@ -1,5 +1,5 @@
-// The command line: pure parsing, so that every option and every error can be tested without
-// starting the program.
+// The command line: parsing alone, so that every option and every error can be tested without
+// starting the program (it looks at the files only to tell whether two names are one file).
 #pragma once
 
 #include <cstdint>
@@ -10,6 +10,14 @@
 #include <vector>
 
 #include "game/language.h"
+
+// The seeds --seed and a script's seed line may give. A run derives further seeds from its
+// seed by adding a count (the setups of a run, the games of a simulation), and the range
+// leaves room for all of them within 64 bits.
+inline constexpr std::int64_t kSeedLimit = 999'999'999'999'999'999;
+inline constexpr bool IsSeedInRange(std::int64_t seed) {
+  return seed >= -kSeedLimit && seed <= kSeedLimit;
+}
 
 struct Options {
   bool headless = false;

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <sstream>
 
+#include "common/message_text.h"
 #include "display/display_runtime.h"
 #include "display/recorder.h"
 #include "display/script.h"
@@ -18,13 +18,6 @@
 #include "log/battle_log.h"
 
 namespace {
-
-bool ReadWholeStream(std::istream& in, std::string& text) {
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  text = buffer.str();
-  return !in.bad();
-}
 
 bool WriteTextFile(const std::string& path, const std::string& text, std::string& error) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -43,7 +36,8 @@ bool WriteDumps(const display::BoardSurface& board, const GameState& state, cons
                 std::ostream& err) {
   bool all_written = true;
   auto report = [&](const std::string& what, const std::string& path, const std::string& why) {
-    err << "zarubatosu: cannot write the " << what << " to " << path << ": " << why << "\n";
+    err << "zarubatosu: cannot write the " << what << " to " << MessageText(path) << ": " << why
+        << "\n";
     all_written = false;
   };
   std::string error;
@@ -67,17 +61,16 @@ bool LoadScript(const std::string& path, display::ScriptParse& script, std::stri
   std::ifstream in(path, std::ios::binary);
   if (in && std::filesystem::is_directory(path)) errno = EISDIR, in.close();
   if (!in.is_open()) {
-    error = "cannot open the script " + path + ": " + std::strerror(errno);
+    error = "cannot open the script " + MessageText(path) + ": " + std::strerror(errno);
     return false;
   }
-  std::string text;
-  if (!ReadWholeStream(in, text)) {
-    error = "cannot read the script " + path;
+  script = display::ParseScript(in);
+  if (in.bad()) {
+    error = "cannot read the script " + MessageText(path);
     return false;
   }
-  script = display::ParseScript(text);
   if (!script.error.empty()) {
-    error = "script " + path + ": " + script.error;
+    error = "script " + MessageText(path) + ": " + script.error;
     return false;
   }
   return true;
@@ -94,6 +87,11 @@ std::unique_ptr<display::HeadlessBackend> LoadHeadlessBackend(const std::string&
 
 bool TakeScriptSeed(std::optional<std::int64_t> script_seed, Options& options, std::string& error) {
   if (!script_seed) return true;
+  if (!IsSeedInRange(*script_seed)) {
+    error = "the script's seed " + std::to_string(*script_seed) + " is not from " +
+            std::to_string(-kSeedLimit) + " to " + std::to_string(kSeedLimit);
+    return false;
+  }
   if (options.seed && *options.seed != *script_seed) {
     error = "--seed " + std::to_string(*options.seed) + " differs from the script's seed " +
             std::to_string(*script_seed);
@@ -142,15 +140,15 @@ int RunProgram(display::Backend& backend, const Options& options, std::ostream* 
   }
   bool written = WriteDumps(screen.Board(), g.state, options, err);
   if (trace != nullptr && !trace->flush()) {
-    err << "zarubatosu: cannot write the trace to " << options.trace << "\n";
+    err << "zarubatosu: cannot write the trace to " << MessageText(options.trace) << "\n";
     written = false;
   }
   if (recorder && !recorder->Good()) {
-    err << "zarubatosu: cannot write the recording to " << options.record << "\n";
+    err << "zarubatosu: cannot write the recording to " << MessageText(options.record) << "\n";
     written = false;
   }
   if (log != nullptr && !log->flush()) {
-    err << "zarubatosu: cannot write the log to " << options.log << "\n";
+    err << "zarubatosu: cannot write the log to " << MessageText(options.log) << "\n";
     written = false;
   }
   if (!written && status == 0) status = 1;

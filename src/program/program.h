@@ -20,8 +20,8 @@ struct Game;
 // The exit status of a usage error or a script line that cannot be read.
 inline constexpr int kScriptErrorStatus = 2;
 
-// The script file at `path`, read whole; false with a one-line `error` when it cannot be
-// opened, read or parsed.
+// The script file at `path`, read whole a line at a time; false with a one-line `error` when
+// it cannot be opened, read or parsed, or goes beyond the limits of a script file.
 bool LoadScript(const std::string& path, display::ScriptParse& script, std::string& error);
 
 // The headless backend with the events of the script at `path` ("" no events); nullptr with a
@@ -30,8 +30,9 @@ bool LoadScript(const std::string& path, display::ScriptParse& script, std::stri
 std::unique_ptr<display::HeadlessBackend> LoadHeadlessBackend(const std::string& path,
                                                               std::string& error);
 
-// Takes the seed of a script's seed line into the options; false with `error` when --seed
-// gives another one, since either way one of them would silently not count.
+// Takes the seed of a script's seed line into the options; false with `error` when it is out
+// of the range --seed takes, or when --seed gives another one, since either way one of them
+// would silently not count.
 bool TakeScriptSeed(std::optional<std::int64_t> script_seed, Options& options, std::string& error);
 
 // What RunProgram runs; tests put a short body of their own in place of the whole flow.

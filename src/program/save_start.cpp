@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "common/message_text.h"
 #include "flow/course.h"
 #include "flow/setup.h"
 #include "game/game.h"
@@ -13,14 +14,15 @@ namespace {
 // nothing rather than write over it. Told either way, after `problem` with the file if any.
 SaveFile* KeepUnfinished(SaveFile* save, const std::string& problem, std::ostream& err) {
   const std::string subject =
-      problem.empty() ? "the unfinished game at " + save->Path() : problem + "; it";
+      problem.empty() ? "the unfinished game at " + MessageText(save->Path()) : problem + "; it";
   std::string error;
   if (save->KeepAsBackup(error)) {
-    err << "zarubatosu: " << subject << " is kept as " << BackupPath(save->Path()) << "\n";
+    err << "zarubatosu: " << subject << " is kept as " << MessageText(BackupPath(save->Path()))
+        << "\n";
     return save;
   }
-  err << "zarubatosu: " << subject << " cannot be kept as " << BackupPath(save->Path()) << " ("
-      << error << "): this game is not saved\n";
+  err << "zarubatosu: " << subject << " cannot be kept as " << MessageText(BackupPath(save->Path()))
+      << " (" << error << "): this game is not saved\n";
   return nullptr;
 }
 
@@ -65,7 +67,7 @@ bool ChooseSavePath(Options& options, std::ostream& err) {
   if (!options.save.empty() || !window_saves) {
     const std::string kind = options.save.empty() ? "" : NotRegularFile(options.save, false);
     if (kind.empty()) return true;
-    err << "zarubatosu: cannot save to " << options.save << ": it is " << kind
+    err << "zarubatosu: cannot save to " << MessageText(options.save) << ": it is " << kind
         << ", not a regular file\n";
     return false;
   }
@@ -73,7 +75,7 @@ bool ChooseSavePath(Options& options, std::ostream& err) {
   if (path.empty()) {
     err << "zarubatosu: neither XDG_STATE_HOME nor HOME is set: the game is not saved\n";
   } else if (const std::string kind = NotRegularFile(path, false); !kind.empty()) {
-    err << "zarubatosu: cannot save to " << path << ": it is " << kind
+    err << "zarubatosu: cannot save to " << MessageText(path) << ": it is " << kind
         << ", not a regular file: the game is not saved\n";
   } else {
     options.save = path;

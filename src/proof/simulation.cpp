@@ -176,7 +176,7 @@ SimulationSummary Simulate(const SimulationSettings& settings, std::ostream& pro
       const int k = next++;
       if (k >= settings.games) break;
       GameRecord& record = records[static_cast<std::size_t>(k)];
-      record = SimulateGame(settings, settings.first_seed + k);
+      record = SimulateGame(settings, SeedAfter(settings.first_seed, k));
       if (!record.failure.empty()) failed = true;
       ++done;
     }
@@ -216,7 +216,7 @@ std::string SummaryText(const SimulationSummary& s) {
   std::ostringstream out;
   out << Format("%d games of %d computers at temperament level %d, seeds %lld to %lld%s\n", games,
                 settings.players, settings.level, static_cast<long long>(settings.first_seed),
-                static_cast<long long>(settings.first_seed + std::max(games, 1) - 1),
+                static_cast<long long>(SeedAfter(settings.first_seed, std::max(games, 1) - 1)),
                 settings.check ? ", every invariant checked after every operation" : "");
   out << Format("battles  %10lld  %8.2f a game\n", static_cast<long long>(s.battles),
                 PerGame(s.battles, games));

@@ -101,7 +101,9 @@ bool PlayOneTurn(Game& g) {
   DrawPlayerLabel(g, p);
   if (state.OpenMode == 0 && !SomePersonInBattle(state)) state.OpenMode = 3;
   state.PlayersInBattle = CountPlayersInBattle(state);
-  if (state.PlayersInBattle == 1) return false;
+  // Play never leaves the field empty, but a battle begun without anyone in it would have no
+  // turn that ends it.
+  if (state.PlayersInBattle <= 1) return false;
   ShowStatusColumn(g);
   DealBankedReinforcements(g);
   if (player.FleetSize < 1) {

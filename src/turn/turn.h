@@ -7,7 +7,7 @@
 struct Game;
 
 // Plays the turn of CurrentPlayer. Returns false when the battle ends at the turn's end check
-// (exactly one player left with ships or ships owed), true when the turn was played out.
+// (at most one player left with ships or ships owed), true when the turn was played out.
 bool PlayTurn(Game& g);
 // Closes the turn of CurrentPlayer by one of its three entries.
 void CloseTurn(Game& g, CloseEntry entry);

@@ -34,8 +34,12 @@ Cells CellsOf(std::string_view text) {
   return cells;
 }
 
+// Appended rather than joined with "+": GCC 12 optimising under the sanitizers takes the
+// joined form for an overlapping copy (-Wrestrict).
 std::string Quoted(std::string_view text) {
-  return "\"" + std::string(text) + "\"";
+  std::string quoted = "\"";
+  quoted.append(text).append("\"");
+  return quoted;
 }
 
 // The same width, and characters only within the cells where the Japanese text shows some.

@@ -27,7 +27,9 @@ TEST(ChooseSavePath, TheWindowsDefaultOrTheGivenFileButOnlyARegularOne) {
   const std::string fifo = (folder / "fifo").string();
   const std::string link = (folder / "link").string();
   const std::string plain = (folder / "plain.json").string();
+  const std::string steering_fifo = (folder / "fifo\x1b[2J").string();
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  ASSERT_EQ(mkfifo(steering_fifo.c_str(), 0600), 0);
   fs::create_symlink("/dev/null", link);
   std::ofstream(plain) << "{}\n";
 
@@ -47,6 +49,10 @@ TEST(ChooseSavePath, TheWindowsDefaultOrTheGivenFileButOnlyARegularOne) {
            ": it is a FIFO, not a regular file: the game is not saved\n"},
       {"window, --save a FIFO", false, "", fifo, false, false, fifo,
        "zarubatosu: cannot save to " + fifo + ": it is a FIFO, not a regular file\n"},
+      {"window, --save a FIFO whose name steers the terminal", false, "", steering_fifo, false,
+       false, steering_fifo,
+       "zarubatosu: cannot save to " + (folder / "fifo").string() +
+           "\\x1b[2J: it is a FIFO, not a regular file\n"},
       {"replay", false, "r.txt", "", false, true, "", ""},
       {"headless", true, "", "", false, true, "", ""},
       {"headless, --save", true, "", plain, false, true, plain, ""},
