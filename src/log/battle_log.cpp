@@ -106,7 +106,10 @@ SideRun CardName(Language language, const GameState& state, int card) {
   std::string name = Trimmed(TextsOf(language).card_names[static_cast<std::size_t>(card)]);
   const int code = state.CardTable[card].Code;
   if (IsGunfireCode(code)) {
-    name += " " + std::to_string(GunClass(code)) + "-" + std::to_string(GunfireDamage(code));
+    // Appended piece by piece: GCC 12 optimising under the sanitizers takes " " + a string for
+    // an overlapping copy (-Wrestrict).
+    name.append(" ").append(std::to_string(GunClass(code))).append("-");
+    name.append(std::to_string(GunfireDamage(code)));
   }
   return {name, kCardColour};
 }
