@@ -56,7 +56,7 @@ const computerSteps = [
 // put in the page's storage first.
 const refusals = [
   {name: 'bogus', query: 'bogus=1', line: "zarubatosu: unknown option '--bogus'"},
-  {name: 'seed-abc', query: 'seed=abc', line: "zarubatosu: --seed needs a whole number, not 'abc'"},
+  {name: 'seed-abc', query: 'seed=abc', line: "zarubatosu: --seed needs a whole number from -999999999999999999 to 999999999999999999, not 'abc'"},
   {name: 'trace', query: 'trace=x', line: 'zarubatosu: --trace is not available in the browser build'},
   {
     name: 'corrupt-save',
