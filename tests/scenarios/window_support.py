@@ -179,7 +179,10 @@ class Window:
             if self.handed_over(before + 2, 0.2):
                 return self.trace.read()[before + 1]
             before = max(before + 1, len(self.trace.read()))
-        for _ in range(100):
+        # A whole game of computers can stand between two waits, and in the sanitizer build on
+        # a busy machine it takes far longer than in play: the probes go on for a minute.
+        deadline = time.time() + 60
+        while time.time() < deadline:
             self.click(*PROBE)
             if self.handed_over(before + 1, 0.2):
                 return self.trace.read()[before]
