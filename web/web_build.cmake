@@ -46,6 +46,19 @@ add_custom_target(host_tools
 # browser's system root.
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE BOTH)
 
+# The JSON library is headers only, taken from this machine's package. Its folder of headers is
+# given to the compiler through a folder of its own: the rest of this machine's include folder
+# is not for the browser, whose system root has its own C and C++ headers.
+find_package(nlohmann_json 3 REQUIRED NO_CMAKE_FIND_ROOT_PATH)
+get_target_property(nlohmann_json_includes nlohmann_json::nlohmann_json
+                    INTERFACE_INCLUDE_DIRECTORIES)
+list(GET nlohmann_json_includes 0 nlohmann_json_include)
+set(nlohmann_json_only ${CMAKE_BINARY_DIR}/nlohmann_json_include)
+file(MAKE_DIRECTORY ${nlohmann_json_only})
+file(CREATE_LINK ${nlohmann_json_include}/nlohmann ${nlohmann_json_only}/nlohmann SYMBOLIC)
+set_target_properties(nlohmann_json::nlohmann_json PROPERTIES
+                      INTERFACE_INCLUDE_DIRECTORIES ${nlohmann_json_only})
+
 # Debian's emscripten runs its JavaScript optimiser on node with Debian's acorn, which a node
 # from elsewhere (nodesource) does not look for in /usr/share/nodejs.
 if(EXISTS /usr/share/nodejs/acorn)

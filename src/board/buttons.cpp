@@ -4,6 +4,7 @@
 
 #include "board/messages.h"
 #include "board/text.h"
+#include "board/texts.h"
 #include "display/display_runtime.h"
 #include "game/game.h"
 
@@ -45,10 +46,10 @@ void DrawHandButton(Game& g, int k, int card, bool usable) {
   const int y2 = 240 + 25 * k;
   const Card& entry = g.state.CardTable[card];
   if (usable) {
-    DrawButton(g, kHandLeft, y1, kHandRight, y2, entry.CardNames, 535, 221 + 25 * k);
+    DrawButton(g, kHandLeft, y1, kHandRight, y2, CardName(g, card), 535, 221 + 25 * k);
   } else {
     DrawUnusableOutline(g, kHandLeft, y1, kHandRight, y2);
-    g.screen.DrawGraphicText(entry.CardNames, 535, 221 + 25 * k, 1, 1, kButtonLabel);
+    g.screen.DrawGraphicText(CardName(g, card), 535, 221 + 25 * k, 1, 1, kButtonLabel);
   }
   if (IsGunfireCode(entry.Code)) {
     g.screen.DrawGraphicText(HandButtonLabel(entry.Code), 567, 221 + 25 * k, 1, 1, kButtonLabel);
@@ -83,8 +84,8 @@ void DrawUnusableOutline(Game& g, int x1, int y1, int x2, int y2) {
 }
 
 void DrawYesNoButtons(Game& g) {
-  DrawButton(g, 550, 290, 620, 324, "ＹＥＳ", 562, 298);
-  DrawButton(g, 550, 340, 620, 374, "ＮＯ", 569, 348);
+  DrawButton(g, 550, 290, 620, 324, Text(g, TextId::kYesButton), 562, 298);
+  DrawButton(g, 550, 340, 620, 374, Text(g, TextId::kNoButton), 569, 348);
 }
 
 bool OnYesButton(int x, int y) {
@@ -96,11 +97,11 @@ bool OnNoButton(int x, int y) {
 }
 
 void DrawBackButton(Game& g) {
-  DrawButton(g, 526, 370, 630, 404, "戻る", 562, 378);
+  DrawButton(g, 526, 370, 630, 404, Text(g, TextId::kBackButton), 562, 378);
 }
 
 void DrawWideBackButton(Game& g) {
-  DrawButton(g, 520, 370, 630, 404, "戻る", 559, 378);
+  DrawButton(g, 520, 370, 630, 404, Text(g, TextId::kBackButton), 559, 378);
 }
 
 void ClearTargetFrames(Game& g) {

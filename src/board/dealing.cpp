@@ -62,6 +62,7 @@ void DealOneShip(Game& g) {
   SetShipHolder(state, s, p);
   Ship& ship = state.ShipTable[s];
   ship.Value = ship.Strength - player.Mines;
+  NoteShipDealt(g, s);
   if (ship.Value < 1) {
     LoseShipToMines(g, s);
     return;

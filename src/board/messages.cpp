@@ -1,5 +1,7 @@
 #include "board/messages.h"
 
+#include "board/texts.h"
+
 #include "display/display_runtime.h"
 #include "game/game.h"
 #include "game/observer.h"
@@ -25,7 +27,7 @@ void ClickWait(Game& g) {
 void ClickOrKeyWait(Game& g) {
   g.screen.MoveTextCursor(68, 23);
   g.screen.SetTextColour(3);
-  g.screen.PrintText("左 Click");
+  g.screen.PrintText(Text(g, TextId::kLeftClick));
   g.state.ClickFlag = 0;
   g.screen.ArmClick();
   // A key ends the wait with the click still armed; the next wait arms it again anyway. A key
@@ -54,7 +56,7 @@ void MessageWait(Game& g) {
 
 void HitNotice(Game& g) {
   g.screen.SetTextColour(2);
-  g.screen.PrintText("命中!!");
+  g.screen.PrintText(Text(g, TextId::kHit));
   MessageWait(g);
   SunkNotice(g);
 }
@@ -69,10 +71,10 @@ void SunkNotice(Game& g) {
   screen.Blanks(12);
   screen.SetTextColour(6);
   screen.MoveTextCursor(69, 14);
-  screen.PrintText(g.state.ShipTable[g.state.NoticeShip].ShipNames);
+  screen.PrintText(ShipName(g, g.state.NoticeShip));
   screen.SetTextColour(2);
   screen.MoveTextCursor(65, 16);
-  screen.PrintText("    撃沈 !!   ");
+  screen.PrintText(Text(g, TextId::kSunk));
   MessageWait(g);
   screen.MoveTextCursor(67, 14);
   screen.Blanks(13);

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <string_view>
 
+#include "board/texts.h"
 #include "display/display_runtime.h"
 #include "game/game.h"
 
@@ -71,10 +72,6 @@ int ShownValue(const Ship& ship) {
   return ship.Value < 0 ? 0 : ship.Value;
 }
 
-bool IsAscii(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return c >= ' ' && c <= '~'; });
-}
-
 // The ASCII fields of one row, put in the order the slots would print them one by one and
 // then printed at once: one cell a character, and even the longest field ends well before
 // the row does.
@@ -100,18 +97,6 @@ class AsciiLine {
   std::array<char, kEnd> text_;
   int first_ = kEnd, end_ = 0;
 };
-
-// Whether each ship's name is ASCII, from the static table the names are loaded from.
-bool HasAsciiName(int ship) {
-  static const auto ascii = [] {
-    std::array<bool, kShipCount + 1> names{};
-    for (int row = 1; row <= kShipCount; ++row)
-      names[static_cast<std::size_t>(row)] =
-          IsAscii(kShipData[static_cast<std::size_t>(row - 1)].name);
-    return names;
-  }();
-  return ascii[static_cast<std::size_t>(ship)];
-}
 
 // Whether every field of a ship's values has its one or two digits.
 bool HasPlainValues(const Ship& ship) {
@@ -142,14 +127,16 @@ struct FleetLines {
   bool more = false;  // names outside ASCII or red marks
 };
 
-void ComposeFleetLines(const GameState& state, const int* ships, int count, FleetLines& lines) {
+void ComposeFleetLines(const Game& g, const int* ships, int count, FleetLines& lines) {
+  const GameState& state = g.state;
+  const TextCatalogue& texts = TextsOf(g.language);
   const bool names_shown = state.PlayerCount <= 6;
   for (int slot = 1; slot <= count; ++slot) {
     const int row = ships[slot - 1];
     const Ship& ship = state.ShipTable[row];
     const int col = 9 * slot - 9;
-    if (names_shown && HasAsciiName(row)) {
-      lines.names.Put(col, ship.ShipNames);
+    if (names_shown && texts.ship_name_is_ascii[static_cast<std::size_t>(row)]) {
+      lines.names.Put(col, texts.ship_names[static_cast<std::size_t>(row)]);
     } else {
       lines.more = lines.more || names_shown;
     }
@@ -187,12 +174,14 @@ void DrawShipValues(Game& g, const Ship& ship, int col, int row) {
 // The names outside ASCII and the red marks, over the lines.
 void DrawWhatLinesCannotShow(Game& g, int p, const int* ships, int count, int fleet_colour) {
   const GameState& state = g.state;
+  const TextCatalogue& texts = TextsOf(g.language);
   const bool names_shown = state.PlayerCount <= 6;
   for (int slot = 1; slot <= count; ++slot) {
     const int row = ships[slot - 1];
     const Ship& ship = state.ShipTable[row];
-    if (names_shown && !HasAsciiName(row)) {
-      PrintAt(g.screen, 9 * slot - 9, NameRow(state, p), ship.ShipNames);
+    if (names_shown && !texts.ship_name_is_ascii[static_cast<std::size_t>(row)]) {
+      PrintAt(g.screen, 9 * slot - 9, NameRow(state, p),
+              texts.ship_names[static_cast<std::size_t>(row)]);
     }
     if (IsCarrierType(ship.Type) && ShowsJapaneseMark(state, row)) {
       DrawJapaneseMark(g, 9 * slot - 9, ValueRow(state, p), fleet_colour);
@@ -203,7 +192,7 @@ void DrawWhatLinesCannotShow(Game& g, int p, const int* ships, int count, int fl
 void DrawFleetLines(Game& g, int p, const int* ships, int count) {
   const GameState& state = g.state;
   FleetLines lines;
-  ComposeFleetLines(state, ships, count, lines);
+  ComposeFleetLines(g, ships, count, lines);
   const int fleet_colour = state.PlayerTable[p].Smoke > 0 ? 4 : 5;
   g.screen.SetTextColour(fleet_colour);
   lines.names.Print(g.screen, NameRow(state, p));
@@ -319,7 +308,7 @@ void DrawCardPanel(Game& g) {
   for (int slot = 1; slot <= count; ++slot) {
     const int card = cards[static_cast<std::size_t>(slot - 1)];
     if (names_only_for_others && card <= 72) continue;
-    PrintAt(g.screen, 9 * slot - 7, HandRow(state, p), state.CardTable[card].CardNames);
+    PrintAt(g.screen, 9 * slot - 7, HandRow(state, p), CardName(g, card));
   }
   // Where the last slot's label leaves the cursor when no name follows it.
   const int last = cards[static_cast<std::size_t>(count - 1)];

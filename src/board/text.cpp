@@ -1,5 +1,7 @@
 #include "board/text.h"
 
+#include "board/texts.h"
+
 #include "display/display_runtime.h"
 #include "game/game.h"
 
@@ -22,4 +24,10 @@ void BlanksAt(Game& g, int col, int row, int n) {
 
 void BlanksOnRows(Game& g, int col, int first_row, int last_row, int n) {
   g.screen.BlankRows(col, first_row, last_row, n);
+}
+
+void PrintPointingInstruction(Game& g, int colour) {
+  PrintAt(g, 68, 16, colour, Text(g, TextId::kPointAt));
+  PrintAt(g, 68, 17, colour, Text(g, TextId::kFrame));
+  PrintAt(g, 68, 18, colour, Text(g, TextId::kLeftClick));
 }

@@ -13,3 +13,6 @@ void PrintNumberAt(Game& g, int col, int row, int colour, int value);
 void BlanksAt(Game& g, int col, int row, int n);
 // BlanksAt for each row first_row..last_row.
 void BlanksOnRows(Game& g, int col, int first_row, int last_row, int n);
+// The three-line instruction of a ship choice, "point at a frame and click", at (68, 16) to
+// (68, 18) in text colour `colour`.
+void PrintPointingInstruction(Game& g, int colour);

@@ -6,6 +6,7 @@
 #include "board/messages.h"
 #include "board/panels.h"
 #include "board/text.h"
+#include "board/texts.h"
 #include "computer/ranking.h"
 #include "display/display_runtime.h"
 #include "effects/gunfire.h"
@@ -48,7 +49,8 @@ void Strike(Game& g, int c, int t, const RaidTarget& target) {
   ++state.GrudgeTable[t][p];
   state.AirAttackDone = 1;
   const int col = target.slot * 9 - 6;
-  PrintAt(g, col, NoticeRow(state, t), kLabelColour, kamikaze ? "神風 !" : "空襲");
+  PrintAt(g, col, NoticeRow(state, t), kLabelColour,
+          Text(g, kamikaze ? TextId::kKamikaze : TextId::kAirRaid));
   MessageWait(g);
   // air_kind is also the number of sixths that hit.
   const bool hit = g.random.Random() * 6 < air_kind;

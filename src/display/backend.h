@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "display/side_text.h"
+
 namespace display {
 
 class BoardSurface;
@@ -73,6 +75,10 @@ class Backend {
   virtual void ReportFatal(const std::string& message) = 0;
   // Whether presenting may be skipped between block points (the window limits its rate).
   virtual bool IsInteractive() const = 0;
+  // Whether the backend shows the lines beside the board; a headless one shows none.
+  virtual bool ShowsSideText() const { return false; }
+  // One more line beside the board, the newest. The window shows it with the next present.
+  virtual void AddSideLine(const SideLine& /*line*/) {}
 };
 
 }  // namespace display

@@ -18,7 +18,6 @@ namespace {
 constexpr int kWaitTimeoutMs = 250;
 constexpr int kMaxPause = 65535;
 constexpr char32_t kReplacement = U'\uFFFD';
-constexpr std::string_view kRetryPrompt = "もう一度入力してください";
 
 [[noreturn]] void OutOfRange(const char* operation, const char* what, int value, int low,
                              int high) {
@@ -386,6 +385,16 @@ void Runtime::ClearScreen() {
   MaybePump();
 }
 
+// --- beside the board -----------------------------------------------------------------------
+
+void Runtime::AddSideLine(SideLine line) {
+  for (const SideRun& run : line)
+    RequireInRange("AddSideLine", "colour", run.colour, 0, kTextColours - 1);
+  if (!drawn_) return;
+  backend_.AddSideLine(line);
+  ++side_lines_;
+}
+
 // --- handlers and pumping -------------------------------------------------------------------
 
 void Runtime::SetClickHandler(Handler h) {
@@ -506,9 +515,10 @@ void Runtime::PumpOrPresent(std::int64_t now) {
 }
 
 void Runtime::PresentIfChanged() {
-  if (board_.Generation() != presented_generation_) {
+  if (board_.Generation() != presented_generation_ || side_lines_ != presented_side_lines_) {
     backend_.Present(board_);
     presented_generation_ = board_.Generation();
+    presented_side_lines_ = side_lines_;
   }
   // Timed from the present's end: one slower than the interval would otherwise be followed by
   // the next at once, and the game would do nothing but present.
@@ -646,7 +656,7 @@ std::string Runtime::ReadInputLine(int col, int row, bool keep_field_until_key) 
   return line;
 }
 
-int Runtime::InputNumber() {
+int Runtime::InputNumber(std::string_view retry_prompt) {
   if (cursor_col_ >= kTextColumns) {
     if (cursor_row_ + 1 >= kTextRows) {
       throw FatalError("InputNumber: no room for input after the last cell of the board");
@@ -666,7 +676,7 @@ int Runtime::InputNumber() {
     }
     cursor_col_ = col;
     cursor_row_ = last_row ? row : row + 1;
-    PrintText(kRetryPrompt);
+    PrintText(retry_prompt);
     retrying = true;
   }
 }

@@ -125,14 +125,21 @@ class Runtime {
   // colour, Backspace takes back the last one, keys that would not fit in the field are
   // ignored, and Enter ends the line. A number is optional blanks, an optional sign (+ or -),
   // one or more ASCII digits and optional blanks; anything else (an empty line, blanks only,
-  // "1.5", "12abc", "--1", full-width digits) prints "もう一度入力してください" at the input
-  // column of the next row and reads again in the same field. On the last row the prompt
+  // "1.5", "12abc", "--1", full-width digits) prints `retry_prompt` at the input column of
+  // the next row and reads again in the same field. On the last row the prompt
   // goes in the field itself and stays there until the next key is typed.
   // A number beyond the range of int gives INT_MAX or INT_MIN, so a range test rejects it.
   // Afterwards the cursor stands at column 0 of the next row, as after a printed line.
-  int InputNumber();
+  int InputNumber(std::string_view retry_prompt);
   void Pause(int hundredths);
   [[noreturn]] void EndProgram();
+
+  // --- beside the board ---------------------------------------------------------------------
+  // Hands one more line to the backend to show beside the board (never on it). A colour out
+  // of 0-7 is fatal, as on the board. Nothing is pumped: the game goes on exactly as without
+  // the line, and the window shows it with its next present.
+  void AddSideLine(SideLine line);
+  bool ShowsSideText() const { return backend_.ShowsSideText(); }
 
   // --- for main, tests and tools ------------------------------------------------------------
   const BoardSurface& Board() const { return board_; }
@@ -260,6 +267,9 @@ class Runtime {
   std::int64_t last_present_ms_ = 0;
   std::int64_t next_due_ms_ = 0;
   std::uint64_t presented_generation_ = ~std::uint64_t{0};
+  // Lines handed to the backend, and how many of them the last present showed.
+  std::uint64_t side_lines_ = 0;
+  std::uint64_t presented_side_lines_ = 0;
 
   std::ostream* trace_ = nullptr;
   int trace_count_ = 0;

@@ -72,7 +72,7 @@ HeadlessBackend::HeadlessBackend(std::istream& lines) : lines_(&lines) {}
 
 std::optional<InputEvent> HeadlessBackend::ReadEvent() {
   std::string line;
-  while (lines_ != nullptr && std::getline(*lines_, line)) {
+  while (lines_ != nullptr && GetScriptLine(*lines_, line)) {
     ScriptLine read = ReadScriptLine(line, ++line_number_);
     if (!read.error.empty()) throw ScriptError(read.error);
     // The game has long been seeded when a wait reads a line.

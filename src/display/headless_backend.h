@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <istream>
 #include <string>
@@ -77,7 +78,7 @@ class HeadlessBackend : public Backend {
   ScriptQueue events_;
   std::optional<std::int64_t> seed_;
   std::istream* lines_ = nullptr;
-  int line_number_ = 0;
+  std::int64_t line_number_ = 0;  // a pipe may go on for ever
   std::int64_t now_ms_ = 0;
   std::string last_fatal_;
 };

@@ -62,7 +62,8 @@ BrowserKeyInput TranslateBrowserKey(const BrowserKey& key) {
 std::optional<BoardPoint> CanvasToBoard(int x, int y, Size css, int press_count) {
   if (press_count % 2 == 0) return std::nullopt;
   // The canvas holds the board's own pixels, however large CSS shows it.
-  return WindowToBoard(x, y, css, {kBoardWidth, kBoardHeight});
+  const Size board{kBoardWidth, kBoardHeight};
+  return WindowToBoard(x, y, css, board, ViewportFor(board));
 }
 
 }  // namespace display

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "common/message_text.h"
 #include "display/board_surface.h"
 
 namespace display {
@@ -32,11 +33,11 @@ bool WriteRgbPng(const std::vector<std::uint8_t>& rgb, std::FILE* file, std::str
 bool WritePng(const BoardSurface& board, const std::string& path, std::string& error) {
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) {
-    error = "cannot open " + path + ": " + std::strerror(errno);
+    error = "cannot open " + MessageText(path) + ": " + std::strerror(errno);
     return false;
   }
   if (WriteRgbPng(board.ComposeRgb(), file, error)) return true;
-  error = "cannot write " + path + ": " + error;
+  error = "cannot write " + MessageText(path) + ": " + error;
   std::error_code ignored;
   if (std::filesystem::is_regular_file(path, ignored)) std::filesystem::remove(path, ignored);
   return false;

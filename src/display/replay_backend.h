@@ -22,6 +22,8 @@ class ReplayBackend : public Backend {
   std::int64_t NowMs() override { return window_->NowMs(); }
   void ReportFatal(const std::string& message) override { window_->ReportFatal(message); }
   bool IsInteractive() const override { return window_->IsInteractive(); }
+  bool ShowsSideText() const override { return window_->ShowsSideText(); }
+  void AddSideLine(const SideLine& line) override { window_->AddSideLine(line); }
 
  private:
   // Waits up to timeout_ms for the viewer to close the window, ignoring everything else;

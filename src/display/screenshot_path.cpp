@@ -12,6 +12,8 @@
 #include <sstream>
 #include <system_error>
 
+#include "common/message_text.h"
+
 namespace display {
 namespace {
 
@@ -104,10 +106,10 @@ int CreateScreenshotFile(const std::vector<std::string>& folders, const std::tm&
     std::error_code made;
     if (!folder.empty()) std::filesystem::create_directories(folder, made);
     if (made) {
-      error = "cannot make " + folder + ": " + made.message();
+      error = "cannot make " + MessageText(folder) + ": " + made.message();
       continue;
     }
-    error = "no free name for a screenshot in " + (folder.empty() ? "." : folder);
+    error = "no free name for a screenshot in " + (folder.empty() ? "." : MessageText(folder));
     for (int n = 1; n <= kMaxPerSecond; ++n) {
       const std::string name = ScreenshotName(local, n);
       path = folder.empty() ? name : folder + "/" + name;
@@ -115,7 +117,7 @@ int CreateScreenshotFile(const std::vector<std::string>& folders, const std::tm&
       const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
       if (fd >= 0) return fd;
       if (errno == EEXIST) continue;
-      error = "cannot create " + path + ": " + std::strerror(errno);
+      error = "cannot create " + MessageText(path) + ": " + std::strerror(errno);
       break;
     }
   }

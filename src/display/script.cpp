@@ -4,8 +4,11 @@
 #include <array>
 #include <charconv>
 #include <cstdint>
+#include <istream>
 #include <optional>
+#include <string>
 
+#include "common/message_text.h"
 #include "display/board_surface.h"
 #include "display/font.h"
 
@@ -13,6 +16,11 @@ namespace display {
 namespace {
 
 constexpr std::string_view kBlankChars = " \t";
+
+// A line's fault as a message: "line N: why".
+std::string AtLine(std::int64_t number, std::string_view why) {
+  return "line " + std::to_string(number) + ": " + std::string(why);
+}
 
 bool IsBlankLine(std::string_view line) {
   return line.find_first_not_of(kBlankChars) == std::string_view::npos;
@@ -63,7 +71,7 @@ struct LineRead {
 };
 
 LineRead CannotRead(std::string_view line) {
-  return LineRead{std::nullopt, "cannot read '" + std::string(line) + "'"};
+  return LineRead{std::nullopt, "cannot read '" + MessageText(line) + "'"};
 }
 
 LineRead ReadClick(std::string_view line, const std::vector<std::string_view>& words) {
@@ -175,16 +183,19 @@ Placement TakePlacement(std::string_view& command) {
 
 }  // namespace
 
-ScriptLine ReadScriptLine(std::string_view line, int number) {
+ScriptLine ReadScriptLine(std::string_view line, std::int64_t number) {
   if (line.ends_with('\r')) line.remove_suffix(1);
-  if (IsBlankLine(line) || TrimLeft(line).starts_with('#')) return {};
   ScriptLine result;
+  if (line.size() > kScriptLineLimit) {
+    result.error = AtLine(number, "longer than " + std::to_string(kScriptLineLimit) + " bytes");
+    return result;
+  }
+  if (IsBlankLine(line) || TrimLeft(line).starts_with('#')) return {};
   std::string_view command = TrimLeft(line);
   const std::vector<std::string_view> words = Words(command);
   if (words.front() == "seed") {
     result.seed = ReadSeed(words);
-    if (!result.seed)
-      result.error = "line " + std::to_string(number) + ": " + CannotRead(line).error;
+    if (!result.seed) result.error = AtLine(number, CannotRead(line).error);
     return result;
   }
   if (words.size() == 1 && words.front() == "pause") {
@@ -196,48 +207,90 @@ ScriptLine ReadScriptLine(std::string_view line, int number) {
   if (!read.event) {
     // The line as written, not the event without its placement word.
     if (read.error.starts_with("cannot read")) read = CannotRead(line);
-    result.error = "line " + std::to_string(number) + ": " + read.error;
+    result.error = AtLine(number, read.error);
     return result;
   }
   result.event = std::move(read.event);
   return result;
 }
 
+bool GetScriptLine(std::istream& in, std::string& line) {
+  line.clear();
+  char c = 0;
+  while (line.size() < kScriptLineLimit + 2 && in.get(c)) {
+    if (c == '\n') return true;
+    line += c;
+  }
+  return !line.empty();
+}
+
+namespace {
+
+// Takes the lines of a script file one after another into its events, placings and seed.
+class ScriptCollector {
+ public:
+  // False once a line is refused: the parse then holds the error and nothing else.
+  bool Take(std::string_view line);
+  ScriptParse Result() && { return std::move(parse_); }
+
+ private:
+  bool Fail(std::string error);
+
+  ScriptParse parse_;
+  std::int64_t number_ = 0;
+  int pauses_ = 0;
+  std::size_t presses_ = 0;  // the events, a typed line counting each of its keys
+};
+
+bool ScriptCollector::Fail(std::string error) {
+  parse_ = ScriptParse{};
+  parse_.error = std::move(error);
+  return false;
+}
+
+bool ScriptCollector::Take(std::string_view line) {
+  if (++number_ > static_cast<std::int64_t>(kScriptFileLineLimit))
+    return Fail(AtLine(
+        number_, "a script file has at most " + std::to_string(kScriptFileLineLimit) + " lines"));
+  ScriptLine read = ReadScriptLine(line, number_);
+  if (!read.error.empty()) return Fail(std::move(read.error));
+  if (read.seed) {
+    if (parse_.seed) return Fail(AtLine(number_, "a second seed line"));
+    if (!parse_.events.empty())
+      return Fail(AtLine(number_, "the seed line must come before the first event"));
+    parse_.seed = read.seed;
+  }
+  if (read.pause_runs_out) ++pauses_;
+  if (!read.event) return true;
+  if (read.placement == Placement::kWithPrevious && (parse_.events.empty() || pauses_ > 0))
+    return Fail(AtLine(number_, "a '+' line must follow the event it comes with"));
+  presses_ += std::max<std::size_t>(read.event->keys.size(), 1);
+  if (presses_ > kScriptEventLimit)
+    return Fail(AtLine(number_, "a script file holds at most " + std::to_string(kScriptEventLimit) +
+                                    " events (a typed line counts each of its keys)"));
+  parse_.events.push_back(std::move(*read.event));
+  parse_.placings.push_back(Placing{read.placement, pauses_});
+  pauses_ = 0;
+  return true;
+}
+
+}  // namespace
+
 ScriptParse ParseScript(std::string_view text) {
-  ScriptParse parse;
-  int number = 0;
-  int pauses = 0;
-  auto fail = [&parse, &number](std::string_view why) {
-    parse.events.clear();
-    parse.placings.clear();
-    parse.seed.reset();
-    parse.error = "line " + std::to_string(number) + ": " + std::string(why);
-    return parse;
-  };
+  ScriptCollector collector;
   while (!text.empty()) {
     const std::size_t end = std::min(text.find('\n'), text.size());
-    const std::string_view line = text.substr(0, end);
+    if (!collector.Take(text.substr(0, end))) break;
     text.remove_prefix(std::min(end + 1, text.size()));
-    ScriptLine read = ReadScriptLine(line, ++number);
-    if (!read.error.empty()) {
-      fail("");
-      parse.error = std::move(read.error);
-      return parse;
-    }
-    if (read.seed) {
-      if (parse.seed) return fail("a second seed line");
-      if (!parse.events.empty()) return fail("the seed line must come before the first event");
-      parse.seed = read.seed;
-    }
-    if (read.pause_runs_out) ++pauses;
-    if (!read.event) continue;
-    if (read.placement == Placement::kWithPrevious && (parse.events.empty() || pauses > 0))
-      return fail("a '+' line must follow the event it comes with");
-    parse.events.push_back(std::move(*read.event));
-    parse.placings.push_back(Placing{read.placement, pauses});
-    pauses = 0;
   }
-  return parse;
+  return std::move(collector).Result();
+}
+
+ScriptParse ParseScript(std::istream& in) {
+  ScriptCollector collector;
+  for (std::string line; GetScriptLine(in, line);)
+    if (!collector.Take(line)) break;
+  return std::move(collector).Result();
 }
 
 }  // namespace display

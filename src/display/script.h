@@ -14,7 +14,9 @@
 //   pause            a pause runs out here: the next pause takes this line and ends
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <istream>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -46,10 +48,27 @@ struct ScriptParse {
   std::string error;  // "line N: ..." when a line cannot be read; events then holds none
 };
 
+// The longest line a script may have, without its line end. Scripts are read a line at a
+// time, and no more of a line is read than it takes to know that it is too long.
+inline constexpr std::size_t kScriptLineLimit = 4096;
+// A script file is read whole before the game starts and held while it plays: it may have at
+// most this many lines, and at most this many events, a typed line counting each of its keys.
+inline constexpr std::size_t kScriptFileLineLimit = 10'000'000;
+inline constexpr std::size_t kScriptEventLimit = 2'000'000;
+
+// The events of a whole script; a line that is too long, or a script beyond the limits of a
+// file, is an error as an unreadable line is.
 ScriptParse ParseScript(std::string_view text);
+ScriptParse ParseScript(std::istream& in);
+
+// Reads the next line of `in` into `line`, without its newline, like std::getline, but stops
+// after kScriptLineLimit + 2 bytes of a line (room for a carriage return, and one byte more
+// to tell that it is too long), so that an endless line never fills the memory; false at the
+// end of the input.
+bool GetScriptLine(std::istream& in, std::string& line);
 
 // One line of a script, numbered from 1, without its newline: no event and no error for a
-// blank line or a comment.
+// blank line or a comment. Outside text quoted in the error is shown as MessageText shows it.
 struct ScriptLine {
   std::optional<InputEvent> event;
   Placement placement = Placement::kNext;
@@ -58,7 +77,7 @@ struct ScriptLine {
   std::string error;                 // "line N: ..." when the line cannot be read
 };
 
-ScriptLine ReadScriptLine(std::string_view line, int number);
+ScriptLine ReadScriptLine(std::string_view line, std::int64_t number);
 
 // Thrown where a script read line by line meets a line it cannot read; what() is the
 // "line N: ..." of ScriptLine.

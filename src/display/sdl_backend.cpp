@@ -1,8 +1,10 @@
-// The window backend: the composed board in a streaming texture, scaled by whole factors, and
+// The window backend: the composed board in a streaming texture, scaled by whole factors (or
+// shown smaller in a window too small for it), the lines beside it where there is room, and
 // SDL's events turned into the game's few kinds of input. Nothing else in the program sees SDL.
 #include "display/sdl_backend.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,25 +13,29 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <deque>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "common/message_text.h"
+#include "display/board_scaling.h"
 #include "display/board_surface.h"
 #include "display/first_frame_log.h"
 #include "display/font.h"
 #include "display/icon_art.h"
 #include "display/screenshot_path.h"
+#include "display/side_text.h"
 #include "display/window_geometry.h"
 
 namespace display {
 
 namespace {
 
-constexpr const char* kWindowTitle = "ザルバトス";
 // Far beyond any desktop; keeps the window size arithmetic in range.
 constexpr int kMaxScale = 16;
 
+// A picture of the board's size: the board itself, or the lines beside it.
 SDL_Texture* CreateBoardTexture(SDL_Renderer* renderer) {
   SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
                                            SDL_TEXTUREACCESS_STREAMING, kBoardWidth, kBoardHeight);
@@ -128,9 +134,38 @@ void SaveScreenshot(const std::vector<std::uint32_t>& argb) {
   if (!WriteBoardPng(argb, fd, error)) {
     // The file is ours, made just now: a half-written picture is taken away.
     ::unlink(path.c_str());
-    std::cerr << "zarubatosu: cannot write the screenshot " << path << ": " << error << "\n";
+    std::cerr << "zarubatosu: cannot write the screenshot " << MessageText(path) << ": " << error
+              << "\n";
   }
 }
+
+// The window's size as the X server has it, when SDL draws on X11. SDL keeps a size of its
+// own, and without a window manager it can be wrong: asked for full screen, SDL takes the
+// desktop's size for the window while nobody makes the window larger, and it keeps that size
+// after full screen is left. Nothing when the window is not on X11.
+std::optional<Size> X11WindowSize(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11) && defined(ZARUBATOSU_X11)
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) {
+    return std::nullopt;
+  }
+  XWindowAttributes attributes;
+  if (XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes) == 0) {
+    return std::nullopt;
+  }
+  return Size{attributes.width, attributes.height};
+#else
+  (void)window;
+  return std::nullopt;
+#endif
+}
+
+// The window in points (where pointer positions are given) and the part of the renderer's
+// output it shows, in pixels.
+struct WindowArea {
+  Size window, drawable;
+};
 
 class SdlBackend : public Backend {
  public:
@@ -138,10 +173,8 @@ class SdlBackend : public Backend {
       : window_(window),
         renderer_(renderer),
         texture_(texture),
-        frame_(static_cast<std::size_t>(kBoardWidth) * kBoardHeight, 0xFF000000u) {
-    // A fresh texture holds whatever the driver left there; until the first board it is black.
-    UploadFrame();
-  }
+        frame_(static_cast<std::size_t>(kBoardWidth) * kBoardHeight, 0xFF000000u),
+        side_frame_(frame_.size(), 0xFF000000u) {}
   ~SdlBackend() override;
   SdlBackend(const SdlBackend&) = delete;
   SdlBackend& operator=(const SdlBackend&) = delete;
@@ -152,6 +185,8 @@ class SdlBackend : public Backend {
   std::int64_t NowMs() override { return static_cast<std::int64_t>(SDL_GetTicks64()); }
   void ReportFatal(const std::string& message) override;
   bool IsInteractive() const override { return true; }
+  bool ShowsSideText() const override { return true; }
+  void AddSideLine(const SideLine& line) override;
 
  private:
   // The game's event for an SDL event; other events are handled here (redraws, full screen).
@@ -160,21 +195,36 @@ class SdlBackend : public Backend {
   std::optional<InputEvent> TranslateKey(const SDL_KeyboardEvent& key);
   void HandleWindowEvent(const SDL_WindowEvent& window_event);
   void ToggleFullScreen();
-  void UploadFrame();
-  // Makes a new texture, with the last presented board, after the renderer lost the old one.
-  void RecreateTexture();
-  // Draws the texture into the whole-factor viewport between black bars.
+  // Makes new textures after the renderer lost the old ones; the next render fills them.
+  void RecreateTextures();
+  // The area the board is laid out in, as the window really is now.
+  WindowArea Area();
+  // Where the board and the lines beside it stand in that area.
+  Layout LayoutNow(Size drawable) const { return LayoutFor(drawable, !side_lines_.empty()); }
+  // Draws the board and the lines beside it where the layout puts them, between black bars.
   void Render();
+  // The board at a whole factor, or shown smaller than its size.
+  void RenderBoard(const Viewport& board);
+  void RenderSideLines(const SidePanel& side);
 
   SDL_Window* window_;
   SDL_Renderer* renderer_;
   SDL_Texture* texture_;
+  SDL_Texture* side_texture_ = nullptr;
   std::vector<std::uint32_t> frame_;  // the last presented board, kept for redraws
+  // The newest lines beside the board, as many as can be shown, and their picture: the
+  // text drawn in the board's text face, at the columns and rows it was drawn for.
+  std::deque<SideLine> side_lines_;
+  BoardSurface side_surface_;
+  std::vector<std::uint32_t> side_frame_;
+  bool side_drawn_ = false;
+  int side_columns_ = 0, side_rows_ = 0;
   FirstFrameLog first_frame_log_;
 };
 
 SdlBackend::~SdlBackend() {
   if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+  if (side_texture_ != nullptr) SDL_DestroyTexture(side_texture_);
   SDL_DestroyRenderer(renderer_);
   SDL_DestroyWindow(window_);
   SDL_Quit();
@@ -204,19 +254,22 @@ BlockResult SdlBackend::WaitEvent(WaitKind /*kind*/, int timeout_ms) {
 
 void SdlBackend::Present(const BoardSurface& board) {
   board.ComposeArgb(frame_.data());
-  if (texture_ == nullptr) {
-    RecreateTexture();
-  } else {
-    UploadFrame();
-  }
   Render();
   first_frame_log_.NotePresented();
+}
+
+void SdlBackend::AddSideLine(const SideLine& line) {
+  side_lines_.push_back(line);
+  while (side_lines_.size() > static_cast<std::size_t>(kTextRows))
+    side_lines_.pop_front();
+  side_drawn_ = false;
 }
 
 void SdlBackend::ReportFatal(const std::string& message) {
   // The line first: the message box waits for the player, and may not be seen at all.
   std::cerr << "zarubatosu: fatal: " << message << '\n';
-  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, kWindowTitle, message.c_str(), window_);
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, SDL_GetWindowTitle(window_), message.c_str(),
+                           window_);
 }
 
 std::optional<InputEvent> SdlBackend::Translate(const SDL_Event& event) {
@@ -238,7 +291,7 @@ std::optional<InputEvent> SdlBackend::Translate(const SDL_Event& event) {
       return std::nullopt;
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
-      RecreateTexture();
+      RecreateTextures();
       Render();
       return std::nullopt;
     case SDL_QUIT:
@@ -251,13 +304,9 @@ std::optional<InputEvent> SdlBackend::Translate(const SDL_Event& event) {
 std::optional<InputEvent> SdlBackend::TranslateClick(const SDL_MouseButtonEvent& button) {
   // The second press of a double click is not a press of its own.
   if (button.button != SDL_BUTTON_LEFT || button.clicks % 2 == 0) return std::nullopt;
-  Size window;
-  SDL_GetWindowSize(window_, &window.width, &window.height);
-  Size drawable;
-  if (SDL_GetRendererOutputSize(renderer_, &drawable.width, &drawable.height) != 0) {
-    drawable = window;
-  }
-  const std::optional<BoardPoint> point = WindowToBoard(button.x, button.y, window, drawable);
+  const WindowArea area = Area();
+  const std::optional<BoardPoint> point =
+      WindowToBoard(button.x, button.y, area.window, area.drawable, LayoutNow(area.drawable).board);
   if (!point) return std::nullopt;
   InputEvent click = EventOf(InputEvent::Type::kClick);
   click.x = point->x;
@@ -290,11 +339,13 @@ std::optional<InputEvent> SdlBackend::TranslateKey(const SDL_KeyboardEvent& key)
   return std::nullopt;
 }
 
+// Every render lays the board out afresh for the window's size as it is then.
 void SdlBackend::HandleWindowEvent(const SDL_WindowEvent& window_event) {
   switch (window_event.event) {
     case SDL_WINDOWEVENT_EXPOSED:
     case SDL_WINDOWEVENT_SIZE_CHANGED:
     case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
       Render();
       break;
     default:
@@ -310,26 +361,76 @@ void SdlBackend::ToggleFullScreen() {
   Render();
 }
 
-void SdlBackend::UploadFrame() {
-  if (texture_ == nullptr) return;
-  SDL_UpdateTexture(texture_, nullptr, frame_.data(), kBoardWidth * sizeof(std::uint32_t));
+void SdlBackend::RecreateTextures() {
+  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+  if (side_texture_ != nullptr) SDL_DestroyTexture(side_texture_);
+  texture_ = CreateBoardTexture(renderer_);
+  side_texture_ = nullptr;
+  side_drawn_ = false;
 }
 
-void SdlBackend::RecreateTexture() {
-  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-  texture_ = CreateBoardTexture(renderer_);
-  UploadFrame();
+// Where the window system tells the size, the renderer's output is drawn only as far as the
+// window reaches; it has no more pixels than points there.
+WindowArea SdlBackend::Area() {
+  WindowArea area;
+  SDL_GetWindowSize(window_, &area.window.width, &area.window.height);
+  if (SDL_GetRendererOutputSize(renderer_, &area.drawable.width, &area.drawable.height) != 0) {
+    area.drawable = area.window;
+  }
+  if (const std::optional<Size> real = X11WindowSize(window_)) {
+    area.drawable = {std::min(real->width, area.drawable.width),
+                     std::min(real->height, area.drawable.height)};
+    area.window = area.drawable;
+  }
+  return area;
 }
 
 void SdlBackend::Render() {
-  Size drawable;
-  if (SDL_GetRendererOutputSize(renderer_, &drawable.width, &drawable.height) != 0) return;
-  const Viewport viewport = ViewportFor(drawable);
-  const SDL_Rect target{viewport.x, viewport.y, viewport.width, viewport.height};
+  const Layout layout = LayoutNow(Area().drawable);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
-  if (texture_ != nullptr) SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+  if (texture_ == nullptr) texture_ = CreateBoardTexture(renderer_);
+  if (texture_ != nullptr) RenderBoard(layout.board);
+  if (layout.side.columns > 0) RenderSideLines(layout.side);
   SDL_RenderPresent(renderer_);
+}
+
+void SdlBackend::RenderBoard(const Viewport& board) {
+  const SDL_Rect target{board.x, board.y, board.width, board.height};
+  if (board.scale >= 1) {
+    SDL_UpdateTexture(texture_, nullptr, frame_.data(), kBoardWidth * sizeof(std::uint32_t));
+    SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+    return;
+  }
+  if (board.width < 1 || board.height < 1) return;
+  // Averaged here rather than by the renderer, whose smoothing takes too few of the board's
+  // pixels into each when it shrinks the picture by more than half.
+  const std::vector<std::uint32_t> smaller =
+      ScaleBoardDown(frame_.data(), board.width, board.height);
+  const SDL_Rect source{0, 0, board.width, board.height};
+  SDL_UpdateTexture(texture_, &source, smaller.data(),
+                    board.width * static_cast<int>(sizeof(std::uint32_t)));
+  SDL_RenderCopy(renderer_, texture_, &source, &target);
+}
+
+void SdlBackend::RenderSideLines(const SidePanel& side) {
+  if (side_texture_ == nullptr) {
+    side_texture_ = CreateBoardTexture(renderer_);
+    side_drawn_ = false;
+    if (side_texture_ == nullptr) return;
+  }
+  if (!side_drawn_ || side.columns != side_columns_ || side.rows != side_rows_) {
+    DrawSideLines(side_lines_, side.columns, side.rows, side_surface_);
+    side_surface_.ComposeArgb(side_frame_.data());
+    SDL_UpdateTexture(side_texture_, nullptr, side_frame_.data(),
+                      kBoardWidth * sizeof(std::uint32_t));
+    side_drawn_ = true;
+    side_columns_ = side.columns;
+    side_rows_ = side.rows;
+  }
+  const SDL_Rect source{0, 0, side.columns * kCellWidth, side.rows * kCellHeight};
+  const SDL_Rect target{side.x, side.y, source.w * side.scale, source.h * side.scale};
+  SDL_RenderCopy(renderer_, side_texture_, &source, &target);
 }
 
 // The factor the window opens at: the one asked for, or the largest the desktop takes.
@@ -428,7 +529,7 @@ std::unique_ptr<Backend> OpenWindow(const WindowOptions& options, std::string& e
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   SDL_Window* window =
-      SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+      SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                        kBoardWidth * scale, kBoardHeight * scale, flags);
   SDL_Renderer* renderer = window != nullptr ? CreateRenderer(window) : nullptr;
   SDL_Texture* texture = renderer != nullptr ? CreateBoardTexture(renderer) : nullptr;

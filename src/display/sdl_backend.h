@@ -11,10 +11,11 @@ namespace display {
 struct WindowOptions {
   int scale = 0;            // whole factor of the board; 0: the largest that fits the desktop
   bool fullscreen = false;  // start in desktop full screen
+  std::string title;        // the window's title, the game's in its language
 };
 
-// Opens the window titled "ザルバトス"; returns nullptr with a one-line reason in `error`
-// when no display can be opened.
+// Opens the window; returns nullptr with a one-line reason in `error` when no display can be
+// opened.
 std::unique_ptr<Backend> OpenWindow(const WindowOptions& options, std::string& error);
 
 }  // namespace display

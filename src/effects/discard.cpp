@@ -3,6 +3,7 @@
 #include "board/buttons.h"
 #include "board/messages.h"
 #include "board/text.h"
+#include "board/texts.h"
 #include "display/display_runtime.h"
 #include "game/game.h"
 #include "game/observer.h"
@@ -17,7 +18,7 @@ constexpr int kPromptColour = 6;
 // its outline stays as the card choice drew it.
 void DrawBackOnDiscardButton(Game& g) {
   g.screen.DrawBox(527, 401, 629, 429, kButtonFace, true);
-  g.screen.DrawGraphicText("戻る", 562, 406, 1, 1, kButtonLabel);
+  g.screen.DrawGraphicText(Text(g, TextId::kBackButton), 562, 406, 1, 1, kButtonLabel);
 }
 
 // The list is drawn over the card choice's own without clearing it, every card alike: a
@@ -26,7 +27,7 @@ void ShowDiscardChoice(Game& g) {
   BlanksAt(g, 65, 14, 15);
   DrawHandButtons(g, false);
   DrawBackOnDiscardButton(g);
-  PrintAt(g, 66, 12, kPromptColour, "どの札捨てる ?");
+  PrintAt(g, 66, 12, kPromptColour, Text(g, TextId::kCardToDiscard));
 }
 
 bool OnDiscardBackButton(int x, int y) {

@@ -3,6 +3,7 @@
 #include "board/messages.h"
 #include "board/panels.h"
 #include "board/text.h"
+#include "board/texts.h"
 #include "effects/gunfire.h"
 #include "game/game.h"
 #include "game/observer.h"
@@ -36,7 +37,7 @@ void Explode(Game& g, int ship) {
   const int label_col = state.HitSlot * 9 - 8;
   const int notice_row = NoticeRow(state, v);
   Card& card = state.CardTable[state.PlayCard];
-  PrintAt(g, label_col, notice_row, kLabelColour, card.CardNames);
+  PrintAt(g, label_col, notice_row, kLabelColour, CardName(g, state.PlayCard));
   MessageWait(g);
   ++state.GrudgeTable[v][state.CurrentPlayer];
   BlanksAt(g, label_col, notice_row, kLabelBlanks);

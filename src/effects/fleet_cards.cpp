@@ -4,6 +4,7 @@
 #include "board/messages.h"
 #include "board/panels.h"
 #include "board/text.h"
+#include "board/texts.h"
 #include "display/display_runtime.h"
 #include "game/game.h"
 #include "game/observer.h"
@@ -32,7 +33,7 @@ void RedrawFleet(Game& g, int p) {
 void DrawMineMarker(Game& g, int t, int card) {
   const GameState& state = g.state;
   const int row = HandRow(state, t);
-  PrintAt(g, kMineMarkerColumn, row, kMarkerColour, state.CardTable[card].CardNames);
+  PrintAt(g, kMineMarkerColumn, row, kMarkerColour, CardName(g, card));
   g.screen.MoveTextCursor(kMineTotalColumn, row);
   g.screen.PrintFormatted("#", {state.PlayerTable[t].Mines});
 }

@@ -5,6 +5,7 @@
 #include "board/messages.h"
 #include "board/panels.h"
 #include "board/text.h"
+#include "board/texts.h"
 #include "display/display_runtime.h"
 #include "game/game.h"
 #include "game/observer.h"
@@ -16,13 +17,6 @@ constexpr int kLabelColour = 3;
 constexpr int kShipNameColour = 6;
 constexpr int kSquadronColour = 5;
 constexpr int kSquadronColumn = 63;
-
-// The grade of a ship that survived a hit, by its Value after the hit.
-std::string_view DamageGrade(int value) {
-  if (value >= 5) return "    被弾 小破　";
-  if (value >= 3) return "    被弾 中破　";
-  return "    被弾 大破　";
-}
 
 // A shot at the torpedo squadron of seat t: no grudge, no wait, no band redraw.
 void HitSquadron(Game& g, int t, int d) {
@@ -60,9 +54,8 @@ void PrintDamageDigit(Game& g, int t, int s, int d) {
 void ReportDamage(Game& g, int ship) {
   for (int row : {14, 16, 17, 18})
     BlanksAt(g, 65, row, 15);
-  const Ship& hit = g.state.ShipTable[ship];
-  PrintAt(g, 69, 14, kShipNameColour, hit.ShipNames);
-  PrintAt(g, 65, 16, kLabelColour, DamageGrade(hit.Value));
+  PrintAt(g, 69, 14, kShipNameColour, ShipName(g, ship));
+  PrintAt(g, 65, 16, kLabelColour, Text(g, DamageGrade(g.state.ShipTable[ship].Value)));
 }
 
 void FireAtTarget(Game& g) {
@@ -82,7 +75,7 @@ void FireAtTarget(Game& g) {
   PrintDamageDigit(g, t, s, d);
   const int label_col = s * 9 - 8;
   const int notice_row = NoticeRow(state, t);
-  PrintAt(g, label_col, notice_row, kLabelColour, card.CardNames);
+  PrintAt(g, label_col, notice_row, kLabelColour, CardName(g, state.PlayCard));
   MessageWait(g);
   ++state.GrudgeTable[t][attacker];
   BlanksAt(g, label_col, notice_row, 7);
@@ -104,6 +97,12 @@ void FireAtTarget(Game& g) {
 }
 
 }  // namespace
+
+TextId DamageGrade(int value) {
+  if (value >= 5) return TextId::kLightDamage;
+  if (value >= 3) return TextId::kMediumDamage;
+  return TextId::kHeavyDamage;
+}
 
 void FireGun(Game& g) {
   FireAtTarget(g);

@@ -1,9 +1,13 @@
 // Gunfire and the one state change of every sinking.
 #pragma once
 
+#include "board/texts.h"
 #include "game/observer.h"
 
 struct Game;
+
+// The text of the grade of a ship that survived a hit, by its Value after the hit.
+TextId DamageGrade(int value);
 
 // Fires PlayCard (a gunfire card) of CurrentPlayer at TargetPlayer: at the ship TargetShip in
 // slot TargetSlot, or at the torpedo squadron when TargetSlot is 0. Always hits; a carrier

@@ -4,6 +4,7 @@
 #include "board/messages.h"
 #include "board/panels.h"
 #include "board/text.h"
+#include "board/texts.h"
 #include "game/game.h"
 #include "game/observer.h"
 
@@ -84,10 +85,8 @@ void OfferDamagedShips(Game& g) {
 }
 
 void ShowRepairPrompt(Game& g) {
-  PrintAt(g, 65, 14, kPromptColour, "どの艦を修理 ? ");
-  PrintAt(g, 68, 16, kPromptColour, "カーソルを");
-  PrintAt(g, 68, 17, kPromptColour, "合わせて");
-  PrintAt(g, 68, 18, kPromptColour, "左 Click");
+  PrintAt(g, 65, 14, kPromptColour, Text(g, TextId::kRepairWhichShip));
+  PrintPointingInstruction(g, kPromptColour);
   DrawWideBackButton(g);
 }
 
@@ -135,7 +134,10 @@ RepairResult Repair(Game& g, Chooser chooser) {
     hit = LargestHit(state, [&state, p](int s) { return state.ShipTable[s].Holder == p; });
   }
   // A computer without any hit in its fleet only redraws; a person's pick always has one.
-  if (hit.card != 0) TakeBackHit(state, hit);
+  if (hit.card != 0) {
+    TakeBackHit(state, hit);
+    NoteRepair(g, hit.ship);
+  }
   FinishRepair(g);
   return RepairResult::kRepaired;
 }

@@ -5,6 +5,7 @@
 #include "board/messages.h"
 #include "board/panels.h"
 #include "board/text.h"
+#include "board/texts.h"
 #include "display/display_runtime.h"
 #include "effects/gunfire.h"
 #include "game/game.h"
@@ -50,7 +51,7 @@ void TorpedoAttack(Game& g, const TorpedoCard& card) {
   if (t < 1) return;
   const int label_col = state.HitSlot * 9 - card.label_back;
   const int notice_row = NoticeRow(state, t);
-  PrintAt(g, label_col, notice_row, kLabelColour, state.CardTable[state.PlayCard].CardNames);
+  PrintAt(g, label_col, notice_row, kLabelColour, CardName(g, state.PlayCard));
   if (card.grudge_before_wait) RaiseGrudge(state, t);
   MessageWait(g);
   if (!card.grudge_before_wait) RaiseGrudge(state, t);

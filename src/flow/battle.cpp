@@ -5,6 +5,7 @@
 #include "board/dealing.h"
 #include "board/panels.h"
 #include "board/text.h"
+#include "board/texts.h"
 #include "computer/choices.h"
 #include "display/display_runtime.h"
 #include "effects/fleet_cards.h"
@@ -263,7 +264,7 @@ bool BattleStart(Game& g) {
   // The game is decided only here, after the new fleets are on the board.
   if (SomeoneHasWon(g.state)) return false;
   EnableFunctionKeys(g, true);
-  PrintAt(g, 68, 1, 2, "ザルバトス");
+  PrintAt(g, 68, 1, 2, Text(g, TextId::kTitle));
   return true;
 }
 
@@ -300,7 +301,7 @@ void ResumeBattle(Game& g) {
   state.CurrentPlayer = current;
   state.PanelPlayer = panel;
   EnableFunctionKeys(g, true);
-  PrintAt(g, 68, 1, 2, "ザルバトス");
+  PrintAt(g, 68, 1, 2, Text(g, TextId::kTitle));
   TurnsFrom(g, state.TurnIndex);
   BattleEnd(g);
 }

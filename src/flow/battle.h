@@ -14,7 +14,7 @@ bool BattleStart(Game& g);
 // each replaced by a draw.
 void OpeningPass(Game& g);
 // Cycles of turns from LeadPlayer until the deck is empty at a turn start or a turn finds
-// one player left.
+// at most one player left.
 void TurnCycles(Game& g);
 // The turns from the one at `turn_index` (in the current cycle) to the battle's end; the
 // game's keeper, if any, hears of each turn start.

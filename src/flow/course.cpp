@@ -23,11 +23,11 @@ void PlayUnderTheseConditions(Game& g) {
 }  // namespace
 
 void ProgramFlow(Game& g, std::optional<std::int64_t> seed) {
-  // Each setup after the first takes a fresh seed: from the clock, or the next one after the
+  // Each setup after the first takes a fresh seed: a FreshSeed, or the next one after the
   // given seed, so that a whole run with --seed stays determined by it.
   for (std::int64_t setups = 0;; ++setups) {
     const auto setup_seed = [&](std::int64_t k) {
-      return seed ? std::optional<std::int64_t>(*seed + k) : std::nullopt;
+      return seed ? std::optional<std::int64_t>(SeedAfter(*seed, k)) : std::nullopt;
     };
     if (g.keeper != nullptr) g.keeper->NextSetupSeed(setup_seed(setups + 1));
     Setup(g, setup_seed(setups));

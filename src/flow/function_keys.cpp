@@ -4,6 +4,7 @@
 
 #include "board/panels.h"
 #include "board/text.h"
+#include "board/texts.h"
 #include "display/display_runtime.h"
 #include "game/game.h"
 
@@ -40,11 +41,11 @@ void SwitchControl(Game& g, int seat) {
 void ChangePlayerKey(Game& g) {
   for (;;) {
     BlanksAt(g, 65, 13, 15);
-    PrintAt(g, 67, 13, kPromptColour, "誰を変更 ?");
+    PrintAt(g, 67, 13, kPromptColour, Text(g, TextId::kChangeWhom));
     BlanksAt(g, 65, 14, 15);
-    PrintAt(g, 66, 14, kPromptColour, "Hit 1 -");
+    PrintAt(g, 66, 14, kPromptColour, Text(g, TextId::kHitSeatKeyFrom));
     g.screen.PrintNumber(g.state.PlayerCount);
-    g.screen.PrintText(" Key");
+    g.screen.PrintText(Text(g, TextId::kKey));
     std::string key;
     const int n = ReadDigitKey(g, key);
     if (n == 9) {
@@ -61,8 +62,8 @@ void ChangePlayerKey(Game& g) {
 
 void MessageTimeKey(Game& g) {
   BlankDialogRows(g);
-  PrintAt(g, 67, 13, kPromptColour, "表示時間は ?");
-  PrintAt(g, 66, 14, kPromptColour, "Hit 0 - 9 Key");
+  PrintAt(g, 67, 13, kPromptColour, Text(g, TextId::kMessageTime));
+  PrintAt(g, 66, 14, kPromptColour, Text(g, TextId::kHitDigitKey));
   // The key read stays in KeyText, as the click-or-key wait leaves its key there.
   g.state.MessageTime = ReadDigitKey(g, g.state.KeyText);
   BlankDialogRows(g);

@@ -1,12 +1,12 @@
 #include "flow/setup.h"
 
-#include <algorithm>
-#include <ctime>
+#include <string>
 #include <string_view>
 
 #include "board/buttons.h"
 #include "board/messages.h"
 #include "board/text.h"
+#include "board/texts.h"
 #include "display/display_runtime.h"
 #include "flow/function_keys.h"
 #include "game/game.h"
@@ -69,6 +69,18 @@ int WaitForNumberButton(Game& g, const NumberRow& row) {
   return (s.ClickX - row.x_offset + 6) / 60;
 }
 
+// The large YES and NO of the setup's yes-or-no questions, labels magnified 2 x 2.
+void DrawLargeYesNoButtons(Game& g) {
+  DrawButton(g, 200, 219, 308, 263, Text(g, TextId::kYesButton), 206, 223, 2, 2);
+  DrawButton(g, 342, 214, 470, 268, Text(g, TextId::kNoButton), 374, 223, 2, 2);
+}
+bool OnLargeYesButton(const GameState& s) {
+  return ClickIn(s, 200, 219, 308, 263);
+}
+bool OnLargeNoButton(const GameState& s) {
+  return ClickIn(s, 342, 214, 470, 268);
+}
+
 int SeatButtonTop(int p) {
   return 101 + 36 * p;
 }
@@ -78,11 +90,12 @@ int SeatButtonBottom(int p) {
 
 void PrintControl(Game& g, int p) {
   g.screen.MoveTextCursor(36, 6 + 2 * p);
-  // The blanks after 人間 cover the longer word it replaces.
-  g.screen.PrintText(g.state.PlayerTable[p].Control == 1 ? "人間          " : "コンピューター");
+  // The blanks after the person's word cover the longer word it replaces.
+  g.screen.PrintText(
+      Text(g, g.state.PlayerTable[p].Control == 1 ? TextId::kPerson : TextId::kComputer));
 }
 
-// The seat whose 変 更 button row holds y, or 0.
+// The seat whose switch button row holds y, or 0.
 int SeatRowAt(const GameState& s, int y) {
   for (int p = 1; p <= s.PlayerCount; ++p) {
     if (SeatButtonTop(p) <= y && y <= SeatButtonBottom(p)) return p;
@@ -92,18 +105,16 @@ int SeatRowAt(const GameState& s, int y) {
 
 }  // namespace
 
-int ClockSeconds() {
-  const std::time_t now = std::time(nullptr);
-  const std::tm* local = std::localtime(&now);
-  // A leap second shows as 60; the seed stays within the clock's usual 0-59.
-  return local == nullptr ? 0 : std::min(local->tm_sec, 59);
+void DrawTitle(Game& g) {
+  g.screen.DrawGraphicText(Text(g, TextId::kTitleBanner), 150, 25, 2, 2, 5);
+  PrintAt(g, 50, 2, 6, Text(g, TextId::kForWindows));
+  PrintAt(g, 60, 5, 5, Text(g, TextId::kVersion));
 }
 
 void StartUp(Game& g, std::int64_t seed) {
-  g.screen.DrawGraphicText("ザ ル バ ト ス", 150, 25, 2, 2, 5);
-  PrintAt(g, 50, 2, 6, "for WINDOWS 95");
-  PrintAt(g, 60, 5, 5, "Ver. 3.0");
+  DrawTitle(g);
   g.random.SeedRandom(seed);
+  g.state.Seed = seed;
   LoadTables(g.state);
   InstallHandlers(g);
 }
@@ -116,11 +127,27 @@ void InstallHandlers(Game& g) {
   g.screen.EnableFunctionKey(2, false);
 }
 
+bool AskToGoOn(Game& g) {
+  DrawTitle(g);
+  InstallHandlers(g);
+  PrintAt(g, 26, 8, 7, Text(g, TextId::kGoOnQuestion));
+  DrawLargeYesNoButtons(g);
+  for (;;) {
+    ClickWait(g);
+    if (OnLargeYesButton(g.state)) return true;
+    if (OnLargeNoButton(g.state)) break;
+  }
+  // The setup's first question takes the same place under the same title.
+  BlankRows(g, 8, 8);
+  RemoveButton(g, 200, 214, 470, 268);
+  return false;
+}
+
 void AskPlayerCount(Game& g) {
-  PrintAt(g, 27, 8, 7, "プレイヤーは何人ですか ?");
-  PrintAt(g, 23, 10, 6, "（コンピュータプレイヤーも含めて）");
+  PrintAt(g, 27, 8, 7, Text(g, TextId::kPlayerCountQuestion));
+  PrintAt(g, 23, 10, 6, Text(g, TextId::kPlayerCountNote));
   DrawNumberButtons(g, kPlayerCountRow);
-  g.screen.DrawGraphicText("Click Left Button", 260, 320, 1, 1, 13);
+  g.screen.DrawGraphicText(Text(g, TextId::kClickLeftButton), 260, 320, 1, 1, 13);
   g.state.PlayerCount = WaitForNumberButton(g, kPlayerCountRow);
   SetLayoutValues(g.state);
 }
@@ -129,14 +156,16 @@ void AskControls(Game& g) {
   GameState& s = g.state;
   BlankRows(g, 4, 10);
   FillBlack(g, 180, 220, 500, 340);
-  g.screen.DrawGraphicText("各プレイヤーの操作はどちらにしますか ?", 144, 82, 1, 1, 15);
+  g.screen.DrawGraphicText(Text(g, TextId::kControlQuestion), 144, 82, 1, 1, 15);
   for (int p = 1; p <= s.PlayerCount; ++p) {
     s.PlayerTable[p].Control = p == s.PlayerCount ? 1 : 0;
-    PrintAt(g, 16, 6 + 2 * p, 6, "プレイヤー " + display::Runtime::NumberText(p));
+    PrintAt(g, 16, 6 + 2 * p, 6,
+            std::string(Text(g, TextId::kSeatLabel)) + display::Runtime::NumberText(p));
     PrintControl(g, p);
-    DrawButton(g, 470, SeatButtonTop(p), 560, SeatButtonBottom(p), "変 更", 495, 108 + 36 * p);
+    DrawButton(g, 470, SeatButtonTop(p), 560, SeatButtonBottom(p), Text(g, TextId::kSwitchButton),
+               495, 108 + 36 * p);
   }
-  DrawButton(g, 470, 72, 610, 110, "選択終了", 508, 82);
+  DrawButton(g, 470, 72, 610, 110, Text(g, TextId::kDoneButton), 508, 82);
   for (;;) {
     ClickWait(g);
     if (ClickIn(s, 470, 72, 610, 110)) break;
@@ -155,8 +184,8 @@ void AskControls(Game& g) {
 }
 
 void AskTemperamentLevel(Game& g) {
-  g.screen.DrawGraphicText("コンピュ－タプレイヤーの性格は　?", 184, 82, 1, 1, 15);
-  PrintAt(g, 18, 10, 6, "<---  消極的                     積極的  --->");
+  g.screen.DrawGraphicText(Text(g, TextId::kTemperamentQuestion), 184, 82, 1, 1, 15);
+  PrintAt(g, 18, 10, 6, Text(g, TextId::kTemperamentScale));
   DrawNumberButtons(g, kTemperamentRow);
   g.state.TemperamentLevel = WaitForNumberButton(g, kTemperamentRow);
 }
@@ -172,9 +201,8 @@ void ClearTemperamentQuestion(Game& g) {
 
 OpenModeAnswer AskOpenMode(Game& g) {
   GameState& s = g.state;
-  PrintAt(g, 23, 10, 7, " ＯＰＥＮ　ＭＯＤＥ にしますか ?       ");
-  DrawButton(g, 200, 219, 308, 263, "ＹＥＳ", 206, 223, 2, 2);
-  DrawButton(g, 342, 214, 470, 268, "ＮＯ", 374, 223, 2, 2);
+  PrintAt(g, 23, 10, 7, Text(g, TextId::kOpenModeQuestion));
+  DrawLargeYesNoButtons(g);
   for (;;) {
     ClickWait(g);
     // Two unmarked areas come first: the strip near the bottom opens the hands and the
@@ -185,11 +213,11 @@ OpenModeAnswer AskOpenMode(Game& g) {
       return OpenModeAnswer::kDone;
     }
     if (ClickIn(s, 190, 281, 470, 399)) return OpenModeAnswer::kStartingPoints;
-    if (ClickIn(s, 342, 214, 470, 268)) {
+    if (OnLargeNoButton(s)) {
       s.OpenMode = 0;
       return OpenModeAnswer::kDone;
     }
-    if (ClickIn(s, 200, 219, 308, 263)) {
+    if (OnLargeYesButton(s)) {
       s.OpenMode = 1;
       return OpenModeAnswer::kDone;
     }
@@ -201,10 +229,10 @@ void AskStartingPoints(Game& g) {
   int points = 0;
   do {
     FillBlack(g, 40, 210, 620, 300);
-    PrintAt(g, 20, 10, 7, "何ポイントからゲームを開始しますか ?");
-    PrintAt(g, 33, 15, 6, "Input 0 - 99");
+    PrintAt(g, 20, 10, 7, Text(g, TextId::kStartingPointsQuestion));
+    PrintAt(g, 33, 15, 6, Text(g, TextId::kStartingPointsRange));
     g.screen.MoveTextCursor(48, 13);
-    points = g.screen.InputNumber();
+    points = g.screen.InputNumber(Text(g, TextId::kRetryNumber));
   } while (points < 0 || points > 99);
   s.StartingPoints = points;
   for (int p = 1; p <= s.PlayerCount; ++p)
@@ -225,9 +253,9 @@ void AskOpenModeAndPoints(Game& g) {
 }
 
 void AskMessageTime(Game& g) {
-  g.screen.DrawGraphicText("メッセージ表示時間は ?", 184, 312, 1, 1, 15);
+  g.screen.DrawGraphicText(Text(g, TextId::kMessageTimeQuestion), 184, 312, 1, 1, 15);
   DrawNumberButtons(g, kMessageTimeRow);
-  g.screen.DrawGraphicText("（ ９では Click するまで継続表示 ）", 174, 412, 1, 1, 13);
+  g.screen.DrawGraphicText(Text(g, TextId::kMessageTimeNote), 174, 412, 1, 1, 13);
   g.state.MessageTime = WaitForNumberButton(g, kMessageTimeRow);
   // Everything stays on the board until the battle start clears the screen.
 }
@@ -252,7 +280,7 @@ void Setup(Game& g, std::optional<std::int64_t> seed) {
   s.StartingPoints = 0;
   for (Player& player : s.PlayerTable)
     player.Points = 0;
-  StartUp(g, seed ? *seed : ClockSeconds());
+  StartUp(g, seed ? *seed : FreshSeed());
   AskPlayerCount(g);
   AskControls(g);
   if (s.ComputerCount == 0)

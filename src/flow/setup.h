@@ -7,16 +7,20 @@
 
 struct Game;
 
-// The whole setup from the title to the drawn temperaments. `seed` replaces the seconds of
-// the clock when given.
+// The whole setup from the title to the drawn temperaments, seeded with `seed`, or without it
+// with a FreshSeed.
 void Setup(Game& g, std::optional<std::int64_t> seed);
 
-// Title, seeding, tables, then the handlers.
+// Title, seeding (the seed kept in the state's Seed), tables, then the handlers.
 void StartUp(Game& g, std::int64_t seed);
+// "ザ ル バ ト ス", "for WINDOWS 95" and "Ver. 3.0".
+void DrawTitle(Game& g);
+// Before the setup, when an unfinished game is saved: "前回のゲームを続けますか ?" under the
+// title with a large YES and NO, where the setup's first question will stand. True for YES;
+// NO erases the question and its buttons for the setup. The handlers are installed first.
+bool AskToGoOn(Game& g);
 // The click handler and the (inactive) function-key handlers.
 void InstallHandlers(Game& g);
-// The seconds field (0-59) of the current local clock time.
-int ClockSeconds();
 
 // Each question leaves its answer in the game state.
 void AskPlayerCount(Game& g);

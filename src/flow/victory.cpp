@@ -5,6 +5,7 @@
 #include "board/buttons.h"
 #include "board/messages.h"
 #include "board/text.h"
+#include "board/texts.h"
 #include "display/display_runtime.h"
 #include "game/game.h"
 #include "game/observer.h"
@@ -67,8 +68,8 @@ ReplayAnswer Victory(Game& g) {
   NoteOperation(g, Operation::kVictory);
   PrintAt(g, 67, 6, 5, "");
   g.screen.PrintNumber(Winner(g.state));
-  g.screen.PrintText(" VICTORY");
-  PrintAt(g, 69, 12, 7, "REPLAY ?");
+  g.screen.PrintText(Text(g, TextId::kVictory));
+  PrintAt(g, 69, 12, 7, Text(g, TextId::kReplay));
   DrawYesNoButtons(g);
   const YesNo replay = WaitForYesOrNo(g);
   if (g.keeper != nullptr) g.keeper->AtGameEnd();
@@ -79,7 +80,7 @@ ReplayAnswer Victory(Game& g) {
   ClearGame(g.state);
   // Over the earlier question, in the text colour still set.
   g.screen.MoveTextCursor(67, 12);
-  g.screen.PrintText("条件は同じ ?");
+  g.screen.PrintText(Text(g, TextId::kSameConditions));
   if (WaitForYesOrNo(g) == YesNo::kYes) {
     RestartWithSameConditions(g);
     return ReplayAnswer::kSameConditions;

@@ -1,8 +1,9 @@
 // The context every operation of the game works on: the state, the screen it draws and
-// reads through, and the one random source.
+// reads through, the one random source, and the language the board speaks.
 #pragma once
 
 #include "game/game_state.h"
+#include "game/language.h"
 #include "game/random.h"
 
 namespace display {
@@ -18,6 +19,9 @@ struct Game {
   RandomSource& random;
   GameObserver* observer = nullptr;  // who watches the game (game/observer.h); mostly nobody
   GameKeeper* keeper = nullptr;  // who saves it for a later run (game/game_keeper.h); mostly nobody
-  SeatDecider* decider =
-      nullptr;  // who decides for some seats (game/seat_decider.h); mostly nobody
+  // Only what the board prints reads it (board/texts.h); the state never holds it, so a game
+  // plays, saves and signs the same in every language.
+  Language language = Language::kJapanese;
+  // Who decides for some seats (game/seat_decider.h); mostly nobody.
+  SeatDecider* decider = nullptr;
 };

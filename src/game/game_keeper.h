@@ -11,7 +11,7 @@ class GameKeeper {
  public:
   virtual ~GameKeeper() = default;
   // A game under new conditions has begun (or has been loaded); the setup after it takes
-  // `next_setup_seed` (none: the clock's seconds).
+  // `next_setup_seed` (none: a FreshSeed).
   virtual void NextSetupSeed(std::optional<std::int64_t> next_setup_seed) = 0;
   // A turn is about to be played: CurrentPlayer and TurnIndex are set, nothing of it has run.
   virtual void AtTurnStart(const Game& g) = 0;

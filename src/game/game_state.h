@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -115,6 +116,11 @@ struct GameState {
   int ArrivingShip = 0;
 
   HeldRows Held;
+
+  // The seed the setup of this game's conditions seeded the random source with, so that
+  // --seed can deal the game again from its title; none for a game loaded from a save that
+  // does not tell it. Only written out, in the state's JSON: no rule reads it.
+  std::optional<std::int64_t> Seed;
 };
 
 // Sets the Holder of a ship or a card row and keeps Held in step.

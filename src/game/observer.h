@@ -1,6 +1,6 @@
 // What happens in a game, told to whoever watches it: the invariant check of the soak, the
-// statistics of a simulation and the determinism signature. The game never depends on what
-// a watcher does, and with no watcher each note is one test of a null pointer.
+// statistics of a simulation, the determinism signature and the battle log. The game never
+// depends on what a watcher does, and with no watcher each note is one test of a null pointer.
 #pragma once
 
 #include <vector>
@@ -57,10 +57,15 @@ class GameObserver {
   virtual ~GameObserver() = default;
   // After every operation has changed the state and drawn it; kWait before each wait.
   virtual void AfterOperation(const GameState& state, Operation operation) = 0;
-  // When a ship sinks, before the state records it.
+  // When a ship sinks, before the state records it (a ship dealt into mines, which was never
+  // counted in its fleet, has been taken out of it already).
   virtual void OnSinking(const GameState&, int /*ship*/, SinkCause) {}
-  // When an attack that hits by chance has drawn its chance.
-  virtual void OnAttack(Attack, bool /*hit*/) {}
+  // When an attack that hits by chance has drawn its chance, before a hit sinks anything.
+  virtual void OnAttack(const GameState&, Attack, bool /*hit*/) {}
+  // When a ship has been dealt to CurrentPlayer, its Value set, before mines may sink it.
+  virtual void OnShipDealt(const GameState&, int /*ship*/) {}
+  // When a repair has given a ship back its largest hit.
+  virtual void OnRepair(const GameState&, int /*ship*/) {}
 };
 
 inline void NoteOperation(const Game& g, Operation operation) {
@@ -70,7 +75,13 @@ inline void NoteSinking(const Game& g, int ship, SinkCause cause) {
   if (g.observer != nullptr) g.observer->OnSinking(g.state, ship, cause);
 }
 inline void NoteAttack(const Game& g, Attack attack, bool hit) {
-  if (g.observer != nullptr) g.observer->OnAttack(attack, hit);
+  if (g.observer != nullptr) g.observer->OnAttack(g.state, attack, hit);
+}
+inline void NoteShipDealt(const Game& g, int ship) {
+  if (g.observer != nullptr) g.observer->OnShipDealt(g.state, ship);
+}
+inline void NoteRepair(const Game& g, int ship) {
+  if (g.observer != nullptr) g.observer->OnRepair(g.state, ship);
 }
 
 // Tells each of several watchers, in order.
@@ -85,9 +96,17 @@ class ObserverList : public GameObserver {
     for (GameObserver* observer : observers_)
       observer->OnSinking(state, ship, cause);
   }
-  void OnAttack(Attack attack, bool hit) override {
+  void OnAttack(const GameState& state, Attack attack, bool hit) override {
     for (GameObserver* observer : observers_)
-      observer->OnAttack(attack, hit);
+      observer->OnAttack(state, attack, hit);
+  }
+  void OnShipDealt(const GameState& state, int ship) override {
+    for (GameObserver* observer : observers_)
+      observer->OnShipDealt(state, ship);
+  }
+  void OnRepair(const GameState& state, int ship) override {
+    for (GameObserver* observer : observers_)
+      observer->OnRepair(state, ship);
   }
 
  private:

@@ -6,6 +6,14 @@
 #include <utility>
 #include <vector>
 
+// The seed `k` places after `seed`, as a run derives the seeds of its later setups and games:
+// seed + k, wrapping round the 64-bit range instead of overflowing, since a saved game may
+// name any 64-bit seed for its next setup.
+constexpr std::int64_t SeedAfter(std::int64_t seed, std::int64_t k) {
+  return static_cast<std::int64_t>(static_cast<std::uint64_t>(seed) +
+                                   static_cast<std::uint64_t>(k));
+}
+
 class RandomSource {
  public:
   virtual ~RandomSource() = default;
@@ -39,6 +47,15 @@ class SeededRandom final : public RandomSource {
  private:
   std::uint64_t state_ = 0;
 };
+
+// The largest seed FreshSeed gives. Below 2^53, a seed is exact in any JSON reader (JavaScript's
+// numbers are doubles), and the seeds a run derives from it (seed + k for the k-th later setup)
+// stay far from overflowing.
+inline constexpr std::int64_t kFreshSeedMax = (std::int64_t{1} << 53) - 1;
+
+// A seed for a game started without one: 0 to kFreshSeedMax, from the operating system's
+// random source, so that no two games are likely ever to be dealt alike.
+std::int64_t FreshSeed();
 
 // Returns the given values in order; running out is a test error (throws std::logic_error).
 class ScriptedRandom : public RandomSource {

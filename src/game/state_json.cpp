@@ -2,92 +2,112 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <optional>
 #include <string_view>
 
 #include "game/state_fields.h"
 
 namespace {
 
-// Appends JSON to a string; commas go in front of every member and element but the first.
-class JsonWriter {
- public:
-  const std::string& Text() const { return out_; }
+using nlohmann::ordered_json;
 
-  void Open(char bracket) {
-    out_ += bracket;
-    first_ = true;
-  }
-  void Close(char bracket) {
-    out_ += bracket;
-    first_ = false;
-  }
-  template <typename T>
-  void Field(std::string_view name, const T& value) {
-    Separate();
-    PutString(name);
-    out_ += ':';
-    Put(value);
-  }
-
- private:
-  void Separate() {
-    if (!first_) out_ += ',';
-    first_ = false;
-  }
-  void Put(int value) { out_ += std::to_string(value); }
-  void Put(std::string_view text) { PutString(text); }
-  void Put(const std::string& text) { PutString(text); }
-  template <typename T, std::size_t N>
-  void Put(const std::array<T, N>& table) {
-    Open('[');
-    for (const T& element : table) {
-      Separate();
-      Put(element);
-    }
-    Close(']');
-  }
-  template <typename Record>
-  void PutRecord(const Record& record) {
-    Open('{');
-    VisitFields(record,
-                [this](std::string_view name, const auto& value) { this->Field(name, value); });
-    Close('}');
-  }
-  void Put(const Ship& ship) { PutRecord(ship); }
-  void Put(const Card& card) { PutRecord(card); }
-  void Put(const Player& player) { PutRecord(player); }
-  // UTF-8 passes as it stands; quotes, backslashes and control characters are escaped.
-  void PutString(std::string_view text) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    out_ += '"';
-    for (const char c : text) {
-      const auto byte = static_cast<unsigned char>(c);
-      if (c == '"' || c == '\\') {
-        out_ += '\\';
-        out_ += c;
-      } else if (byte < 0x20) {
-        out_ += "\\u00";
-        out_ += kHex[byte >> 4];
-        out_ += kHex[byte & 0xf];
-      } else {
-        out_ += c;
-      }
-    }
-    out_ += '"';
-  }
-
-  std::string out_;
-  bool first_ = true;
+ordered_json ToJson(int value) {
+  return value;
+}
+ordered_json ToJson(std::string_view text) {
+  return std::string(text);
+}
+ordered_json ToJson(const std::string& text) {
+  return text;
+}
+ordered_json ToJson(const std::optional<std::int64_t>& value) {
+  return value ? ordered_json(*value) : ordered_json(nullptr);
+}
+template <typename T, std::size_t N>
+ordered_json ToJson(const std::array<T, N>& table);
+template <typename Record>
+concept FieldRecord = requires(const Record& record) {
+  VisitFields(record, [](std::string_view, const auto&) {});
 };
+template <FieldRecord Record>
+ordered_json ToJson(const Record& record);
+
+template <typename T, std::size_t N>
+ordered_json ToJson(const std::array<T, N>& table) {
+  ordered_json array = ordered_json::array();
+  for (const T& element : table)
+    array.push_back(ToJson(element));
+  return array;
+}
+
+// Adds every field of the record to `object`, in its order.
+template <typename Record>
+void PutFields(ordered_json& object, const Record& record) {
+  VisitFields(record, [&object](std::string_view name, const auto& value) {
+    object.emplace(std::string(name), ToJson(value));
+  });
+}
+
+template <FieldRecord Record>
+ordered_json ToJson(const Record& record) {
+  ordered_json object = ordered_json::object();
+  PutFields(object, record);
+  return object;
+}
+
+// The \u00XX form of a control character the library writes in its short form, or null.
+const char* LongEscape(char short_form) {
+  switch (short_form) {
+    case 'b':
+      return "u0008";
+    case 't':
+      return "u0009";
+    case 'n':
+      return "u000a";
+    case 'f':
+      return "u000c";
+    case 'r':
+      return "u000d";
+    default:
+      return nullptr;
+  }
+}
 
 }  // namespace
 
+ordered_json StateJsonObject(const GameState& state) {
+  ordered_json object = ordered_json::object();
+  object.emplace("version", kStateJsonVersion);
+  PutFields(object, state);
+  object.emplace("Seed", ToJson(state.Seed));
+  return object;
+}
+
+std::string JsonLine(const ordered_json& json) {
+  // A byte that is not UTF-8 (only a state set by hand holds one) is written as U+FFFD rather
+  // than stopping the writing.
+  const std::string written = json.dump(-1, ' ', false, ordered_json::error_handler_t::replace);
+  // The library writes \b, \t, \n, \f and \r short; the state's lines have always held every
+  // control character in one form. Outside strings no backslash is written, and inside one a
+  // backslash always starts an escape.
+  std::string line;
+  line.reserve(written.size());
+  for (std::size_t i = 0; i < written.size(); ++i) {
+    line += written[i];
+    if (written[i] != '\\') continue;
+    const char escaped = written[++i];
+    const char* long_form = LongEscape(escaped);
+    if (long_form != nullptr) {
+      line += long_form;
+    } else {
+      line += escaped;
+    }
+  }
+  return line;
+}
+
 std::string StateJson(const GameState& state) {
-  JsonWriter json;
-  json.Open('{');
-  json.Field("version", kStateJsonVersion);
-  VisitFields(state,
-              [&json](std::string_view name, const auto& value) { json.Field(name, value); });
-  json.Close('}');
-  return json.Text();
+  return JsonLine(StateJsonObject(state));
 }

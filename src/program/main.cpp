@@ -7,42 +7,19 @@
 #include <string>
 #include <vector>
 
+#include "board/texts.h"
+#include "common/message_text.h"
 #include "display/replay_backend.h"
 #include "display/sdl_backend.h"
 #include "program/options.h"
 #include "program/program.h"
 #include "program/run_simulation.h"
+#include "program/save_start.h"
 #include "saves/save_file.h"
 
 namespace {
 
 constexpr int kNoDisplayStatus = 1;
-
-// The game --resume or --load-state starts at, in `start`; false when the program is to end
-// with a usage error (told on stderr). A resume without a saved game starts a new one.
-bool LoadStart(const Options& options, std::optional<SavedGame>& start) {
-  if (!options.resume && options.load_state.empty()) return true;
-  std::string path = options.load_state;
-  if (options.resume) path = options.save.empty() ? DefaultSavePath() : options.save;
-  if (path.empty()) {
-    std::cerr << "zarubatosu: no saved game (neither XDG_STATE_HOME nor HOME is set): a new "
-                 "game starts\n";
-    return true;
-  }
-  SavedGame saved;
-  bool missing = false;
-  std::string error;
-  if (ReadSavedGame(path, saved, missing, error)) {
-    start = std::move(saved);
-    return true;
-  }
-  if (missing && options.resume) {
-    std::cerr << "zarubatosu: " << error << ": a new game starts\n";
-    return true;
-  }
-  std::cerr << "zarubatosu: " << error << "\n";
-  return false;
-}
 
 }  // namespace
 
@@ -57,21 +34,16 @@ int main(int argc, char** argv) {
   // The game is loaded before anything else happens, so that a file that is refused leaves
   // no trace, no recording and no window behind.
   std::optional<SavedGame> start;
-  if (!LoadStart(options, start)) return kUsageStatus;
-  // The window keeps its game in the default file unless told otherwise; a replay, which
-  // only watches, keeps nothing.
-  if (options.save.empty() && !options.headless && options.replay.empty()) {
-    options.save = DefaultSavePath();
-    if (options.save.empty())
-      std::cerr << "zarubatosu: neither XDG_STATE_HOME nor HOME is set: the game is not saved\n";
-  }
+  FileIdentity loaded;
+  if (!LoadStart(options, start, loaded, std::cerr)) return kUsageStatus;
+  if (!ChooseSavePath(options, std::cerr)) return kUsageStatus;
 
   // The trace is opened first, so that a bad path is reported before a window appears.
   std::ofstream trace_file;
   if (!options.trace.empty()) {
     trace_file.open(options.trace, std::ios::binary | std::ios::app);
     if (!trace_file) {
-      std::cerr << "zarubatosu: cannot open the trace " << options.trace << ": "
+      std::cerr << "zarubatosu: cannot open the trace " << MessageText(options.trace) << ": "
                 << std::strerror(errno) << "\n";
       return kUsageStatus;
     }
@@ -82,12 +54,23 @@ int main(int argc, char** argv) {
   if (!options.record.empty()) {
     record_file.open(options.record, std::ios::binary | std::ios::trunc);
     if (!record_file) {
-      std::cerr << "zarubatosu: cannot open the recording " << options.record << ": "
+      std::cerr << "zarubatosu: cannot open the recording " << MessageText(options.record) << ": "
                 << std::strerror(errno) << "\n";
       return kUsageStatus;
     }
   }
   std::ostream* record = options.record.empty() ? nullptr : &record_file;
+  // And the battle log, which is written as the game goes.
+  std::ofstream log_file;
+  if (!options.log.empty()) {
+    log_file.open(options.log, std::ios::binary | std::ios::trunc);
+    if (!log_file) {
+      std::cerr << "zarubatosu: cannot open the log " << MessageText(options.log) << ": "
+                << std::strerror(errno) << "\n";
+      return kUsageStatus;
+    }
+  }
+  std::ostream* log = options.log.empty() ? nullptr : &log_file;
 
   std::string error;
   std::unique_ptr<display::Backend> backend;
@@ -109,7 +92,9 @@ int main(int argc, char** argv) {
     }
     backend = std::move(headless);
   } else {
-    backend = display::OpenWindow({options.scale, options.fullscreen}, error);
+    backend = display::OpenWindow(
+        {options.scale, options.fullscreen, std::string(Text(options.language, TextId::kTitle))},
+        error);
     if (!backend) {
       std::cerr << "zarubatosu: " << error << "\n";
       return kNoDisplayStatus;
@@ -117,10 +102,13 @@ int main(int argc, char** argv) {
     if (!options.replay.empty())
       backend = std::make_unique<display::ReplayBackend>(std::move(backend), replay);
   }
-  if (start) {
-    return RunProgram(
-        *backend, options, trace, std::cerr,
-        [&start](Game& g, std::optional<std::int64_t>) { ResumeFlow(g, *start); }, record);
+  // The save is taken last, once nothing can refuse the run any more.
+  std::optional<SaveFile> save;
+  if (!options.save.empty()) {
+    save.emplace(options.save, std::cerr);
+    if (!save->Claim()) save.reset();
   }
-  return RunProgram(*backend, options, trace, std::cerr, ProgramFlow, record);
+  return RunProgram(*backend, options, trace, std::cerr,
+                    StartingBody(options, save ? &*save : nullptr, start, loaded, std::cerr),
+                    record, log);
 }

@@ -1,31 +1,38 @@
 #include "program/options.h"
 
-#include "search/search_player.h"
-
+#include <algorithm>
 #include <charconv>
+#include <filesystem>
+#include <iterator>
 #include <string_view>
+#include <system_error>
+
+#include "common/message_text.h"
+#include "search/search_player.h"
 
 namespace {
 
 constexpr int kMaxSeat = 8;
 constexpr int kDefaultSimulatedPlayers = 8;
 
-// The options that take a file name.
+// The options that take a file name, and whether the program writes that file.
 struct FileOption {
   std::string_view name;
   std::string Options::*field;
+  bool written;
 };
 constexpr FileOption kFileOptions[] = {
-    {"--script", &Options::script},
-    {"--text-dump", &Options::text_dump},
-    {"--colour-dump", &Options::colour_dump},
-    {"--screenshot", &Options::screenshot},
-    {"--trace", &Options::trace},
-    {"--state-dump", &Options::state_dump},
-    {"--record", &Options::record},
-    {"--replay", &Options::replay},
-    {"--save", &Options::save},
-    {"--load-state", &Options::load_state},
+    {"--script", &Options::script, false},
+    {"--text-dump", &Options::text_dump, true},
+    {"--colour-dump", &Options::colour_dump, true},
+    {"--screenshot", &Options::screenshot, true},
+    {"--trace", &Options::trace, true},
+    {"--state-dump", &Options::state_dump, true},
+    {"--record", &Options::record, true},
+    {"--log", &Options::log, true},
+    {"--replay", &Options::replay, false},
+    {"--save", &Options::save, true},
+    {"--load-state", &Options::load_state, false},
 };
 
 struct FlagOption {
@@ -58,6 +65,22 @@ constexpr NumberOption kNumberOptions[] = {
     {"--search-time", &Options::search_time, 1, 3'600'000},
     {"--search-threads", &Options::search_threads, 1, 256},
 };
+
+// The languages --lang names.
+struct LanguageName {
+  std::string_view name;
+  Language language;
+};
+constexpr LanguageName kLanguageNames[] = {
+    {"ja", Language::kJapanese},
+    {"en", Language::kEnglish},
+};
+
+std::string RangeError(std::string_view name, std::int64_t min, std::int64_t max,
+                       std::string_view value) {
+  return std::string(name) + " needs a whole number from " + std::to_string(min) + " to " +
+         std::to_string(max) + ", not '" + MessageText(value) + "'";
+}
 
 // A whole decimal number filling all of text, or nothing.
 std::optional<std::int64_t> ParseInteger(std::string_view text) {
@@ -111,7 +134,7 @@ bool ApplyOption(std::string_view name, const std::optional<std::string>& value,
       return fail(
           "--search-seats needs seat numbers from 1 to 8 separated by commas, each once, "
           "not '" +
-          *value + "'");
+          MessageText(*value) + "'");
     }
     result.options.search_seats = *seats;
     return true;
@@ -119,26 +142,34 @@ bool ApplyOption(std::string_view name, const std::optional<std::string>& value,
   if (name == "--seed") {
     if (!need_value()) return false;
     const auto seed = ParseInteger(*value);
-    if (!seed) return fail("--seed needs a whole number, not '" + *value + "'");
+    if (!seed || !IsSeedInRange(*seed))
+      return fail(RangeError(name, -kSeedLimit, kSeedLimit, *value));
     result.options.seed = *seed;
     return true;
+  }
+  if (name == "--lang") {
+    if (!need_value()) return false;
+    for (const LanguageName& language : kLanguageNames) {
+      if (*value != language.name) continue;
+      result.options.language = language.language;
+      return true;
+    }
+    return fail("--lang needs ja (Japanese) or en (English), not '" + MessageText(*value) + "'");
   }
   for (const NumberOption& number : kNumberOptions) {
     if (name != number.name) continue;
     if (!need_value()) return false;
     const auto parsed = ParseInteger(*value);
-    if (!parsed || *parsed < number.min || *parsed > number.max) {
-      return fail(std::string(name) + " needs a whole number from " + std::to_string(number.min) +
-                  " to " + std::to_string(number.max) + ", not '" + *value + "'");
-    }
+    if (!parsed || *parsed < number.min || *parsed > number.max)
+      return fail(RangeError(name, number.min, number.max, *value));
     result.options.*number.field = static_cast<int>(*parsed);
     return true;
   }
-  return fail("unknown option '" + std::string(name) + "'");
+  return fail("unknown option '" + MessageText(name) + "'");
 }
 
 bool TakesValue(std::string_view name) {
-  if (name == "--seed" || name == "--search-seats") return true;
+  if (name == "--seed" || name == "--lang" || name == "--search-seats") return true;
   for (const FileOption& file : kFileOptions)
     if (name == file.name) return true;
   for (const NumberOption& number : kNumberOptions)
@@ -167,11 +198,49 @@ std::string SearchConflict(const Options& options) {
   return "";
 }
 
+// Whether two file names name one file: the same path once made absolute and normalised, or
+// one existing file under two names (a link). A device or a pipe is written as a stream and
+// loses nothing when two options write to it (--trace /dev/stdout).
+bool SameFile(const std::string& a, const std::string& b) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  const fs::file_status status = fs::status(a, error);
+  if (fs::exists(status) && !fs::is_regular_file(status)) return false;
+  const fs::path absolute_a = fs::absolute(a, error).lexically_normal();
+  const fs::path absolute_b = fs::absolute(b, error).lexically_normal();
+  return absolute_a == absolute_b || fs::equivalent(a, b, error);
+}
+
+// Two file options naming one file where the program writes at least one of them, which
+// would lose what the other wrote or was to read; "" when every such file is its own. A saved
+// game loaded with --load-state may be saved on in its own file.
+std::string SharedFile(const Options& options) {
+  for (std::size_t i = 0; i < std::size(kFileOptions); ++i) {
+    const FileOption& first = kFileOptions[i];
+    const std::string& first_path = options.*first.field;
+    if (first_path.empty() || (first.field == &Options::script && first_path == "-")) continue;
+    for (std::size_t j = i + 1; j < std::size(kFileOptions); ++j) {
+      const FileOption& second = kFileOptions[j];
+      const std::string& second_path = options.*second.field;
+      if (second_path.empty() || (!first.written && !second.written)) continue;
+      if (second.field == &Options::load_state && first.field == &Options::save) continue;
+      if (SameFile(first_path, second_path)) {
+        return std::string(first.name) + " and " + std::string(second.name) +
+               " name the same file: give each a file of its own";
+      }
+    }
+  }
+  return "";
+}
+
 // Options that make no sense together; "" when the combination holds.
 std::string Conflict(const Options& options) {
   if (const std::string search = SearchConflict(options); !search.empty()) return search;
   if (!options.script.empty() && !options.headless)
     return "--script drives the headless mode only: add --headless";
+  if (options.headless && (options.scale != 0 || options.fullscreen))
+    return "--scale and --fullscreen set up the window: --headless takes neither";
+  if (std::string shared = SharedFile(options); !shared.empty()) return shared;
   if (!options.replay.empty() && (options.headless || !options.record.empty()))
     return "--replay shows a recording in the window: it takes neither --headless nor --record";
   const bool loads = options.resume || !options.load_state.empty();
@@ -195,10 +264,10 @@ std::string Conflict(const Options& options) {
       options.headless || options.fullscreen || options.scale != 0 || !options.script.empty() ||
       !options.text_dump.empty() || !options.colour_dump.empty() || !options.screenshot.empty() ||
       !options.trace.empty() || !options.state_dump.empty() || !options.record.empty() ||
-      !options.replay.empty() || !options.save.empty() || loads;
+      !options.log.empty() || !options.replay.empty() || !options.save.empty() || loads;
   return program_value ? "--simulate plays its own games without a window: it takes only "
-                         "--players, --level, --seed, --jobs, --check, --signature, --undrawn "
-                         "and the searching player's options"
+                         "--players, --level, --seed, --jobs, --check, --signature, --lang, "
+                         "--undrawn and the searching player's options"
                        : "";
 }
 
@@ -206,6 +275,8 @@ std::string Conflict(const Options& options) {
 
 OptionParse ParseOptions(const std::vector<std::string>& args) {
   OptionParse result;
+  // A second value for an option would silently replace the first.
+  std::vector<std::string_view> given;
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string_view name = args[i];
     if (name == "--help" || name == "--version") {
@@ -219,6 +290,12 @@ OptionParse ParseOptions(const std::vector<std::string>& args) {
     } else if (TakesValue(name) && i + 1 < args.size()) {
       value = args[++i];
     }
+    if (std::find(given.begin(), given.end(), name) != given.end()) {
+      result.error = std::string(name) + " is given twice: give it once";
+      result.action = OptionParse::Action::kError;
+      return result;
+    }
+    given.push_back(name);
     if (!ApplyOption(name, value, result)) {
       result.action = OptionParse::Action::kError;
       return result;
@@ -230,44 +307,52 @@ OptionParse ParseOptions(const std::vector<std::string>& args) {
 }
 
 std::string UsageText() {
-  return "usage: zarubatosu [options]\n"
-         "  --seed N           seed the game with N instead of the clock's seconds\n"
-         "  --scale N          magnify the board N times (1 to 16)\n"
-         "  --fullscreen       start in full screen\n"
-         "  --headless         run without a window, driven by a script\n"
-         "  --script FILE      the event script of the headless mode (- reads standard input,\n"
-         "                     one line whenever the program waits)\n"
-         "  --text-dump FILE   at the end, write the text layer\n"
-         "  --colour-dump FILE at the end, write the text colours\n"
-         "  --screenshot FILE  at the end, write the board as a PNG\n"
-         "  --trace FILE       append the screen at every wait that takes an event\n"
-         "  --state-dump FILE  at the end, write the game state as JSON; with --trace, a line\n"
-         "                     of it follows each traced screen\n"
-         "  --record FILE      write the game as it goes as a script that replays it\n"
-         "  --replay FILE      watch a recorded script in the window\n"
-         "  --save FILE        save the game at every turn start to FILE (the window saves\n"
-         "                     to $XDG_STATE_HOME/zarubatosu/game.json without it)\n"
-         "  --resume           go on with the saved game (--save's FILE or the window's file)\n"
-         "                     at the start of its turn; without one, a new game starts\n"
-         "  --load-state FILE  start at the turn start a saved game's FILE describes\n"
-         "  --simulate N       play N games of computers only, without a window, and print\n"
-         "                     what happened; with --seed S, game k has the seed S + k - 1\n"
-         "  --players K        the seats of each simulated game (4 to 8, default 8)\n"
-         "  --level L          their temperament level (1 to 9, default 5)\n"
-         "  --jobs J           simulate on J threads (default: one per core)\n"
-         "  --check            check the game's invariants after every operation\n"
-         "  --signature        print one value over the whole course of the games\n"
-         "  --undrawn          play the simulated games without drawing the board\n"
-         "  --search-seats S   the searching player takes the computer seats S (2,5): it looks\n"
-         "                     ahead at every decision\n"
-         "  --search-budget N  look-aheads per decision (default " +
-         std::to_string(SearchSettings::kDefaultBudget) +
-         "; 0 looks none ahead)\n"
-         "  --search-time MS   a time limit per decision instead of the budget\n"
-         "  --search-threads J look ahead on J threads (default 1); the game stays the same\n"
-         "  --rotate-seats     with --simulate: the searching seats move one seat on each game\n"
-         "  --help             print this text\n"
-         "  --version          print the version\n";
+  std::string text =
+      "usage: zarubatosu [options]\n"
+      "  --seed N           seed the game with N instead of a random seed\n"
+      "  --scale N          magnify the board N times (1 to 16)\n"
+      "  --fullscreen       start in full screen\n"
+      "  --lang L           the language of the board: ja (Japanese, the default) or en\n"
+      "                     (English)\n"
+      "  --headless         run without a window, driven by a script\n"
+      "  --script FILE      the event script of the headless mode (- reads standard input,\n"
+      "                     one line whenever the program waits)\n"
+      "  --text-dump FILE   at the end, write the text layer\n"
+      "  --colour-dump FILE at the end, write the text colours\n"
+      "  --screenshot FILE  at the end, write the board as a PNG\n"
+      "  --trace FILE       append the screen at every wait that takes an event\n"
+      "  --state-dump FILE  at the end, write the game state as JSON; with --trace, a line\n"
+      "                     of it follows each traced screen\n"
+      "  --record FILE      write the game as it goes as a script that replays it\n"
+      "  --log FILE         write the battle log, one line for each thing that happens\n"
+      "  --replay FILE      watch a recorded script in the window\n"
+      "  --save FILE        save the game at every turn start to FILE (the window saves\n"
+      "                     to $XDG_STATE_HOME/zarubatosu/game.json without it)\n"
+      "  --resume           go on with the saved game (--save's FILE or the window's file)\n"
+      "                     at the start of its turn; without one, a new game starts\n"
+      "  --load-state FILE  start at the turn start a saved game's FILE describes\n"
+      "  --simulate N       play N games of computers only, without a window, and print\n"
+      "                     what happened; with --seed S, game k has the seed S + k - 1\n"
+      "  --players K        the seats of each simulated game (4 to 8, default 8)\n"
+      "  --level L          their temperament level (1 to 9, default 5)\n"
+      "  --jobs J           simulate on J threads (default: one per core)\n"
+      "  --check            check the game's invariants after every operation\n"
+      "  --signature        print one value over the whole course of the games\n"
+      "  --undrawn          play the simulated games without drawing the board\n"
+      "  --search-seats S   the searching player takes the computer seats S (2,5): it looks\n"
+      "                     ahead at every decision\n"
+      "  --search-budget N  look-aheads per decision (default ";
+  // Appended, not joined with +, which GCC 12 optimising under the sanitizers takes for an
+  // overlapping copy.
+  text += std::to_string(SearchSettings::kDefaultBudget);
+  text +=
+      "; 0 looks none ahead)\n"
+      "  --search-time MS   a time limit per decision instead of the budget\n"
+      "  --search-threads J look ahead on J threads (default 1); the game stays the same\n"
+      "  --rotate-seats     with --simulate: the searching seats move one seat on each game\n"
+      "  --help             print this text\n"
+      "  --version          print the version\n";
+  return text;
 }
 
 std::optional<int> StatusBeforeRun(const OptionParse& parsed, std::ostream& out, std::ostream& err,

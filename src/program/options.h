@@ -1,5 +1,5 @@
-// The command line: pure parsing, so that every option and every error can be tested without
-// starting the program.
+// The command line: parsing alone, so that every option and every error can be tested without
+// starting the program (it looks at the files only to tell whether two names are one file).
 #pragma once
 
 #include <cstdint>
@@ -8,6 +8,16 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "game/language.h"
+
+// The seeds --seed and a script's seed line may give. A run derives further seeds from its
+// seed by adding a count (the setups of a run, the games of a simulation), and the range
+// leaves room for all of them within 64 bits.
+inline constexpr std::int64_t kSeedLimit = 999'999'999'999'999'999;
+inline constexpr bool IsSeedInRange(std::int64_t seed) {
+  return seed >= -kSeedLimit && seed <= kSeedLimit;
+}
 
 struct Options {
   bool headless = false;
@@ -18,13 +28,15 @@ struct Options {
   std::string trace;
   std::string state_dump;            // the game state as JSON; with a trace, also after each screen
   std::string record;                // write the events taken as a script
+  std::string log;                   // write the battle log's lines
   std::string replay;                // watch a recorded script in the window
   std::string save;                  // where the game is saved at every turn start
   std::string load_state;            // start at the turn start a saved game describes
   bool resume = false;               // go on with the saved game (--save's, or the default one)
-  std::optional<std::int64_t> seed;  // replaces the clock seconds when set
+  std::optional<std::int64_t> seed;  // replaces a FreshSeed when set
   int scale = 0;                     // 0: the largest factor that fits the desktop
   bool fullscreen = false;
+  Language language = Language::kJapanese;  // what the board speaks: --lang ja or en
 
   // The simulation: `simulate` games of computers only; 0 plays the game instead. The other
   // values are 0 when not given (the simulation's defaults apply) and need --simulate.

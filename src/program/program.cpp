@@ -2,31 +2,23 @@
 
 #include <cerrno>
 #include <cstring>
-#include <ctime>
 #include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <sstream>
 
+#include "common/message_text.h"
 #include "display/display_runtime.h"
 #include "display/recorder.h"
 #include "display/script.h"
 #include "flow/course.h"
-#include "flow/setup.h"
 #include "game/game.h"
+#include "game/observer.h"
 #include "game/random.h"
 #include "game/state_json.h"
-#include "saves/save_file.h"
+#include "log/battle_log.h"
 
 namespace {
-
-bool ReadWholeStream(std::istream& in, std::string& text) {
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  text = buffer.str();
-  return !in.bad();
-}
 
 bool WriteTextFile(const std::string& path, const std::string& text, std::string& error) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -45,7 +37,8 @@ bool WriteDumps(const display::BoardSurface& board, const GameState& state, cons
                 std::ostream& err) {
   bool all_written = true;
   auto report = [&](const std::string& what, const std::string& path, const std::string& why) {
-    err << "zarubatosu: cannot write the " << what << " to " << path << ": " << why << "\n";
+    err << "zarubatosu: cannot write the " << what << " to " << MessageText(path) << ": " << why
+        << "\n";
     all_written = false;
   };
   std::string error;
@@ -69,17 +62,16 @@ bool LoadScript(const std::string& path, display::ScriptParse& script, std::stri
   std::ifstream in(path, std::ios::binary);
   if (in && std::filesystem::is_directory(path)) errno = EISDIR, in.close();
   if (!in.is_open()) {
-    error = "cannot open the script " + path + ": " + std::strerror(errno);
+    error = "cannot open the script " + MessageText(path) + ": " + std::strerror(errno);
     return false;
   }
-  std::string text;
-  if (!ReadWholeStream(in, text)) {
-    error = "cannot read the script " + path;
+  script = display::ParseScript(in);
+  if (in.bad()) {
+    error = "cannot read the script " + MessageText(path);
     return false;
   }
-  script = display::ParseScript(text);
   if (!script.error.empty()) {
-    error = "script " + path + ": " + script.error;
+    error = "script " + MessageText(path) + ": " + script.error;
     return false;
   }
   return true;
@@ -96,6 +88,11 @@ std::unique_ptr<display::HeadlessBackend> LoadHeadlessBackend(const std::string&
 
 bool TakeScriptSeed(std::optional<std::int64_t> script_seed, Options& options, std::string& error) {
   if (!script_seed) return true;
+  if (!IsSeedInRange(*script_seed)) {
+    error = "the script's seed " + std::to_string(*script_seed) + " is not from " +
+            std::to_string(-kSeedLimit) + " to " + std::to_string(kSeedLimit);
+    return false;
+  }
   if (options.seed && *options.seed != *script_seed) {
     error = "--seed " + std::to_string(*options.seed) + " differs from the script's seed " +
             std::to_string(*script_seed);
@@ -114,36 +111,45 @@ SearchSettings SearchSettingsFrom(const Options& options) {
 }
 
 int RunProgram(display::Backend& backend, const Options& options, std::ostream* trace,
-               std::ostream& err, const ProgramBody& body, std::ostream* record) {
+               std::ostream& err, const ProgramBody& body, std::ostream* record,
+               std::ostream* log) {
   display::Runtime screen(backend);
   screen.SetTrace(trace);
   std::optional<std::int64_t> seed = options.seed;
   std::optional<display::Recorder> recorder;
   if (record != nullptr) {
-    // A replay needs the seed: the clock's, taken once, stands in for --seed.
-    if (!seed) seed = ClockSeconds();
+    // A replay needs the seed: a fresh one, taken once, stands in for --seed.
+    if (!seed) seed = FreshSeed();
     recorder.emplace(*record);
     recorder->WriteSeed(*seed);
     screen.SetRecorder(&*recorder);
   }
   SeededRandom random;
   Game g{GameState{}, screen, random};
-  // The searching seats draw from sources of their own, seeded from the game's seed (the clock
-  // without one) and their seat numbers.
+  g.language = options.language;
+  // The searching seats draw from sources of their own, seeded from the game's seed (a fresh
+  // one without --seed) and their seat numbers.
   std::optional<SearchPlayers> search;
   if (!options.search_seats.empty()) {
-    search.emplace(options.search_seats, SearchSettingsFrom(options),
-                   seed ? *seed : static_cast<std::int64_t>(std::time(nullptr)));
+    search.emplace(options.search_seats, SearchSettingsFrom(options), seed ? *seed : FreshSeed());
     g.decider = &*search;
-    g.observer = &*search;
-  }
-  std::optional<SaveFile> save;
-  if (!options.save.empty()) {
-    save.emplace(options.save, err);
-    g.keeper = &*save;
   }
   if (trace != nullptr && !options.state_dump.empty())
     screen.SetTraceLine([&g] { return StateJson(g.state); });
+  std::optional<BattleLog> battle_log;
+  if (log != nullptr || screen.ShowsSideText())
+    battle_log.emplace(g.language, LogWriter(screen, log));
+  // The battle log and the searching seats watch the game, each where there is one.
+  ObserverList watchers;
+  if (battle_log) watchers.Add(*battle_log);
+  if (search) watchers.Add(*search);
+  if (battle_log && search) {
+    g.observer = &watchers;
+  } else if (battle_log) {
+    g.observer = &*battle_log;
+  } else if (search) {
+    g.observer = &*search;
+  }
   int status = 0;
   try {
     body(g, seed);
@@ -161,11 +167,15 @@ int RunProgram(display::Backend& backend, const Options& options, std::ostream* 
   }
   bool written = WriteDumps(screen.Board(), g.state, options, err);
   if (trace != nullptr && !trace->flush()) {
-    err << "zarubatosu: cannot write the trace to " << options.trace << "\n";
+    err << "zarubatosu: cannot write the trace to " << MessageText(options.trace) << "\n";
     written = false;
   }
   if (recorder && !recorder->Good()) {
-    err << "zarubatosu: cannot write the recording to " << options.record << "\n";
+    err << "zarubatosu: cannot write the recording to " << MessageText(options.record) << "\n";
+    written = false;
+  }
+  if (log != nullptr && !log->flush()) {
+    err << "zarubatosu: cannot write the log to " << MessageText(options.log) << "\n";
     written = false;
   }
   if (!written && status == 0) status = 1;

@@ -21,8 +21,8 @@ struct Game;
 // The exit status of a usage error or a script line that cannot be read.
 inline constexpr int kScriptErrorStatus = 2;
 
-// The script file at `path`, read whole; false with a one-line `error` when it cannot be
-// opened, read or parsed.
+// The script file at `path`, read whole a line at a time; false with a one-line `error` when
+// it cannot be opened, read or parsed, or goes beyond the limits of a script file.
 bool LoadScript(const std::string& path, display::ScriptParse& script, std::string& error);
 
 // The headless backend with the events of the script at `path` ("" no events); nullptr with a
@@ -31,8 +31,9 @@ bool LoadScript(const std::string& path, display::ScriptParse& script, std::stri
 std::unique_ptr<display::HeadlessBackend> LoadHeadlessBackend(const std::string& path,
                                                               std::string& error);
 
-// Takes the seed of a script's seed line into the options; false with `error` when --seed
-// gives another one, since either way one of them would silently not count.
+// Takes the seed of a script's seed line into the options; false with `error` when it is out
+// of the range --seed takes, or when --seed gives another one, since either way one of them
+// would silently not count.
 bool TakeScriptSeed(std::optional<std::int64_t> script_seed, Options& options, std::string& error);
 
 // The searching player's settings the options ask for.
@@ -44,9 +45,11 @@ using ProgramBody = std::function<void(Game&, std::optional<std::int64_t>)>;
 // Runs the program on `backend` and returns its exit status: 0 it ended, 3 the script ran out
 // at a block point, 2 a script line read on demand could not be read, 1 a fatal error or a
 // dump that could not be written. `trace` may be null. With `record`, the run writes there
-// the script that replays it, beginning with its seed: without --seed, the clock's seed
-// taken once at the start, from which every later setup's seed follows as from --seed. With
-// options.save, the game is saved there at every turn start (saves/save_file.h).
+// the script that replays it, beginning with its seed: without --seed, a FreshSeed
+// taken once at the start, from which every later setup's seed follows as from --seed. The
+// body sets the game's keeper, if any (program/save_start.h). The battle log
+// (log/battle_log.h) is kept beside the board when the backend shows lines there, and written
+// to `log` when it is given.
 int RunProgram(display::Backend& backend, const Options& options, std::ostream* trace,
                std::ostream& err, const ProgramBody& body = ProgramFlow,
-               std::ostream* record = nullptr);
+               std::ostream* record = nullptr, std::ostream* log = nullptr);

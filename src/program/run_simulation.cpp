@@ -27,6 +27,7 @@ int RunSimulation(const Options& options, std::ostream& out, std::ostream& err) 
   settings.search_seats = options.search_seats;
   settings.search = SearchSettingsFrom(options);
   settings.rotate_seats = options.rotate_seats;
+  settings.language = options.language;
   const SimulationSummary summary = Simulate(settings, err, isatty(STDERR_FILENO) == 1);
   if (!summary.failure.empty()) {
     err << "zarubatosu: " << summary.failure << "\n";

@@ -63,7 +63,7 @@ void SignatureWatch::OnSinking(const GameState&, int ship, SinkCause cause) {
   Mix(static_cast<std::uint64_t>(cause));
 }
 
-void SignatureWatch::OnAttack(Attack attack, bool hit) {
+void SignatureWatch::OnAttack(const GameState&, Attack attack, bool hit) {
   Mix(static_cast<std::uint64_t>(attack) * 2 + (hit ? 1 : 0));
 }
 

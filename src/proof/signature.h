@@ -16,7 +16,7 @@ class SignatureWatch : public GameObserver {
  public:
   void AfterOperation(const GameState& state, Operation operation) override;
   void OnSinking(const GameState& state, int ship, SinkCause cause) override;
-  void OnAttack(Attack attack, bool hit) override;
+  void OnAttack(const GameState& state, Attack attack, bool hit) override;
   std::uint64_t Value() const { return hash_; }
 
  private:

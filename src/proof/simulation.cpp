@@ -50,7 +50,7 @@ class GameStatistics : public GameObserver {
   void OnSinking(const GameState&, int, SinkCause cause) override {
     ++record_.sinkings[static_cast<std::size_t>(cause)];
   }
-  void OnAttack(Attack attack, bool hit) override {
+  void OnAttack(const GameState&, Attack attack, bool hit) override {
     ++record_.attacks[static_cast<std::size_t>(attack)];
     if (hit) ++record_.hits[static_cast<std::size_t>(attack)];
   }
@@ -222,8 +222,10 @@ std::string SearchText(const SimulationSummary& s) {
 std::vector<int> SearchSeatsOf(const SimulationSettings& settings, std::int64_t seed) {
   std::vector<int> seats = settings.search_seats;
   if (!settings.rotate_seats) return seats;
-  const std::int64_t n = settings.players;
-  const int shift = static_cast<int>(((seed - settings.first_seed) % n + n) % n);
+  // Game k has the seed SeedAfter(first_seed, k): k is their difference, round the 64 bits.
+  const std::uint64_t k =
+      static_cast<std::uint64_t>(seed) - static_cast<std::uint64_t>(settings.first_seed);
+  const int shift = static_cast<int>(k % static_cast<std::uint64_t>(settings.players));
   for (int& seat : seats)
     seat = (seat - 1 + shift) % settings.players + 1;
   return seats;
@@ -265,6 +267,7 @@ GameRecord SimulateGame(const SimulationSettings& settings, std::int64_t seed) {
   GameObserver* const observer =
       statistics_alone ? static_cast<GameObserver*>(&statistics) : &observers;
   Game g{GameState{}, screen, random, observer};
+  g.language = settings.language;
   if (search) g.decider = &*search;
   const std::string game = "seed " + std::to_string(seed) + ": ";
   try {
@@ -306,7 +309,7 @@ SimulationSummary Simulate(const SimulationSettings& settings, std::ostream& pro
       const int k = next++;
       if (k >= settings.games) break;
       GameRecord& record = records[static_cast<std::size_t>(k)];
-      record = SimulateGame(settings, settings.first_seed + k);
+      record = SimulateGame(settings, SeedAfter(settings.first_seed, k));
       if (!record.failure.empty()) failed = true;
       ++done;
     }
@@ -346,7 +349,7 @@ std::string SummaryText(const SimulationSummary& s) {
   std::ostringstream out;
   out << Format("%d games of %d computers at temperament level %d, seeds %lld to %lld%s%s\n", games,
                 settings.players, settings.level, static_cast<long long>(settings.first_seed),
-                static_cast<long long>(settings.first_seed + std::max(games, 1) - 1),
+                static_cast<long long>(SeedAfter(settings.first_seed, std::max(games, 1) - 1)),
                 settings.check ? ", every invariant checked after every operation" : "",
                 settings.undrawn ? ", undrawn" : "");
   out << Format("battles  %10lld  %8.2f a game\n", static_cast<long long>(s.battles),

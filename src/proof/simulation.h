@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "game/language.h"
 #include "game/observer.h"
 #include "game/tables.h"
 #include "search/search_player.h"
@@ -21,7 +22,9 @@ struct SimulationSettings {
   int jobs = 1;
   bool check = false;
   bool signature = false;
-  bool undrawn = false;  // on a runtime that draws nothing and runs no pause
+  Language language =
+      Language::kJapanese;  // the games play the same in each; only the boards differ
+  bool undrawn = false;     // on a runtime that draws nothing and runs no pause
   // The searching player's seats and settings; with rotate_seats game k has them k seats on.
   std::vector<int> search_seats;
   SearchSettings search;

@@ -6,14 +6,18 @@
 #include <cstdio>
 #include <initializer_list>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
+#include "common/message_text.h"
 #include "game/game.h"
 #include "game/state_fields.h"
 #include "game/state_json.h"
-#include "saves/json_reader.h"
+#include "saves/json_document.h"
 
 namespace {
+
+using nlohmann::json;
 
 struct Range {
   int low, high;
@@ -112,39 +116,44 @@ const Range* RangeOf(std::string_view name) {
   return nullptr;
 }
 
+// Text from the file, quoted in a message.
 std::string Quoted(std::string_view text) {
-  return std::string("\"").append(text).append("\"");
+  return "\"" + MessageText(text) + "\"";
 }
 
 // Reads the members of one JSON object into the fields VisitFields names, each checked as it
 // is read; the first problem stops the reading and stays in `error`.
 class FieldReader {
  public:
-  FieldReader(const JsonValue& object, std::string path, bool unused_row, std::string& error)
+  FieldReader(const json& object, std::string path, bool unused_row, std::string& error)
       : object_(object), path_(std::move(path)), unused_row_(unused_row), error_(error) {}
 
   template <typename T>
   void operator()(std::string_view name, T& field) {
     if (!error_.empty()) return;
     visited_.push_back(name);
-    const JsonValue* value = object_.Member(name);
-    if (value == nullptr) {
+    const auto value = object_.find(name);
+    if (value == object_.end()) {
       Fail("the field " + Path(name) + " is missing");
       return;
     }
     Read(*value, Path(name), name, unused_row_, field);
   }
 
-  // After the fields: a member that names none of them.
+  // After the fields: a member that names none of them nor any of `also_known` (which may be
+  // missing).
   void RefuseUnknown(std::initializer_list<std::string_view> also_known) {
+    if (!error_.empty()) return;
     // Member names are unique, so with every field present a count tells whether there is more.
-    if (!error_.empty() || object_.members.size() == visited_.size() + also_known.size()) return;
-    for (const JsonMember& member : object_.members) {
-      const std::string& name = member.name;
+    const auto present = std::count_if(also_known.begin(), also_known.end(),
+                                       [this](auto name) { return object_.contains(name); });
+    if (object_.size() == visited_.size() + static_cast<std::size_t>(present)) return;
+    for (const auto& member : object_.items()) {
+      const std::string& name = member.key();
       const auto is_name = [&name](std::string_view known) { return known == name; };
       if (std::none_of(visited_.begin(), visited_.end(), is_name) &&
           std::none_of(also_known.begin(), also_known.end(), is_name)) {
-        Fail("the field " + Path(name) + " is not one this program knows");
+        Fail("the field " + Path(MessageText(name)) + " is not one this program knows");
         return;
       }
     }
@@ -157,20 +166,17 @@ class FieldReader {
   void Fail(std::string message) {
     if (error_.empty()) error_ = std::move(message);
   }
-  bool IsKind(const JsonValue& value, JsonValue::Kind kind, const std::string& path) {
-    if (value.kind == kind) return true;
-    Fail(path + " is " + JsonKindName(value.kind) + ", not " + JsonKindName(kind));
+  bool IsKind(const json& value, json::value_t kind, const std::string& path) {
+    if (value.type() == kind) return true;
+    Fail(path + " is " + JsonKindName(value.type()) + ", not " + JsonKindName(kind));
     return false;
   }
 
-  void Read(const JsonValue& value, const std::string& path, std::string_view name, bool unused_row,
+  // Every number of the tree is a whole number of 64 bits.
+  void Read(const json& value, const std::string& path, std::string_view name, bool unused_row,
             int& field) {
-    if (!IsKind(value, JsonValue::Kind::kNumber, path)) return;
-    const std::optional<std::int64_t> number = value.Integer();
-    if (!number) {
-      Fail(path + " is " + value.text + ", not a whole number");
-      return;
-    }
+    if (!IsKind(value, json::value_t::number_integer, path)) return;
+    const std::int64_t number = value.get<std::int64_t>();
     Range range{0, 0};
     if (IsTableField(name)) {
       range = {field, field};  // the table's value, loaded before the reading
@@ -184,41 +190,43 @@ class FieldReader {
       }
       range = *known;
     }
-    if (*number < range.low || *number > range.high) {
-      Fail(path + " is " + value.text +
+    if (number < range.low || number > range.high) {
+      Fail(path + " is " + std::to_string(number) +
            (range.low == range.high
                 ? ", not " + std::to_string(range.low)
                 : ", not from " + std::to_string(range.low) + " to " + std::to_string(range.high)));
       return;
     }
-    field = static_cast<int>(*number);
+    field = static_cast<int>(number);
   }
 
   // The static names: the table's, as loaded before the reading.
-  void Read(const JsonValue& value, const std::string& path, std::string_view, bool,
+  void Read(const json& value, const std::string& path, std::string_view, bool,
             std::string_view& field) {
-    if (!IsKind(value, JsonValue::Kind::kString, path)) return;
-    if (value.text != field) Fail(path + " is " + Quoted(value.text) + ", not " + Quoted(field));
+    if (!IsKind(value, json::value_t::string, path)) return;
+    const std::string& text = value.get_ref<const std::string&>();
+    if (text != field) Fail(path + " is " + Quoted(text) + ", not " + Quoted(field));
   }
 
-  void Read(const JsonValue& value, const std::string& path, std::string_view, bool unused_row,
+  void Read(const json& value, const std::string& path, std::string_view, bool unused_row,
             std::string& field) {
-    if (!IsKind(value, JsonValue::Kind::kString, path)) return;
+    if (!IsKind(value, json::value_t::string, path)) return;
+    const std::string& text = value.get_ref<const std::string&>();
     const std::size_t limit = unused_row ? 0 : kKeyTextLimit;
-    if (value.text.size() > limit) {
+    if (text.size() > limit) {
       Fail(path + " is longer than " + std::to_string(limit) + " bytes");
       return;
     }
-    field = value.text;
+    field = text;
   }
 
   template <typename Record>
   requires requires(Record& r) {
     VisitFields(r, [](std::string_view, auto&) {});
   }
-  void Read(const JsonValue& value, const std::string& path, std::string_view, bool unused_row,
+  void Read(const json& value, const std::string& path, std::string_view, bool unused_row,
             Record& record) {
-    if (!IsKind(value, JsonValue::Kind::kObject, path)) return;
+    if (!IsKind(value, json::value_t::object, path)) return;
     FieldReader reader(value, path, unused_row, error_);
     VisitFields(record, reader);
     reader.RefuseUnknown({});
@@ -226,83 +234,110 @@ class FieldReader {
 
   // Row 0 of every table is unused and holds zeros, as does column 0 of the grudges.
   template <typename T, std::size_t N>
-  void Read(const JsonValue& value, const std::string& path, std::string_view name, bool unused_row,
+  void Read(const json& value, const std::string& path, std::string_view name, bool unused_row,
             std::array<T, N>& table) {
-    if (!IsKind(value, JsonValue::Kind::kArray, path)) return;
-    if (value.elements.size() != N) {
-      Fail(path + " has " + std::to_string(value.elements.size()) + " entries, not " +
-           std::to_string(N));
+    if (!IsKind(value, json::value_t::array, path)) return;
+    if (value.size() != N) {
+      Fail(path + " has " + std::to_string(value.size()) + " entries, not " + std::to_string(N));
       return;
     }
     for (std::size_t i = 0; i < N && error_.empty(); ++i) {
-      Read(value.elements[i], path + "[" + std::to_string(i) + "]", name, unused_row || i == 0,
-           table[i]);
+      Read(value[i], path + "[" + std::to_string(i) + "]", name, unused_row || i == 0, table[i]);
     }
   }
 
-  const JsonValue& object_;
+  const json& object_;
   std::string path_;
   bool unused_row_;
   std::string& error_;
   std::vector<std::string_view> visited_;  // the names VisitFields gave, which outlive the reader
 };
 
-bool ReadRandomState(const JsonValue& root, std::uint64_t& random_state, std::string& error) {
-  const JsonValue* value = root.Member("RandomState");
-  if (value == nullptr) {
+bool ReadRandomState(const json& root, std::uint64_t& random_state, std::string& error) {
+  const auto value = root.find("RandomState");
+  if (value == root.end()) {
     error = "the field RandomState is missing";
     return false;
   }
-  const std::string& text = value->text;
+  const std::string text = value->is_string() ? value->get<std::string>() : "";
   const auto [stop, fault] =
       std::from_chars(text.data(), text.data() + text.size(), random_state, 16);
-  if (value->kind != JsonValue::Kind::kString || text.size() != 16 || fault != std::errc() ||
-      stop != text.data() + text.size()) {
+  if (text.size() != 16 || fault != std::errc() || stop != text.data() + text.size()) {
     error = "RandomState is not a string of 16 hex digits";
     return false;
   }
   return true;
 }
 
-bool ReadNextSetupSeed(const JsonValue& root, std::optional<std::int64_t>& seed,
-                       std::string& error) {
-  const JsonValue* value = root.Member("NextSetupSeed");
-  if (value == nullptr) {
-    error = "the field NextSetupSeed is missing";
-    return false;
-  }
-  if (value->kind == JsonValue::Kind::kNull) {
+// A seed member: a whole number, or null for none.
+bool ReadSeedValue(const json& value, std::string_view name, std::optional<std::int64_t>& seed,
+                   std::string& error) {
+  if (value.is_null()) {
     seed.reset();
     return true;
   }
-  seed = value->Integer();
-  if (!seed) error = "NextSetupSeed is neither null nor a whole number";
-  return seed.has_value();
+  if (!value.is_number_integer()) {
+    error = std::string(name) + " is neither null nor a whole number";
+    return false;
+  }
+  seed = value.get<std::int64_t>();
+  return true;
 }
 
-bool ReadVersion(const JsonValue& root, std::string& error) {
-  const JsonValue* version = root.Member("version");
-  if (version == nullptr) {
+bool ReadNextSetupSeed(const json& root, std::optional<std::int64_t>& seed, std::string& error) {
+  const auto value = root.find("NextSetupSeed");
+  if (value == root.end()) {
+    error = "the field NextSetupSeed is missing";
+    return false;
+  }
+  return ReadSeedValue(*value, "NextSetupSeed", seed, error);
+}
+
+// The game's own seed, which saves written before it was kept leave out: then it is unknown.
+bool ReadGameSeed(const json& root, std::optional<std::int64_t>& seed, std::string& error) {
+  const auto value = root.find("Seed");
+  if (value == root.end()) {
+    seed.reset();
+    return true;
+  }
+  return ReadSeedValue(*value, "Seed", seed, error);
+}
+
+bool ReadVersion(const json& root, std::string& error) {
+  const auto version = root.find("version");
+  if (version == root.end()) {
     error = "the field version is missing";
     return false;
   }
-  if (version->Integer() != kStateJsonVersion) {
-    error = "version " + (version->kind == JsonValue::Kind::kNumber ? version->text : "?") +
+  const bool whole = version->is_number_integer();
+  if (!whole || version->get<std::int64_t>() != kStateJsonVersion) {
+    error = "version " + (whole ? std::to_string(version->get<std::int64_t>()) : "?") +
             " is not the version " + std::to_string(kStateJsonVersion) + " this program reads";
     return false;
   }
   return true;
 }
 
-// Between turns only a used card records where it was played, a ship not yet dealt in the
-// battle carries no hits, and a card played on a ship was played on one that was dealt: a
-// state that breaks this would break the invariants as soon as that ship is dealt.
-std::string PlayedCardProblem(const GameState& state) {
+// A ship not yet dealt in the battle is as the battle start left it: no hits, and the Value
+// its Strength (a deal sets the Value again, so no other value could come from a game).
+std::string PoolProblem(const GameState& state) {
   for (int row = 1; row <= kShipCount; ++row) {
     const Ship& ship = state.ShipTable[row];
-    if (ship.Holder == 0 && ship.Hits != 0)
-      return "ShipTable[" + std::to_string(row) + "] is in the pool with Hits above 0";
+    if (ship.Holder != 0) continue;
+    const std::string name = "ShipTable[" + std::to_string(row) + "]";
+    if (ship.Hits != 0) return name + " is in the pool with Hits above 0";
+    if (ship.Value != ship.Strength) {
+      return name + " is in the pool with Value " + std::to_string(ship.Value) +
+             ", not its Strength " + std::to_string(ship.Strength);
+    }
   }
+  return "";
+}
+
+// Between turns only a used card records where it was played, and a card played on a ship was
+// played on one that was dealt: a state that breaks this would break the invariants as soon as
+// that ship is dealt.
+std::string PlayedCardProblem(const GameState& state) {
   for (int row = 1; row <= kCardCount; ++row) {
     const Card& card = state.CardTable[row];
     const std::string name = "CardTable[" + std::to_string(row) + "]";
@@ -315,6 +350,38 @@ std::string PlayedCardProblem(const GameState& state) {
              ", which is in the pool";
     if (!on_ship && card.PlayedOn > state.PlayerCount)
       return name + " was laid on seat " + std::to_string(card.PlayedOn) + ", not a seat in play";
+  }
+  return "";
+}
+
+// A seat above PlayerCount holds what a game leaves there: zeros, but for the Control an
+// earlier game of more seats may have left it. The first other value, or "".
+std::string SeatOutOfPlayProblem(const GameState& state) {
+  for (int p = state.PlayerCount + 1; p <= kMaxPlayers; ++p) {
+    const std::string seat = "[" + std::to_string(p) + "]";
+    std::string found;
+    const auto zero = [&found](const std::string& path, int value) {
+      if (found.empty() && value != 0) found = path + " is " + std::to_string(value);
+    };
+    VisitFields(state.PlayerTable[p], [&](std::string_view name, const auto& value) {
+      const std::string path = "PlayerTable" + seat + "." + std::string(name);
+      if constexpr (std::is_same_v<std::decay_t<decltype(value)>, int>) {
+        if (name != "Control") zero(path, value);
+      } else {
+        for (std::size_t t = 0; t < value.size(); ++t)
+          zero(path + "[" + std::to_string(t) + "]", value[t]);
+      }
+    });
+    for (int q = 0; q <= kMaxPlayers; ++q) {
+      const std::string other = "[" + std::to_string(q) + "]";
+      zero("GrudgeTable" + seat + other, state.GrudgeTable[p][q]);
+      zero("GrudgeTable" + other + seat, state.GrudgeTable[q][p]);
+    }
+    zero("CarrierRest" + seat, state.CarrierRest[p]);
+    zero("RankScore" + seat, state.RankScore[p]);
+    zero("RankOrder" + seat, state.RankOrder[p]);
+    zero("RankTaken" + seat, state.RankTaken[p]);
+    if (!found.empty()) return found + ", not 0: seat " + std::to_string(p) + " is not in play";
   }
   return "";
 }
@@ -345,6 +412,17 @@ std::string TurnStartProblem(const GameState& state) {
   if (state.OpenMode == 2) return "OpenMode is 2, which lasts only within a person's turn";
   if (state.AirAttackDone != 0) return "AirAttackDone is 1, which lasts only within a turn";
   if (state.ArrivingShip != 0) return "ArrivingShip is not 0, as it is between turns";
+  if (const std::string out_of_play = SeatOutOfPlayProblem(state); !out_of_play.empty())
+    return out_of_play;
+  // The battle loop ends a battle when one seat is left in it; with none, turns would pass
+  // without end.
+  const auto in_battle = [](const Player& player) {
+    return player.FleetSize > 0 || player.Reinforcements > 0;
+  };
+  if (std::none_of(state.PlayerTable.begin() + 1, state.PlayerTable.begin() + 1 + state.PlayerCount,
+                   in_battle))
+    return "no seat has ships or is owed any, so the battle could not end";
+  if (const std::string pool = PoolProblem(state); !pool.empty()) return pool;
   if (const std::string played = PlayedCardProblem(state); !played.empty()) return played;
   const std::vector<std::string> broken = CheckInvariants(state, InvariantMoment::kBetweenTurns);
   return broken.empty() ? "" : "the state breaks an invariant: " + broken.front();
@@ -359,13 +437,12 @@ SavedGame SaveOf(const Game& g, std::optional<std::int64_t> next_setup_seed) {
 std::string SavedGameJson(const SavedGame& saved) {
   char hex[17];
   std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(saved.random_state));
-  std::string json = StateJson(saved.state);
-  // The state's object stays open for the two members only a saved game has.
-  json.pop_back();
-  json.append(",\"RandomState\":\"").append(hex).append("\",\"NextSetupSeed\":");
-  json.append(saved.next_setup_seed ? std::to_string(*saved.next_setup_seed) : "null");
-  json += '}';
-  return json;
+  nlohmann::ordered_json object = StateJsonObject(saved.state);
+  object.emplace("RandomState", hex);
+  object.emplace("NextSetupSeed", saved.next_setup_seed
+                                      ? nlohmann::ordered_json(*saved.next_setup_seed)
+                                      : nlohmann::ordered_json(nullptr));
+  return JsonLine(object);
 }
 
 bool ParseSavedGame(std::string_view text, SavedGame& saved, std::string& error) {
@@ -373,14 +450,10 @@ bool ParseSavedGame(std::string_view text, SavedGame& saved, std::string& error)
     error = "the file is longer than " + std::to_string(kSavedGameSizeLimit) + " bytes";
     return false;
   }
-  const JsonParse json = ParseJson(text);
-  if (!json.error.empty()) {
-    error = "not JSON: " + json.error;
-    return false;
-  }
-  const JsonValue& root = json.value;
-  if (root.kind != JsonValue::Kind::kObject) {
-    error = std::string("the file holds ") + JsonKindName(root.kind) + ", not an object";
+  json root;
+  if (!ParseJsonDocument(text, root, error)) return false;
+  if (!root.is_object()) {
+    error = std::string("the file holds ") + JsonKindName(root.type()) + ", not an object";
     return false;
   }
   if (!ReadVersion(root, error)) return false;
@@ -388,10 +461,11 @@ bool ParseSavedGame(std::string_view text, SavedGame& saved, std::string& error)
   LoadTables(loaded.state);
   FieldReader reader(root, "", false, error);
   VisitFields(loaded.state, reader);
-  reader.RefuseUnknown({"version", "RandomState", "NextSetupSeed"});
+  reader.RefuseUnknown({"version", "Seed", "RandomState", "NextSetupSeed"});
   if (!error.empty()) return false;
   RebuildHeldRows(loaded.state);
-  if (!ReadRandomState(root, loaded.random_state, error) ||
+  if (!ReadGameSeed(root, loaded.state.Seed, error) ||
+      !ReadRandomState(root, loaded.random_state, error) ||
       !ReadNextSetupSeed(root, loaded.next_setup_seed, error))
     return false;
   error = TurnStartProblem(loaded.state);

@@ -16,7 +16,7 @@ struct Game;
 struct SavedGame {
   GameState state;
   std::uint64_t random_state = 0;               // "RandomState", as 16 hex digits
-  std::optional<std::int64_t> next_setup_seed;  // "NextSetupSeed"; null: the clock's seconds
+  std::optional<std::int64_t> next_setup_seed;  // "NextSetupSeed"; null: a FreshSeed
 };
 
 // A file longer than this is refused before it is read as JSON.

@@ -4,6 +4,7 @@
 #include "board/messages.h"
 #include "board/panels.h"
 #include "board/text.h"
+#include "board/texts.h"
 #include "display/display_runtime.h"
 #include "effects/gunfire.h"
 #include "game/game.h"
@@ -41,9 +42,10 @@ bool OfferMade(const GameState& state) {
 Offer AskOffer(Game& g) {
   const GameState& state = g.state;
   BlanksAt(g, 65, 14, 15);
-  PrintAt(g, 68, 14, kPromptColour, "航空攻撃 ?");
+  PrintAt(g, 68, 14, kPromptColour, Text(g, TextId::kAirAttackQuestion));
   DrawYesNoButtons(g);
-  if (state.CarrierRest[state.CurrentPlayer] > 0) PrintAt(g, 65, 22, 3, "日本空母不参加");
+  if (state.CarrierRest[state.CurrentPlayer] > 0)
+    PrintAt(g, 65, 22, 3, Text(g, TextId::kCarriersResting));
   for (;;) {
     ClickWait(g);
     if (OnYesButton(state.ClickX, state.ClickY)) return Offer::kYes;
@@ -62,9 +64,7 @@ void Decline(Game& g) {
 void SetUpStrikes(Game& g, AirWork& work) {
   RemoveButton(g, 526, 290, 630, 404);
   BlanksAt(g, 65, 14, 15);
-  PrintAt(g, 68, 16, kPromptColour, "カーソルを");
-  PrintAt(g, 68, 17, kPromptColour, "合わせて");
-  PrintAt(g, 68, 18, kPromptColour, "左 Click");
+  PrintPointingInstruction(g, kPromptColour);
   DrawBackButton(g);
   work.air_committed = 0;
   work.carrier_rest_next = g.state.CarrierRest[g.state.CurrentPlayer];
@@ -104,8 +104,8 @@ void OfferTargets(Game& g, int c) {
       OfferShipFrame(g, q, k);
   }
   BlanksAt(g, 67, 12, 10);
-  PrintAt(g, 67, 12, kCarrierNameColour, state.ShipTable[c].ShipNames);
-  PrintAt(g, 66, 14, kPromptColour, "どの艦を攻撃 ?");
+  PrintAt(g, 67, 12, kCarrierNameColour, ShipName(g, c));
+  PrintAt(g, 66, 14, kPromptColour, Text(g, TextId::kAttackWhichShip));
 }
 
 // The player whose band's wide row test holds y, or 0.
@@ -145,7 +145,8 @@ void FlyStrike(Game& g, int c, int s, AirWork& work) {
   const int air_kind = kamikaze ? 2 : 1;
   if (kamikaze && work.carrier_rest_next < 3) work.carrier_rest_next = 2;
   state.AirAttackDone = 1;
-  PrintAt(g, col, NoticeRow(state, q), kNoticeColour, kamikaze ? "神風 !" : "空襲");
+  PrintAt(g, col, NoticeRow(state, q), kNoticeColour,
+          Text(g, kamikaze ? TextId::kKamikaze : TextId::kAirRaid));
   MessageWait(g);
   ++state.GrudgeTable[q][p];
   // air_kind is also the number of sixths that hit.

@@ -8,6 +8,7 @@
 #include "board/messages.h"
 #include "board/panels.h"
 #include "board/text.h"
+#include "board/texts.h"
 #include "display/display_runtime.h"
 #include "effects/discard.h"
 #include "effects/repair.h"
@@ -70,7 +71,7 @@ bool ForcedCardPlayable(const GameState& state, int card) {
 // are offered as well; only smoke keeps a player out.
 void ChooseMineTarget(Game& g) {
   GameState& state = g.state;
-  PrintAt(g, 65, 13, 6, "  誰を攻撃 ?　 ");
+  PrintAt(g, 65, 13, 6, Text(g, TextId::kMineWhom));
   PlayerOffer offer;
   for (int q = 1; q <= state.PlayerCount; ++q)
     offer.offered[q] = q != state.CurrentPlayer && state.PlayerTable[q].Smoke != 1;
@@ -84,7 +85,7 @@ void ChooseMineTarget(Game& g) {
 TargetChoice AimCard(Game& g) {
   GameState& state = g.state;
   const Card& card = state.CardTable[state.PlayCard];
-  PrintAt(g, 68, 12, 5, card.CardNames);
+  PrintAt(g, 68, 12, 5, CardName(g, state.PlayCard));
   if (IsGunfireCode(card.Code)) PrintNumberAt(g, 73, 12, 5, GunfireDamage(card.Code));
   if (!IsMineCard(state.PlayCard)) return ChooseTargetShip(g);
   ChooseMineTarget(g);
@@ -117,8 +118,7 @@ CloseEntry PlayForcedCard(Game& g) {
   if (const std::optional<CloseEntry> settled = SettleForcedCard(g)) return *settled;
   const int card = state.PlayCard;
   BlanksAt(g, 65, 16, 15);
-  PrintAt(g, 47, HandRow(state, state.CurrentPlayer), kChosenColour,
-          state.CardTable[card].CardNames);
+  PrintAt(g, 47, HandRow(state, state.CurrentPlayer), kChosenColour, CardName(g, card));
   // A forced card that finds no ship after all is put away by the card entry all the same.
   AimCard(g);
   return CloseEntry::kCard;
@@ -134,8 +134,8 @@ int WaitForCardClick(Game& g) {
   const GameState& state = g.state;
   RemoveButton(g, 526, 243, 630, 390);
   DrawHandButtons(g, true);
-  PrintAt(g, 66, 12, 6, "どの札を使う ?");
-  DrawButton(g, 526, 400, 630, 430, "捨て札する", 538, 406);
+  PrintAt(g, 66, 12, 6, Text(g, TextId::kCardToPlay));
+  DrawButton(g, 526, 400, 630, 430, Text(g, TextId::kDiscardButton), 538, 406);
   for (;;) {
     ClickWait(g);
     if (OnDiscardButton(state.ClickX, state.ClickY)) return 0;
@@ -159,7 +159,7 @@ void MarkChosenCard(Game& g, int k) {
   const Card& card = state.CardTable[state.PlayCard];
   const bool gunfire = IsGunfireCode(card.Code);
   if (!gunfire || state.PlayerCount < 5) {
-    PrintAt(g, 9 * k - 7, HandRow(state, p), kChosenColour, card.CardNames);
+    PrintAt(g, 9 * k - 7, HandRow(state, p), kChosenColour, CardName(g, state.PlayCard));
   }
   if (!gunfire) return;
   g.screen.SetTextColour(kChosenColour);

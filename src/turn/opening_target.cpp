@@ -3,6 +3,7 @@
 #include "board/buttons.h"
 #include "board/messages.h"
 #include "board/text.h"
+#include "board/texts.h"
 #include "display/display_runtime.h"
 #include "game/game.h"
 
@@ -15,7 +16,7 @@ constexpr int kTorpedoBoatFamily = 2;
 // No turn is open yet, so the status column is cleared and shows whose card this is.
 void ShowCardOwner(Game& g) {
   BlanksOnRows(g, 65, 8, 22, 13);
-  PrintAt(g, 70, 3, 6, "PLAYER");
+  PrintAt(g, 70, 3, 6, Text(g, TextId::kPlayer));
   PrintNumberAt(g, 72, 5, 4, g.state.CurrentPlayer);
   g.screen.MoveTextCursor(68, 11);
   g.screen.SetTextColour(5);
@@ -35,9 +36,9 @@ void PickMineTarget(Game& g) {
     return;
   }
   DrawPlayerButtons(g, offer);
-  PrintAt(g, 68, 11, 5, "機雷 -");
+  PrintAt(g, 68, 11, 5, Text(g, TextId::kOpeningMine));
   g.screen.PrintNumber(CardStrength(state.CardTable[state.PlayCard].Code));
-  PrintAt(g, 65, 13, 6, "  誰を攻撃  ?  ");
+  PrintAt(g, 65, 13, 6, Text(g, TextId::kOpeningMineWhom));
   const int q = PickPlayerButton(g, offer);
   state.PickedPlayer = q;
   state.TargetSlot = 1;
@@ -72,7 +73,7 @@ int BandPlayerAt(const Game& g, int y) {
 // Steps 5 to 8: any ship of any other player, carriers included.
 void PickTorpedoTarget(Game& g) {
   GameState& state = g.state;
-  PrintAt(g, 66, 14, 6, "どの艦を攻撃 ?");
+  PrintAt(g, 66, 14, 6, Text(g, TextId::kAttackWhichShip));
   ForEachOpponentSlot(g, [&g](int q, int k) { OfferShipFrame(g, q, k); });
   int q = 0;
   int k = 0;
@@ -121,6 +122,7 @@ void PickOpeningTarget(Game& g) {
     state.PickedPlayer = kNobody;
     return;
   }
-  g.screen.PrintText(family == kTorpedoBoatFamily ? "魚雷艇" : "潜水艦");
+  g.screen.PrintText(Text(
+      g, family == kTorpedoBoatFamily ? TextId::kOpeningTorpedoBoat : TextId::kOpeningSubmarine));
   PickTorpedoTarget(g);
 }

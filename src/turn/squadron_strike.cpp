@@ -4,6 +4,7 @@
 #include "board/messages.h"
 #include "board/panels.h"
 #include "board/text.h"
+#include "board/texts.h"
 #include "computer/choices.h"
 #include "display/display_runtime.h"
 #include "effects/gunfire.h"
@@ -35,10 +36,10 @@ bool AnyOffered(const PlayerOffer& offer) {
   return false;
 }
 
-// The count line: the sinkings left, then "隻　沈没  ".
+// The count line: the sinkings left, then the word for them.
 void PrintSinkings(Game& g, int col, int squadron_sinkings) {
   PrintNumberAt(g, col, 12, kStatusColour, squadron_sinkings);
-  g.screen.PrintText("隻　沈没  ");
+  g.screen.PrintText(Text(g, TextId::kSinkingsLeft));
 }
 
 void RedrawBand(Game& g, int q) {
@@ -55,7 +56,7 @@ void ShowSunk(Game& g, int ship) {
 // The pick is kept in PickedPlayer, where the saved game and the state dump read it.
 int ChooseVictim(Game& g) {
   GameState& state = g.state;
-  PrintAt(g, 65, 13, kPromptColour, " 誰を攻撃  ?   ");
+  PrintAt(g, 65, 13, kPromptColour, Text(g, TextId::kSquadronWhom));
   const PlayerOffer offer = EligibleOpponents(state);
   DrawPlayerButtons(g, offer);
   state.PickedPlayer = PickPlayerButton(g, offer);
@@ -68,7 +69,7 @@ int ChooseShipToSink(Game& g, int q, int squadron_sinkings) {
   const GameState& state = g.state;
   BlanksAt(g, 66, 12, 1);
   PrintSinkings(g, 67, squadron_sinkings);
-  PrintAt(g, 66, 14, kPromptColour, "どの艦沈める ?");
+  PrintAt(g, 66, 14, kPromptColour, Text(g, TextId::kShipToSink));
   const int fleet_size = state.PlayerTable[q].FleetSize;
   for (int k = 1; k <= fleet_size; ++k)
     OfferShipFrame(g, q, k);
@@ -116,7 +117,7 @@ void EndStrike(Game& g) {
 void StrikeVictim(Game& g) {
   GameState& state = g.state;
   const int p = state.CurrentPlayer;
-  PrintAt(g, 66, 11, kStatusColour, "水雷戦隊の攻撃");
+  PrintAt(g, 66, 11, kStatusColour, Text(g, TextId::kSquadronStrike));
   const int squadron_sinkings = static_cast<int>(g.random.Random() * 6) + 1;
   int victim = 0;
   if (state.PlayerTable[p].Control == 1) {
@@ -134,7 +135,7 @@ void StrikeVictim(Game& g) {
 // reach, knowing how many ships it will sink at most; the ships go down as a computer's do.
 void DecidedStrike(Game& g) {
   GameState& state = g.state;
-  PrintAt(g, 66, 11, kStatusColour, "水雷戦隊の攻撃");
+  PrintAt(g, 66, 11, kStatusColour, Text(g, TextId::kSquadronStrike));
   const int squadron_sinkings = static_cast<int>(g.random.Random() * 6) + 1;
   const PlayerOffer offer = EligibleOpponents(state);
   ChoiceList choices;

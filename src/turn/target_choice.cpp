@@ -6,6 +6,7 @@
 #include "board/messages.h"
 #include "board/panels.h"
 #include "board/text.h"
+#include "board/texts.h"
 #include "effects/explosion.h"
 #include "effects/fleet_cards.h"
 #include "effects/gunfire.h"
@@ -158,12 +159,10 @@ TargetChoice ChooseTargetShip(Game& g) {
   // A forced card has no back button: with no ship to frame the prompt could never be
   // answered, so it ends before anything is drawn.
   if (!AimsGunfire(state) && !SomeShipOffered(state)) return TargetChoice::kNoTarget;
-  PrintAt(g, 68, 16, 6, "カーソルを");
-  PrintAt(g, 68, 17, 6, "合わせて");
-  PrintAt(g, 68, 18, 6, "左 Click");
+  PrintPointingInstruction(g, 6);
   if (AimsGunfire(state)) DrawBackButton(g);
   OfferTargets(g);
-  PrintAt(g, 66, 14, 6, "どの艦を攻撃 ?");
+  PrintAt(g, 66, 14, 6, Text(g, TextId::kAttackWhichShip));
   for (;;) {
     ClickWait(g);
     const Click click = ReadTargetClick(g);

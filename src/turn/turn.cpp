@@ -5,6 +5,7 @@
 #include "board/dealing.h"
 #include "board/panels.h"
 #include "board/text.h"
+#include "board/texts.h"
 #include "computer/computer_turn.h"
 #include "display/display_runtime.h"
 #include "game/game.h"
@@ -51,10 +52,10 @@ void ClearStatusCells(Game& g) {
 void ShowStatusColumn(Game& g) {
   GameState& state = g.state;
   const int p = state.CurrentPlayer;
-  PrintAt(g, 70, 3, 6, "PLAYER");
+  PrintAt(g, 70, 3, 6, Text(g, TextId::kPlayer));
   PrintNumberAt(g, 72, 5, 4, p);
-  PrintAt(g, 68, 1, 2, "ザルバトス");
-  PrintAt(g, 70, 7, 6, "CARD 残り");
+  PrintAt(g, 68, 1, 2, Text(g, TextId::kTitle));
+  PrintAt(g, 70, 7, 6, Text(g, TextId::kCardsLeft));
   PrintNumberAt(g, 71, 9, 4, state.DeckCount);
   state.TargetSlot = 0;
   DrawPoints(g, p);
@@ -138,7 +139,9 @@ bool PlayOneTurn(Game& g) {
   DrawPlayerLabel(g, p);
   if (state.OpenMode == 0 && !SomePersonInBattle(state)) state.OpenMode = 3;
   state.PlayersInBattle = CountPlayersInBattle(state);
-  if (state.PlayersInBattle == 1) return false;
+  // Play never leaves the field empty, but a battle begun without anyone in it would have no
+  // turn that ends it.
+  if (state.PlayersInBattle <= 1) return false;
   ShowStatusColumn(g);
   DealBankedReinforcements(g);
   if (player.FleetSize < 1) {

@@ -8,7 +8,7 @@
 struct Game;
 
 // Plays the turn of CurrentPlayer. Returns false when the battle ends at the turn's end check
-// (exactly one player left with ships or ships owed), true when the turn was played out.
+// (at most one player left with ships or ships owed), true when the turn was played out.
 bool PlayTurn(Game& g);
 // The turn of CurrentPlayer taken up again at a decision of its seat's decider (any but an
 // opening target) with `choice`, and played to its close.

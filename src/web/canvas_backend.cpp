@@ -8,6 +8,7 @@
 #include <emscripten/html5.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <deque>
 #include <iostream>
 #include <string>
@@ -83,9 +84,30 @@ EM_JS(void, zarubatosu_present, (const std::uint8_t* rgba, int width, int height
   Module["zarubatosuTextRows"] = UTF8ToString(text);
 });
 
+// One more line of the battle log for the page's own log element: its runs, one a line, each
+// its colour as "#RRGGBB" followed by its text.
+EM_JS(void, zarubatosu_side_line, (const char* runs), {
+  if (window["zarubatosuLogLine"]) window["zarubatosuLogLine"](UTF8ToString(runs));
+});
+
 EM_JS(void, zarubatosu_show_status, (const char* message), {
   const status = document.getElementById("status");
   if (status) status.textContent = UTF8ToString(message);
+});
+
+// The line goes at the next press or key, unless another has taken its place by then.
+EM_JS(void, zarubatosu_show_notice, (const char* message), {
+  const status = document.getElementById("status");
+  if (!status) return;
+  const text = UTF8ToString(message);
+  status.textContent = text;
+  const hide = () => {
+    window.removeEventListener("mousedown", hide, true);
+    window.removeEventListener("keydown", hide, true);
+    if (status.textContent === text) status.textContent = "";
+  };
+  window.addEventListener("mousedown", hide, true);
+  window.addEventListener("keydown", hide, true);
 });
 
 // clang-format on
@@ -106,6 +128,8 @@ class CanvasBackend : public Backend {
   std::int64_t NowMs() override { return static_cast<std::int64_t>(emscripten_get_now()); }
   void ReportFatal(const std::string& message) override;
   bool IsInteractive() const override { return true; }
+  bool ShowsSideText() const override { return true; }
+  void AddSideLine(const SideLine& line) override;
 
   // From the page's listeners.
   void Press(int x, int y, Size css, int press_count);
@@ -147,6 +171,18 @@ void CanvasBackend::Present(const BoardSurface& board) {
     *out++ = 0xFF;
   }
   zarubatosu_present(rgba_.data(), kBoardWidth, kBoardHeight, TextDump(board).c_str());
+}
+
+void CanvasBackend::AddSideLine(const SideLine& line) {
+  std::string runs;
+  for (const SideRun& run : line) {
+    const Rgb rgb = TextColourRgb(run.colour);
+    char colour[8];
+    std::snprintf(colour, sizeof colour, "#%02X%02X%02X", rgb.r, rgb.g, rgb.b);
+    if (!runs.empty()) runs += '\n';
+    runs += colour + run.text;
+  }
+  zarubatosu_side_line(runs.c_str());
 }
 
 void CanvasBackend::ReportFatal(const std::string& message) {
@@ -192,6 +228,10 @@ std::unique_ptr<Backend> OpenCanvas() {
 
 void ShowPageStatus(const std::string& message) {
   zarubatosu_show_status(message.c_str());
+}
+
+void ShowPageNotice(const std::string& message) {
+  zarubatosu_show_notice(message.c_str());
 }
 
 }  // namespace display

@@ -14,5 +14,7 @@ std::unique_ptr<Backend> OpenCanvas();
 
 // Shows a line of the page's own below the board ("" hides it).
 void ShowPageStatus(const std::string& message);
+// Shows such a line until the player's next click or key on the page.
+void ShowPageNotice(const std::string& message);
 
 }  // namespace display

@@ -4,6 +4,7 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,20 +22,31 @@ std::string UnavailableOption(const Options& options) {
   if (options.headless) return "--headless";
   if (options.simulate > 0) return "--simulate";
   if (!options.trace.empty()) return "--trace";
+  if (!options.log.empty()) return "--log";
   // The page keeps its game in its own storage, and has no files to load one from.
   if (!options.save.empty()) return "--save";
   if (!options.load_state.empty()) return "--load-state";
   return "";
 }
 
+// The one line a page shows in place of the game, on the page where the player looks and on
+// the console.
+void Refuse(const std::string& line) {
+  std::cerr << line << '\n';
+  display::ShowPageStatus(line);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const OptionParse parsed = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
-  if (const std::optional<int> status = StatusBeforeRun(parsed, std::cout, std::cerr, ""))
+  std::ostringstream refusal;
+  if (const std::optional<int> status = StatusBeforeRun(parsed, std::cout, refusal, "")) {
+    if (std::string line = refusal.str(); !line.empty()) Refuse(line.substr(0, line.find('\n')));
     return *status;
+  }
   if (const std::string option = UnavailableOption(parsed.options); !option.empty()) {
-    std::cerr << "zarubatosu: " << option << " is not available in the browser build\n";
+    Refuse("zarubatosu: " + option + " is not available in the browser build");
     return kUsageStatus;
   }
   // ?resume goes on with the game in the page's storage, or says there is none.
@@ -44,12 +56,14 @@ int main(int argc, char** argv) {
     SavedGame saved;
     std::string error;
     if (!stored) {
-      std::cerr << "zarubatosu: there is no saved game in this page's storage: a new game "
-                   "starts\n";
+      const std::string notice =
+          "zarubatosu: there is no saved game in this page's storage: a new game starts";
+      std::cerr << notice << '\n';
+      display::ShowPageNotice(notice);
     } else if (ParseSavedGame(*stored, saved, error)) {
       start = std::move(saved);
     } else {
-      display::ShowPageStatus("zarubatosu: the saved game: " + error);
+      Refuse("zarubatosu: the saved game: " + error);
       return kUsageStatus;
     }
   }

@@ -4,8 +4,10 @@
 
 #include <cstdio>
 #include <fstream>
-#include <regex>
+#include <optional>
+#include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace display {
@@ -35,6 +37,35 @@ TEST(FirstFrameLineTest, ShowsTheBootClockToTheMicrosecond) {
             "first_frame_ms=52 boot_clock_ms=1234567.008 vm_rss_kb=12345 threads=3");
 }
 
+bool AllDigits(std::string_view text) {
+  return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// The values of a first-frame line, "first_frame_ms=52 boot_clock_ms=1234.567 vm_rss_kb=12345
+// threads=3", in that order; nothing when the line reads otherwise.
+std::optional<std::vector<std::string>> LineValues(const std::string& line) {
+  const std::vector<std::string_view> keys = {"first_frame_ms", "boot_clock_ms", "vm_rss_kb",
+                                              "threads"};
+  std::vector<std::string> values;
+  std::istringstream words(line);
+  for (std::string word; words >> word;) {
+    const std::size_t equals = word.find('=');
+    if (values.size() == keys.size() || equals == std::string::npos ||
+        word.substr(0, equals) != keys[values.size()])
+      return std::nullopt;
+    values.push_back(word.substr(equals + 1));
+  }
+  if (values.size() != keys.size() || line.find("  ") != std::string::npos || line.ends_with(' '))
+    return std::nullopt;
+  const std::string& boot = values[1];
+  const std::size_t point = boot.find('.');
+  const bool boot_read = point != std::string::npos && AllDigits(boot.substr(0, point)) &&
+                         boot.size() - point == 4 && AllDigits(boot.substr(point + 1));
+  if (!boot_read || !AllDigits(values[0]) || !AllDigits(values[2]) || !AllDigits(values[3]))
+    return std::nullopt;
+  return values;
+}
+
 std::vector<std::string> LinesOf(const std::string& path) {
   std::ifstream file(path);
   std::vector<std::string> lines;
@@ -53,16 +84,13 @@ TEST(FirstFrameLogTest, AppendsOneLineOfThisProcessAtTheFirstPresentOnly) {
   const std::vector<std::string> lines = LinesOf(path);
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0], "earlier run");
-  std::smatch match;
-  ASSERT_TRUE(std::regex_match(lines[1], match,
-                               std::regex(R"(first_frame_ms=(\d+) boot_clock_ms=\d+\.\d{3} )"
-                                          R"(vm_rss_kb=(\d+) threads=(\d+))")))
-      << lines[1];
+  const std::optional<std::vector<std::string>> values = LineValues(lines[1]);
+  ASSERT_TRUE(values) << lines[1];
   // This test program has run for less than a minute, holds some memory, and one thread at
   // least.
-  EXPECT_LT(std::stoll(match[1]), 60'000);
-  EXPECT_GT(std::stoll(match[2]), 0);
-  EXPECT_GE(std::stoll(match[3]), 1);
+  EXPECT_LT(std::stoll(values->at(0)), 60'000);
+  EXPECT_GT(std::stoll(values->at(2)), 0);
+  EXPECT_GE(std::stoll(values->at(3)), 1);
   std::remove(path.c_str());
 }
 

@@ -19,7 +19,7 @@ class InputNumberTest : public ::testing::Test, public HeadlessScreen {
   int ReadAt(int col, int row) {
     screen.SetTextColour(6);
     screen.MoveTextCursor(col, row);
-    return screen.InputNumber();
+    return screen.InputNumber(kRetry);
   }
 };
 
@@ -55,7 +55,7 @@ TEST_F(InputNumberTest, WhatCountsAsANumber) {
     run.backend.PushLine("5");  // answers the re-prompt of a non-number
     int value = 0;
     run.screen.MoveTextCursor(48, 13);
-    EXPECT_EQ(run.RunToEnd([&] { value = run.screen.InputNumber(); }), -1) << c.line;
+    EXPECT_EQ(run.RunToEnd([&] { value = run.screen.InputNumber(kRetry); }), -1) << c.line;
     EXPECT_EQ(value, c.value.value_or(5)) << "'" << c.line << "'";
     EXPECT_EQ(run.backend.Remaining(), c.value ? 1u : 0u) << c.line;
     EXPECT_EQ(run.Text(48, 14, 24) == kRetry, !c.value) << c.line;
@@ -147,12 +147,12 @@ TEST_F(InputNumberTest, CursorAfterAFullRowReadsOnTheNextRow) {
   screen.MoveTextCursor(0, 7);
   screen.PrintText(std::string(80, '-'));
   backend.PushLine("4");
-  EXPECT_EQ(screen.InputNumber(), 4);
+  EXPECT_EQ(screen.InputNumber(kRetry), 4);
   EXPECT_EQ(Text(0, 8, 1), "4");
 
   screen.MoveTextCursor(70, 23);
   screen.PrintText(std::string(10, '-'));
-  EXPECT_THROW(screen.InputNumber(), FatalError);
+  EXPECT_THROW(screen.InputNumber(kRetry), FatalError);
 }
 
 }  // namespace

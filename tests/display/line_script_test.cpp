@@ -1,5 +1,6 @@
 // A script read line by line from a stream: each line only when a wait asks for an event, and
 // the trace of that wait written before it is read.
+#include <algorithm>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -104,6 +105,52 @@ TEST(LineScriptTest, TheTraceOfAWaitIsWrittenWithItsExtraLineBeforeTheLineIsRead
   }
   EXPECT_EQ(trace.str(),
             first + "wait 2 click-or-key\ntop\n" + std::string(23, '\n') + "{\"n\":2}\n");
+}
+
+// A stream of `size` bytes of `fill`, counting what was taken from it.
+class FilledStream : public std::streambuf {
+ public:
+  FilledStream(char fill, std::size_t size) : block_(4096, fill), left_(size) {}
+  std::size_t Taken() const { return taken_; }
+
+ protected:
+  int_type underflow() override {
+    if (left_ == 0) return traits_type::eof();
+    const std::size_t n = std::min(left_, block_.size());
+    left_ -= n;
+    taken_ += n;
+    setg(block_.data(), block_.data(), block_.data() + n);
+    return traits_type::to_int_type(*gptr());
+  }
+
+ private:
+  std::string block_;
+  std::size_t left_;
+  std::size_t taken_ = 0;
+};
+
+// An endless line (/dev/zero, or a client that never sends a newline) must be refused before
+// it fills the memory: read so, a line takes no more than a few blocks of the stream.
+TEST(LineScriptTest, AnEndlessLineIsRefusedAfterItsFirstBytes) {
+  constexpr std::size_t kMostTaken = 2 * kScriptLineLimit + 2;
+  for (const char fill : {'\0', 'y'}) {
+    SCOPED_TRACE(fill == 'y' ? "a pipe" : "a file");
+    FilledStream file_source(fill, std::size_t{64} << 20);
+    std::istream file(&file_source);
+    EXPECT_EQ(ParseScript(file).error, "line 1: longer than 4096 bytes");
+    EXPECT_LE(file_source.Taken(), kMostTaken);
+
+    FilledStream pipe_source(fill, std::size_t{64} << 20);
+    std::istream pipe(&pipe_source);
+    HeadlessBackend backend(pipe);
+    try {
+      backend.WaitEvent(WaitKind::kClick, 0);
+      ADD_FAILURE() << "no error";
+    } catch (const ScriptError& error) {
+      EXPECT_STREQ(error.what(), "line 1: longer than 4096 bytes");
+    }
+    EXPECT_LE(pipe_source.Taken(), kMostTaken);
+  }
 }
 
 }  // namespace

@@ -394,20 +394,28 @@ class FakeWindow : public Backend {
   std::int64_t NowMs() override { return now; }
   void ReportFatal(const std::string&) override {}
   bool IsInteractive() const override { return true; }
+  bool ShowsSideText() const override { return true; }
+  void AddSideLine(const SideLine& line) override { side_lines.push_back(line); }
   // How long a present takes on the test's clock.
   std::int64_t present_ms = 0;
+  std::vector<SideLine> side_lines;
 };
+
+// F1 on, counting its runs in `runs`, and pressed: it runs at the next pump.
+void PressF1(FakeWindow& window, Runtime& screen, int& runs) {
+  screen.EnableFunctionKey(1, true);
+  screen.SetFunctionKeyHandler(1, [&runs] { ++runs; });
+  InputEvent f1;
+  f1.type = InputEvent::Type::kFunctionKey;
+  f1.function_key = 1;
+  window.arrived.push_back(f1);
+}
 
 TEST(PumpTest, DrawingPumpsAndPresentsOnlyAtTheirIntervals) {
   FakeWindow window;
   Runtime screen(window);
   int runs = 0;
-  screen.EnableFunctionKey(1, true);
-  screen.SetFunctionKeyHandler(1, [&] { ++runs; });
-  InputEvent f1;
-  f1.type = InputEvent::Type::kFunctionKey;
-  f1.function_key = 1;
-  window.arrived.push_back(f1);
+  PressF1(window, screen, runs);
 
   window.now = 3;
   screen.PrintText("a");
@@ -442,6 +450,29 @@ TEST(PumpTest, APresentSlowerThanItsIntervalStillLeavesTheIntervalToDraw) {
   window.now += 16;
   screen.PrintText("c");
   EXPECT_EQ(window.presents, 2);
+}
+
+TEST(SideLineTest, ALineGoesToTheBackendWithoutAPumpAndIsPresentedWithTheNext) {
+  FakeWindow window;
+  Runtime screen(window);
+  int runs = 0;
+  PressF1(window, screen, runs);
+  screen.PresentIfChanged();
+  const int presents = window.presents;
+  window.now = 100;  // long past every interval: a drawing call would pump and present here
+  screen.AddSideLine({{"1", 1}, {" 煙幕", 3}});
+  EXPECT_EQ(runs, 0);
+  EXPECT_EQ(window.presents, presents);
+  ASSERT_EQ(window.side_lines.size(), 1u);
+  EXPECT_EQ(SideLineText(window.side_lines[0]), "1 煙幕");
+  // The board did not change, the lines did.
+  screen.PresentIfChanged();
+  EXPECT_EQ(window.presents, presents + 1);
+  screen.PresentIfChanged();
+  EXPECT_EQ(window.presents, presents + 1);
+  // A colour the board does not have is a fault, as on the board.
+  EXPECT_THROW(screen.AddSideLine({{"x", 8}}), FatalError);
+  EXPECT_EQ(window.side_lines.size(), 1u);
 }
 
 TEST(PumpTest, TwoPressesQueuedAtABlockPointMakeOneClickAtTheLaterPosition) {
@@ -524,7 +555,7 @@ TEST_F(RuntimeTest, ExhaustedScriptAtAWaitEndsWithStatusThree) {
   for (const WaitKind kind : kinds) {
     EXPECT_EQ(RunToEnd([&] { screen.WaitForInput(kind); }), 3) << WaitKindName(kind);
   }
-  EXPECT_EQ(RunToEnd([&] { screen.InputNumber(); }), 3);
+  EXPECT_EQ(RunToEnd([&] { screen.InputNumber("again"); }), 3);
 }
 
 TEST_F(RuntimeTest, TraceShowsEachHandOverWithTheScreenBeforeTheEvent) {

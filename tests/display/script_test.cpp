@@ -1,3 +1,4 @@
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -98,8 +99,11 @@ TEST(ParseScriptTest, RejectsUnreadableLinesWithTheirNumberAndNoEvents) {
       {"key", "line 2: cannot read 'key'"},
       {"key ", "line 2: cannot read 'key '"},
       {"key ab", "line 2: cannot read 'key ab'"},
-      {"key \xff", "line 2: cannot read 'key \xff'"},
-      {"type \xe3\x81", "line 2: cannot read 'type \xe3\x81'"},
+      {"key \xff", "line 2: cannot read 'key \\xff'"},
+      {"type \xe3\x81", "line 2: cannot read 'type \\xe3\\x81'"},
+      {"click \x1b[2J", "line 2: cannot read 'click \\x1b[2J'"},
+      {"bogus " + std::string(4000, 'x'),
+       "line 2: cannot read 'bogus " + std::string(94, 'x') + "...'"},
       {"f3", "line 2: cannot read 'f3'"},
       {"key f1", "line 2: cannot read 'key f1'"},
       {"key f13", "line 2: cannot read 'key f13'"},
@@ -131,6 +135,45 @@ TEST(ParseScriptTest, SkipsCommentsAndBlankLinesButCountsThem) {
             (std::vector<std::string>{"click 200 250", "keys 1|2|\r", "close"}));
   EXPECT_EQ(ParseScript("#\n\nbogus\n").error, "line 3: cannot read 'bogus'");
   EXPECT_TRUE(ParseScript("").events.empty());
+}
+
+TEST(ParseScriptTest, RefusesALineLongerThanTheLimitBeforeReadingIt) {
+  const std::string longest = "type " + std::string(kScriptLineLimit - 5, '7');
+  struct Case {
+    std::string line;
+    std::string error;
+  };
+  const std::vector<Case> cases = {
+      {longest, ""},
+      {longest + "\r", ""},
+      {longest + "7", "line 2: longer than 4096 bytes"},
+      {"# " + std::string(kScriptLineLimit, '#'), "line 2: longer than 4096 bytes"},
+      {std::string(kScriptLineLimit + 1, ' '), "line 2: longer than 4096 bytes"},
+  };
+  for (const Case& c : cases) {
+    const std::string text = "f1\n" + c.line + "\nf2\n";
+    std::istringstream stream(text);
+    for (const ScriptParse& parse : {ParseScript(text), ParseScript(stream)}) {
+      EXPECT_EQ(parse.error, c.error) << c.line.size();
+      EXPECT_EQ(parse.events.size(), c.error.empty() ? 3u : 0u) << c.line.size();
+    }
+  }
+}
+
+TEST(ParseScriptTest, AFileHoldsABoundedNumberOfLinesAndEvents) {
+  // Each typed line counts its keys and the Enter after them.
+  const std::string typed = "type " + std::string(kScriptLineLimit - 5, '1') + "\n";
+  std::string events;
+  while (events.size() / typed.size() * (kScriptLineLimit - 4) <= kScriptEventLimit)
+    events += typed;
+  const std::size_t lines = events.size() / typed.size();
+  EXPECT_EQ(ParseScript(events).error, "line " + std::to_string(lines) +
+                                           ": a script file holds at most 2000000 events (a " +
+                                           "typed line counts each of its keys)");
+  EXPECT_EQ(ParseScript(events.substr(typed.size())).error, "");
+
+  EXPECT_EQ(ParseScript(std::string(kScriptFileLineLimit, '\n') + "close").error,
+            "line 10000001: a script file has at most 10000000 lines");
 }
 
 }  // namespace

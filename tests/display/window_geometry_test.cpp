@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
 
 namespace display {
 namespace {
@@ -24,16 +25,25 @@ TEST(DefaultScaleTest, LargestFactorThatFitsWithRoomForDecorations) {
   }
 }
 
-TEST(ViewportTest, CentresTheBoardAtTheLargestWholeFactor) {
+TEST(ViewportTest, CentresTheBoardAtTheLargestWholeFactorOrSmallerInASmallDrawable) {
   struct Case {
     Size drawable;
     int x, y, width, height, scale;
   };
   const Case cases[] = {
-      {{640, 432}, 0, 0, 640, 432, 1},        {{1279, 863}, 319, 215, 640, 432, 1},
-      {{1280, 864}, 0, 0, 1280, 864, 2},      {{1400, 900}, 60, 18, 1280, 864, 2},
+      {{640, 432}, 0, 0, 640, 432, 1},
+      {{1279, 863}, 319, 215, 640, 432, 1},
+      {{1280, 864}, 0, 0, 1280, 864, 2},
+      {{1400, 900}, 60, 18, 1280, 864, 2},
       {{4000, 1728}, 720, 0, 2560, 1728, 4},   // height decides
       {{2560, 5000}, 0, 1636, 2560, 1728, 4},  // width decides
+      // Smaller than the board: all of it, in its proportions, below its own size.
+      {{639, 432}, 0, 0, 639, 431, 0},
+      {{640, 431}, 1, 0, 638, 431, 0},
+      {{400, 300}, 0, 15, 400, 270, 0},  // width decides
+      {{500, 216}, 90, 0, 320, 216, 0},  // height decides
+      {{1000, 300}, 278, 0, 444, 300, 0},
+      {{0, 0}, 0, 0, 0, 0, 0},
   };
   for (const Case& c : cases) {
     const Viewport v = ViewportFor(c.drawable);
@@ -42,6 +52,50 @@ TEST(ViewportTest, CentresTheBoardAtTheLargestWholeFactor) {
     EXPECT_EQ(v.width, c.width) << c.drawable.width << "x" << c.drawable.height;
     EXPECT_EQ(v.height, c.height) << c.drawable.width << "x" << c.drawable.height;
     EXPECT_EQ(v.scale, c.scale) << c.drawable.width << "x" << c.drawable.height;
+  }
+}
+
+TEST(LayoutTest, TheLinesStandBesideTheBoardWhereTheWidthLeftTakesThem) {
+  struct Case {
+    Size drawable;
+    int board_x, board_y, board_scale;
+    SidePanel side;  // x, y, columns, rows, scale
+  };
+  const Case cases[] = {
+      // 1920 x 1080 leaves 640 pixels beside the board at 2x: 40 columns at 2x.
+      {{1920, 1080}, 0, 108, 2, {1280, 108, 40, 24, 2}},
+      // 2000 x 1000: the same, the two centred together.
+      {{2000, 1000}, 40, 68, 2, {1320, 68, 40, 24, 2}},
+      // A larger board than the lines: 640 pixels beside a board at 3x take them at 2x, and
+      // no more rows than the board's.
+      {{2560, 1440}, 0, 72, 3, {1920, 72, 40, 24, 2}},
+      {{3840, 2160}, 0, 0, 5, {3200, 0, 40, 24, 2}},
+      // Unmagnified: 40 columns, or as many as fit down to 24.
+      {{1000, 700}, 20, 134, 1, {660, 134, 40, 24, 1}},
+      {{832, 432}, 0, 0, 1, {640, 0, 24, 24, 1}},
+      // No room: the board stands as it would without lines.
+      {{831, 432}, 95, 0, 1, {}},
+      {{1280, 864}, 0, 0, 2, {}},
+      {{1400, 900}, 60, 18, 2, {}},
+      // A board shown smaller than its size has nothing beside it.
+      {{600, 300}, 78, 0, 0, {}},
+  };
+  for (const Case& c : cases) {
+    const Layout layout = LayoutFor(c.drawable, true);
+    const std::string what =
+        std::to_string(c.drawable.width) + "x" + std::to_string(c.drawable.height);
+    EXPECT_EQ(layout.board.x, c.board_x) << what;
+    EXPECT_EQ(layout.board.y, c.board_y) << what;
+    EXPECT_EQ(layout.board.scale, c.board_scale) << what;
+    EXPECT_EQ(layout.side.x, c.side.x) << what;
+    EXPECT_EQ(layout.side.y, c.side.y) << what;
+    EXPECT_EQ(layout.side.columns, c.side.columns) << what;
+    EXPECT_EQ(layout.side.rows, c.side.rows) << what;
+    EXPECT_EQ(layout.side.scale, c.side.scale) << what;
+    // Without lines the board stands where ViewportFor puts it.
+    const Layout alone = LayoutFor(c.drawable, false);
+    EXPECT_EQ(alone.board.x, ViewportFor(c.drawable).x) << what;
+    EXPECT_EQ(alone.side.columns, 0) << what;
   }
 }
 
@@ -88,13 +142,50 @@ TEST(WindowToBoardTest, MapsPointsToBoardPixelsAndDropsTheBars) {
       {"right of window", {640, 432}, {640, 432}, 640, 0, none},
       {"below window", {640, 432}, {640, 432}, 0, 432, none},
       {"empty window", {0, 0}, {0, 0}, 0, 0, none},
+      // Smaller than the board: 400 x 270 shows it at 5/8, each pixel the board pixel under
+      // its middle.
+      {"smaller first pixel", {400, 270}, {400, 270}, 0, 0, BoardPoint{0, 0}},
+      {"smaller button", {400, 270}, {400, 270}, 130, 156, BoardPoint{208, 250}},
+      {"smaller last pixel", {400, 270}, {400, 270}, 399, 269, BoardPoint{639, 431}},
+      {"smaller bar", {400, 300}, {400, 300}, 0, 14, none},
+      {"smaller below bar", {400, 300}, {400, 300}, 0, 15, BoardPoint{0, 0}},
   };
   for (const Case& c : cases) {
-    const std::optional<BoardPoint> got = WindowToBoard(c.wx, c.wy, c.window, c.drawable);
+    const std::optional<BoardPoint> got =
+        WindowToBoard(c.wx, c.wy, c.window, c.drawable, ViewportFor(c.drawable));
     ASSERT_EQ(got.has_value(), c.board.has_value()) << c.what;
     if (got) {
       EXPECT_EQ(got->x, c.board->x) << c.what;
       EXPECT_EQ(got->y, c.board->y) << c.what;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace display
+
+namespace display {
+namespace {
+
+TEST(WindowToBoardTest, FollowsTheBoardBesideTheLinesAndNeverTakesTheLinesForIt) {
+  const Size screen{1920, 1080};
+  const Viewport board = LayoutFor(screen, true).board;
+  struct Case {
+    int wx, wy;
+    std::optional<BoardPoint> board;
+  };
+  const Case cases[] = {
+      {0, 108, BoardPoint{0, 0}},
+      {1279, 971, BoardPoint{639, 431}},
+      {1280, 500, std::nullopt},  // the first column of the lines
+      {1919, 500, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const std::optional<BoardPoint> got = WindowToBoard(c.wx, c.wy, screen, screen, board);
+    ASSERT_EQ(got.has_value(), c.board.has_value()) << c.wx << "," << c.wy;
+    if (got) {
+      EXPECT_EQ(got->x, c.board->x);
+      EXPECT_EQ(got->y, c.board->y);
     }
   }
 }

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "board/messages.h"
 #include "board/panels.h"
+#include "game/game_keeper.h"
 #include "support/state_builder.h"
 #include "support/test_game.h"
 
@@ -224,6 +227,39 @@ TEST(TurnCycles, AnEmptyDeckEndsTheBattleBeforeTheNextTurn) {
   EXPECT_EQ(t.Run(TurnCycles), -1);
   EXPECT_EQ(t.state().CurrentPlayer, 3);
   EXPECT_EQ(t.board().RowText(3), "");  // nothing was shown for the turn
+}
+
+// Counts the turn starts and stops the game after `limit` of them, so that a battle that
+// never ends fails the test instead of hanging it.
+class TurnLimit : public GameKeeper {
+ public:
+  explicit TurnLimit(int limit) : limit_(limit) {}
+  void NextSetupSeed(std::optional<std::int64_t>) override {}
+  void AtTurnStart(const Game&) override {
+    if (++turns >= limit_) throw std::runtime_error("the battle did not end");
+  }
+  void AtGameEnd() override {}
+  int turns = 0;
+
+ private:
+  int limit_;
+};
+
+TEST(TurnCycles, ABattleWithoutAnySeatInItEndsAtTheFirstTurn) {
+  TestGame t;
+  StateBuilder(t.state(), 5).Cards(2, {1, 2, 3, 4, 5});
+  t.state().LeadPlayer = 2;
+  TurnLimit limit(100);
+  t.game.keeper = &limit;
+  EXPECT_EQ(t.Run(TurnCycles), -1);
+  EXPECT_EQ(limit.turns, 1);
+  EXPECT_EQ(t.state().PlayersInBattle, 0);
+  EXPECT_EQ(t.state().CurrentPlayer, 2);
+  // Nobody has ships: everybody loses 10 and nobody gains, and the next battle deals anew.
+  BattleEnd(t.game);
+  for (int p = 1; p <= 5; ++p)
+    EXPECT_EQ(t.state().PlayerTable[p].Points, -10) << "seat " << p;
+  EXPECT_EQ(t.state().LeadPlayer, 1);
 }
 
 }  // namespace

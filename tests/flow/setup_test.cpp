@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -232,6 +233,64 @@ TEST_F(SetupTest, OpenModeRegionsInOrder) {
     EXPECT_EQ(game.state().OpenMode, c.open_mode) << where;
     EXPECT_EQ(game.state().RankingDisplay, c.ranking_display) << where;
   }
+}
+
+TEST_F(SetupTest, GoOnQuestionTakesOnlyItsYesAndNo) {
+  struct Case {
+    int x, y;
+    int status;  // -1 answered, 3 ignored
+    bool yes;
+  };
+  // The edges of both buttons; beside them, and the open-mode question's unmarked areas,
+  // which lead nowhere here.
+  const Case cases[] = {
+      {200, 219, -1, true}, {308, 263, -1, true}, {342, 214, -1, false}, {470, 268, -1, false},
+      {199, 240, 3, false}, {309, 240, 3, false}, {250, 218, 3, false},  {250, 264, 3, false},
+      {341, 240, 3, false}, {471, 240, 3, false}, {400, 213, 3, false},  {400, 269, 3, false},
+      {300, 350, 3, false}, {300, 420, 3, false},
+  };
+  for (const Case& c : cases) {
+    TestGame game;
+    game.backend.PushClick(c.x, c.y);
+    bool yes = !c.yes;
+    const std::string where = std::to_string(c.x) + ", " + std::to_string(c.y);
+    EXPECT_EQ(game.Run([&yes](Game& g) { yes = AskToGoOn(g); }), c.status) << where;
+    if (c.status == -1) {
+      EXPECT_EQ(yes, c.yes) << where;
+    }
+  }
+}
+
+TEST_F(SetupTest, GoOnQuestionStandsUnderTheTitleAndNoLeavesTheSetupItsBoard) {
+  TestGame asked;
+  asked.backend.PushClick(400, 240);  // NO
+  asked.backend.PushClick(472, 250);  // eight players
+  asked.Run(AskToGoOn);
+  EXPECT_EQ(asked.board().RowText(2), std::string(50, ' ') + "for WINDOWS 95");
+  EXPECT_EQ(asked.board().RowText(8), "");
+  EXPECT_EQ(asked.CountColour(200, 214, 470, 268, 0), 271 * 55);
+  // The setup then draws on that board what it draws on a fresh one.
+  TestGame fresh;
+  fresh.backend.PushClick(472, 250);
+  for (TestGame* game : {&asked, &fresh}) {
+    ASSERT_EQ(game->Run([](Game& g) {
+      StartUp(g, 1);
+      AskPlayerCount(g);
+    }),
+              -1);
+  }
+  EXPECT_TRUE(std::ranges::equal(asked.board().GraphicsPixels(), fresh.board().GraphicsPixels()));
+  for (int row = 0; row < 24; ++row)
+    EXPECT_EQ(asked.board().RowText(row), fresh.board().RowText(row)) << "row " << row;
+
+  // The question itself, before it is answered: in white, as the setup's first question.
+  TestGame waiting;
+  EXPECT_EQ(waiting.Run(AskToGoOn), 3);
+  EXPECT_EQ(waiting.board().RowText(8), std::string(26, ' ') + "前回のゲームを続けますか ?");
+  EXPECT_EQ(waiting.board().ColourAt(26, 8), '7');
+  EXPECT_EQ(waiting.board().PixelAt(200, 219), 15);
+  EXPECT_EQ(waiting.board().PixelAt(201, 220), 1);
+  EXPECT_EQ(waiting.board().PixelAt(470, 268), 15);
 }
 
 TEST_F(SetupTest, StartingPointsDetourReturnsToTheOpenModeQuestion) {

@@ -28,7 +28,9 @@ TEST(StateJsonTest, TablesKeepIndexZeroAndValuesStandUnderTheirNames) {
 
   EXPECT_TRUE(json.starts_with("{\"version\":1,\"ShipTable\":[{\"ShipNames\":\"\",\"Type\":0,"))
       << json.substr(0, 80);
-  EXPECT_TRUE(json.ends_with(",\"ArrivingShip\":12}"));
+  EXPECT_TRUE(json.ends_with(",\"ArrivingShip\":12,\"Seed\":null}"));
+  state.Seed = (std::int64_t{1} << 53) - 1;
+  EXPECT_TRUE(StateJson(state).ends_with(",\"ArrivingShip\":12,\"Seed\":9007199254740991}"));
   EXPECT_EQ(json.find('\n'), std::string::npos);
   EXPECT_EQ(Count(json, "\"ShipNames\":"), kShipCount + 1);
   EXPECT_EQ(Count(json, "\"CardNames\":"), kCardCount + 1);
@@ -48,9 +50,24 @@ TEST(StateJsonTest, TablesKeepIndexZeroAndValuesStandUnderTheirNames) {
 }
 
 TEST(StateJsonTest, TextsAreEscaped) {
-  GameState state;
-  state.KeyText = "a\"\\\r\b";
-  EXPECT_NE(StateJson(state).find("\"KeyText\":\"a\\\"\\\\\\u000d\\u0008\","), std::string::npos);
+  const struct {
+    std::string key_text, written;
+  } cases[] = {
+      // Every control character in one form, \u00XX, as the lines have always held them.
+      {"a\"\\\r\b", "a\\\"\\\\\\u000d\\u0008"},
+      {"\t\n\f\x01\x1f", "\\u0009\\u000a\\u000c\\u0001\\u001f"},
+      // A backslash before what would be a short escape's letter stays a backslash.
+      {"\\n\\\n", "\\\\n\\\\\\u000a"},
+      {"大和\x7f", "大和\x7f"},
+      // A byte that is not UTF-8 is written as U+FFFD, and the line is still JSON.
+      {"k\xff", "k\xef\xbf\xbd"},
+  };
+  for (const auto& c : cases) {
+    GameState state;
+    state.KeyText = c.key_text;
+    EXPECT_NE(StateJson(state).find("\"KeyText\":\"" + c.written + "\","), std::string::npos)
+        << c.written;
+  }
 }
 
 }  // namespace

@@ -2,11 +2,13 @@
 // the options the program takes and the script lines it reads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
-#include <regex>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "display/script.h"
@@ -21,26 +23,72 @@ std::string ManPage() {
   return text.str();
 }
 
+// `text` with every `from` replaced by `to`.
+std::string ReplaceAll(std::string text, std::string_view from, std::string_view to) {
+  for (std::size_t at = text.find(from); at != std::string::npos;
+       at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+  return text;
+}
+
+constexpr std::string_view kBlanks = " \t";
+
+// The arguments of a macro line: blank-separated words, a quoted one without its quotes.
+std::vector<std::string> Arguments(std::string_view text) {
+  std::vector<std::string> words;
+  for (std::size_t at = text.find_first_not_of(kBlanks); at != std::string_view::npos;
+       at = text.find_first_not_of(kBlanks, at)) {
+    const std::size_t close = text[at] == '"' ? text.find('"', at + 1) : std::string_view::npos;
+    if (close != std::string_view::npos) {
+      words.emplace_back(text.substr(at + 1, close - at - 1));
+      at = close + 1;
+    } else {
+      const std::size_t end = std::min(text.find_first_of(kBlanks, at), text.size());
+      words.emplace_back(text.substr(at, end - at));
+      at = end;
+    }
+  }
+  return words;
+}
+
 // A roff line as the reader sees it: a font macro's arguments (quoted ones unquoted) joined,
 // without blanks for the macros that alternate fonts (".BI \-\-seed " N"" is "--seed N"),
 // and the font and hyphen escapes gone.
 std::string Plain(const std::string& roff) {
-  std::smatch match;
+  static const std::set<std::string, std::less<>> kFontMacros = {"B",  "I",  "BI", "IB",
+                                                                 "BR", "RB", "IR", "RI"};
   std::string text = roff;
-  if (std::regex_match(roff, match, std::regex(R"(^\.(B|I|BI|IB|BR|RB|IR|RI)\s+(.*)$)"))) {
-    const std::string separator = match[1].length() == 1 ? " " : "";
+  const std::size_t end = roff.find_first_of(kBlanks);
+  if (roff.starts_with('.') && end != std::string::npos &&
+      kFontMacros.contains(std::string_view(roff).substr(1, end - 1))) {
+    const std::string separator = end == 2 ? " " : "";
     text.clear();
-    const std::string arguments = match[2];
-    const std::regex argument(R"re("([^"]*)"|(\S+))re");
-    for (auto it = std::sregex_iterator(arguments.begin(), arguments.end(), argument);
-         it != std::sregex_iterator(); ++it) {
+    for (const std::string& word : Arguments(std::string_view(roff).substr(end))) {
       if (!text.empty()) text += separator;
-      text += (*it)[1].matched ? (*it)[1].str() : (*it)[2].str();
+      text += word;
     }
   }
-  text = std::regex_replace(text, std::regex(R"(\\f[BIRP])"), "");
-  text = std::regex_replace(text, std::regex(R"(\\-)"), "-");
-  return std::regex_replace(text, std::regex(R"(\\ )"), " ");
+  for (const char* font : {"\\fB", "\\fI", "\\fR", "\\fP"})
+    text = ReplaceAll(text, font, "");
+  return ReplaceAll(ReplaceAll(text, "\\-", "-"), "\\ ", " ");
+}
+
+// The leading run of `text` whose characters `belongs` takes.
+std::string_view LeadingRun(std::string_view text, bool (*belongs)(char)) {
+  std::size_t n = 0;
+  while (n < text.size() && belongs(text[n]))
+    ++n;
+  return text.substr(0, n);
+}
+
+bool IsLowerOrHyphen(char c) {
+  return (c >= 'a' && c <= 'z') || c == '-';
+}
+bool IsUpper(char c) {
+  return c >= 'A' && c <= 'Z';
+}
+bool IsLowerOrDigit(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
 }
 
 // The tags of the tagged paragraphs (the line after each .TP) of one section.
@@ -61,11 +109,17 @@ std::vector<std::string> Tags(const std::string& page, const std::string& sectio
 std::set<std::string> UsageOptions() {
   std::set<std::string> options;
   std::istringstream lines(UsageText());
-  std::string line;
-  const std::regex option(R"(^  (--[a-z-]+( [A-Z]+)?))");
-  std::smatch match;
-  while (std::getline(lines, line)) {
-    if (std::regex_search(line, match, option)) options.insert(match[1]);
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.starts_with("  --")) continue;
+    const std::string_view name = LeadingRun(std::string_view(line).substr(4), IsLowerOrHyphen);
+    if (name.empty()) continue;
+    std::string option = "--" + std::string(name);
+    const std::string_view rest = std::string_view(line).substr(4 + name.size());
+    if (rest.starts_with(' ')) {
+      const std::string_view value = LeadingRun(rest.substr(1), IsUpper);
+      if (!value.empty()) option += " " + std::string(value);
+    }
+    options.insert(option);
   }
   return options;
 }
@@ -121,14 +175,14 @@ TEST(ManPageTest, EveryKeyNameItListsIsOneTheReaderTakes) {
   std::istringstream lines(page.substr(start, end - start));
   std::string line;
   int names = 0;
-  const std::regex bold(R"(^\.BR? ([a-z0-9]+))");
-  std::smatch match;
   while (std::getline(lines, line)) {
-    if (!std::regex_search(line, match, bold)) continue;
+    const std::size_t macro = line.starts_with(".B ") ? 3 : line.starts_with(".BR ") ? 4 : 0;
+    const std::string name(LeadingRun(std::string_view(line).substr(macro), IsLowerOrDigit));
+    if (macro == 0 || name.empty()) continue;
     ++names;
-    const display::ScriptLine read = display::ReadScriptLine("key " + match[1].str(), 1);
-    EXPECT_TRUE(read.error.empty()) << "key " << match[1] << ": " << read.error;
-    EXPECT_TRUE(read.event.has_value()) << "key " << match[1];
+    const display::ScriptLine read = display::ReadScriptLine("key " + name, 1);
+    EXPECT_TRUE(read.error.empty()) << "key " << name << ": " << read.error;
+    EXPECT_TRUE(read.event.has_value()) << "key " << name;
   }
   EXPECT_GE(names, 12);
 }

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -20,11 +23,11 @@ TEST(Options, NoArgumentsOpensTheWindowSeededByTheClock) {
 
 TEST(Options, EveryOptionReachesItsField) {
   for (const bool with_equals : {false, true}) {
-    Args args = {"--headless", "--fullscreen"};
-    const Args valued = {"--script",      "s.txt",  "--text-dump",  "t.txt",
-                         "--colour-dump", "c.txt",  "--screenshot", "p.png",
-                         "--trace",       "tr.txt", "--state-dump", "st.json",
-                         "--seed",        "-42",    "--scale",      "16"};
+    Args args = {"--headless"};
+    const Args valued = {"--script",     "s.txt",        "--text-dump", "t.txt",   "--colour-dump",
+                         "c.txt",        "--screenshot", "p.png",       "--trace", "tr.txt",
+                         "--state-dump", "st.json",      "--log",       "l.txt",   "--seed",
+                         "-42",          "--lang",       "en"};
     for (std::size_t i = 0; i < valued.size(); i += 2) {
       if (with_equals) {
         args.push_back(valued[i] + "=" + valued[i + 1]);
@@ -37,16 +40,21 @@ TEST(Options, EveryOptionReachesItsField) {
     ASSERT_EQ(parsed.action, Action::kRun) << parsed.error;
     const Options& o = parsed.options;
     EXPECT_TRUE(o.headless);
-    EXPECT_TRUE(o.fullscreen);
     EXPECT_EQ(o.script, "s.txt");
     EXPECT_EQ(o.text_dump, "t.txt");
     EXPECT_EQ(o.colour_dump, "c.txt");
     EXPECT_EQ(o.screenshot, "p.png");
     EXPECT_EQ(o.trace, "tr.txt");
     EXPECT_EQ(o.state_dump, "st.json");
+    EXPECT_EQ(o.log, "l.txt");
     EXPECT_EQ(o.seed, -42);
-    EXPECT_EQ(o.scale, 16);
+    EXPECT_EQ(o.language, Language::kEnglish);
   }
+  EXPECT_EQ(ParseOptions({}).options.language, Language::kJapanese);
+  const OptionParse window = ParseOptions({"--fullscreen", "--scale=16"});
+  ASSERT_EQ(window.action, Action::kRun) << window.error;
+  EXPECT_TRUE(window.options.fullscreen);
+  EXPECT_EQ(window.options.scale, 16);
 }
 
 TEST(Options, ScriptFromStandardInput) {
@@ -94,6 +102,10 @@ TEST(Options, BadArgumentsAreUsageErrors) {
       {"--signature"},
       {"--simulate", "10", "--headless"},  // the simulation takes no program options
       {"--simulate", "10", "--screenshot", "p.png"},
+      {"--lang"},
+      {"--lang", "fr"},
+      {"--lang", "EN"},
+      {"--lang="},
   };
   for (const Args& args : cases) {
     const OptionParse parsed = ParseOptions(args);
@@ -102,14 +114,87 @@ TEST(Options, BadArgumentsAreUsageErrors) {
   }
 }
 
+TEST(Options, TheSeedStaysInItsRangeAndOutsideTextIsQuotedSafely) {
+  const std::string range =
+      "--seed needs a whole number from -999999999999999999 to "
+      "999999999999999999, not '";
+  const std::pair<Args, std::string> cases[] = {
+      {{"--seed", "999999999999999999"}, ""},
+      {{"--seed=-999999999999999999"}, ""},
+      {{"--seed", "1000000000000000000"}, range + "1000000000000000000'"},
+      {{"--seed", "-1000000000000000000"}, range + "-1000000000000000000'"},
+      {{"--seed", "9223372036854775807"}, range + "9223372036854775807'"},
+      {{"--seed", "\x1b[2J"}, range + "\\x1b[2J'"},
+      {{"--scale", "1\n2"}, "--scale needs a whole number from 1 to 16, not '1\\n2'"},
+      {{"--bogus\a"}, "unknown option '--bogus\\x07'"},
+      {{"--lang", "e\x1bn"}, "--lang needs ja (Japanese) or en (English), not 'e\\x1bn'"},
+      {{std::string(10'000'000, 'x')}, "unknown option '" + std::string(100, 'x') + "...'"},
+  };
+  for (const auto& [args, message] : cases) {
+    const OptionParse parsed = ParseOptions(args);
+    EXPECT_EQ(parsed.error, message) << ::testing::PrintToString(args).substr(0, 80);
+  }
+  EXPECT_EQ(ParseOptions({"--seed", "999999999999999999"}).options.seed, kSeedLimit);
+}
+
+// What would be lost or would do nothing: two outputs in one file, or an output over a file
+// that is read, a second value for an option, window settings without a window.
+TEST(Options, RefusesCombinationsThatLoseOrIgnoreSomething) {
+  const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "options_test";
+  std::filesystem::create_directories(dir);
+  const std::string file = (dir / "file.txt").string();
+  const std::string link = (dir / "link.txt").string();
+  std::ofstream(file) << "x";
+  std::filesystem::remove(link);
+  std::filesystem::create_symlink(file, link);
+  const auto same = [](const char* first, const char* second) {
+    return std::string(first) + " and " + second +
+           " name the same file: give each a file of its own";
+  };
+  const std::string window = "--scale and --fullscreen set up the window: --headless takes neither";
+  const std::pair<Args, std::string> cases[] = {
+      {{"--save", "g.json", "--record", "g.json"}, same("--record", "--save")},
+      {{"--save", "g.json", "--trace", "./g.json"}, same("--trace", "--save")},
+      {{"--headless", "--text-dump", "d/../t.txt", "--colour-dump", "t.txt"},
+       same("--text-dump", "--colour-dump")},
+      {{"--headless", "--state-dump", file, "--screenshot", link},
+       same("--screenshot", "--state-dump")},
+      {{"--headless", "--script", "s.txt", "--record", "s.txt"}, same("--script", "--record")},
+      {{"--replay", "r.txt", "--trace", "r.txt"}, same("--trace", "--replay")},
+      {{"--log", "g.log", "--trace", "g.log"}, same("--trace", "--log")},
+      {{"--load-state", file, "--text-dump", link}, same("--text-dump", "--load-state")},
+      {{"--load-state", "g.json", "--save", "g.json"}, ""},  // saved on where it was loaded
+      {{"--headless", "--trace", "/dev/stdout", "--state-dump", "/dev/stdout"}, ""},
+      {{"--save", "a/g.json", "--record", "b/g.json"}, ""},
+      {{"--headless", "--script", "-", "--record", "-"}, ""},  // standard input, and a file "-"
+      {{"--seed", "5", "--seed", "6"}, "--seed is given twice: give it once"},
+      {{"--seed=5", "--seed", "5"}, "--seed is given twice: give it once"},
+      {{"--headless", "--headless"}, "--headless is given twice: give it once"},
+      {{"--lang=en", "--lang", "ja"}, "--lang is given twice: give it once"},
+      {{"--trace=a", "--trace", "b"}, "--trace is given twice: give it once"},
+      {{"--simulate", "2", "--jobs", "1", "--jobs=1"}, "--jobs is given twice: give it once"},
+      {{"--headless", "--fullscreen"}, window},
+      {{"--headless", "--scale", "3"}, window},
+      {{"--fullscreen", "--scale", "3"}, ""},
+  };
+  for (const auto& [args, message] : cases) {
+    const OptionParse parsed = ParseOptions(args);
+    EXPECT_EQ(parsed.error, message) << ::testing::PrintToString(args);
+    EXPECT_EQ(parsed.action, message.empty() ? Action::kRun : Action::kError)
+        << ::testing::PrintToString(args);
+  }
+  std::filesystem::remove_all(dir);
+}
+
 TEST(Options, ScaleBoundsAreAccepted) {
   EXPECT_EQ(ParseOptions({"--scale", "1"}).options.scale, 1);
   EXPECT_EQ(ParseOptions({"--scale", "16"}).options.scale, 16);
 }
 
 TEST(Options, SimulationValuesAtTheirBounds) {
-  const OptionParse low = ParseOptions({"--simulate", "1", "--players", "4", "--level", "1",
-                                        "--jobs", "1", "--seed", "5", "--check", "--signature"});
+  const OptionParse low =
+      ParseOptions({"--simulate", "1", "--players", "4", "--level", "1", "--jobs", "1", "--seed",
+                    "5", "--check", "--signature", "--lang", "en"});
   ASSERT_EQ(low.action, Action::kRun) << low.error;
   EXPECT_EQ(low.options.simulate, 1);
   EXPECT_EQ(low.options.players, 4);
@@ -118,6 +203,7 @@ TEST(Options, SimulationValuesAtTheirBounds) {
   EXPECT_EQ(low.options.seed, 5);
   EXPECT_TRUE(low.options.check);
   EXPECT_TRUE(low.options.signature);
+  EXPECT_EQ(low.options.language, Language::kEnglish);
   const OptionParse high = ParseOptions({"--simulate=100000", "--players=8", "--level=9"});
   ASSERT_EQ(high.action, Action::kRun) << high.error;
   EXPECT_EQ(high.options.simulate, 100000);
@@ -154,7 +240,12 @@ TEST(Options, SavingAndLoadingCombineWithTheModesThatKeepTheirCourse) {
        "--replay only watches a recording and saves nothing: it takes no --save"},
       {{"--simulate", "3", "--resume"},
        "--simulate plays its own games without a window: it takes only --players, --level, "
-       "--seed, --jobs, --check, --signature, --undrawn and the searching player's options"},
+       "--seed, --jobs, --check, --signature, --lang, --undrawn and the searching player's "
+       "options"},
+      {{"--simulate", "3", "--log", "l.txt"},
+       "--simulate plays its own games without a window: it takes only --players, --level, "
+       "--seed, --jobs, --check, --signature, --lang, --undrawn and the searching player's "
+       "options"},
       {{"--resume=yes"}, "--resume takes no value"},
       {{"--load-state"}, "--load-state needs a value"},
   };

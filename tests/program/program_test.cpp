@@ -6,6 +6,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "common/message_text.h"
 #include "display/display_runtime.h"
 #include "display/headless_backend.h"
 #include "game/game.h"
@@ -133,6 +134,40 @@ TEST(RunProgramLinesTest, ABadLineEndsWithStatusTwoWhenItIsReached) {
   EXPECT_EQ(err.str(), "zarubatosu: script standard input: line 2: cannot read 'bogus'\n");
   EXPECT_NE(trace.str().find("wait 2 click\n"), std::string::npos);
   EXPECT_EQ(backend.LastFatal(), "");
+}
+
+// A path and a script line reach a message only as MessageText shows them: no control
+// character gets to the terminal, and a long line takes a short stretch of it.
+TEST(OutsideTextInMessagesTest, PathsAndScriptLinesAreQuotedSafely) {
+  const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "quoted";
+  std::filesystem::create_directories(dir);
+  const std::string shown_dir = MessageText(dir.string());
+  std::ofstream(dir / "long.txt") << std::string(5000, 'x') << "\n";
+  std::ofstream(dir / "bad.txt") << "click 1 1\nbogus \x1b]0;title\x07" << std::string(300, 'y')
+                                 << "\n";
+  const std::pair<std::string, std::string> scripts[] = {
+      {"missing\x1b[2J.txt",
+       "cannot open the script " + shown_dir + "/missing\\x1b[2J.txt: No such file or directory"},
+      {"long.txt", "script " + shown_dir + "/long.txt: line 1: longer than 4096 bytes"},
+      {"bad.txt", "script " + shown_dir +
+                      "/bad.txt: line 2: cannot read 'bogus \\x1b]0;title\\x07" +
+                      std::string(84, 'y') + "...'"},
+  };
+  for (const auto& [name, message] : scripts) {
+    display::ScriptParse script;
+    std::string error;
+    EXPECT_FALSE(LoadScript((dir / name).string(), script, error)) << name;
+    EXPECT_EQ(error, message);
+  }
+
+  display::HeadlessBackend backend;
+  Options options;
+  options.text_dump = (dir / "no\tfolder" / "t.txt").string();
+  std::ostringstream err;
+  EXPECT_EQ(RunProgram(backend, options, nullptr, err, [](Game&, auto) {}), 1);
+  EXPECT_EQ(err.str(), "zarubatosu: cannot write the text dump to " + shown_dir +
+                           "/no\\tfolder/t.txt: No such file or directory\n");
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

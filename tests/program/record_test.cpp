@@ -3,7 +3,9 @@
 // window), and the seed that makes the replay the same game.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <deque>
+#include <limits>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -248,7 +250,7 @@ TEST(RecordTest, AWholeGameWithFunctionKeysReplaysToTheSameBoardAndState) {
   EXPECT_TRUE(live_state == state) << "the replay ends in another state";
 }
 
-TEST(RecordTest, WithoutASeedTheClocksIsTakenOnceAndWrittenFirst) {
+TEST(RecordTest, WithoutASeedAFreshOneIsTakenOnceAndWrittenFirst) {
   display::HeadlessBackend backend;
   std::ostringstream err, recording;
   std::optional<std::int64_t> given;
@@ -262,7 +264,7 @@ TEST(RecordTest, WithoutASeedTheClocksIsTakenOnceAndWrittenFirst) {
             0);
   ASSERT_TRUE(given.has_value());
   EXPECT_GE(*given, 0);
-  EXPECT_LE(*given, 59);
+  EXPECT_LE(*given, kFreshSeedMax);
   EXPECT_EQ(recording.str(), "seed " + std::to_string(*given) + "\n");
 }
 
@@ -277,6 +279,13 @@ TEST(ScriptSeedTest, TheSeedLineStandsInForSeedAndMayNotContradictIt) {
       {std::nullopt, 9, 9, ""},
       {9, 9, 9, ""},
       {8, 9, 8, "--seed 8 differs from the script's seed 9"},
+      {std::nullopt, kSeedLimit, kSeedLimit, ""},
+      {std::nullopt, -kSeedLimit - 1, std::nullopt,
+       "the script's seed -1000000000000000000 is not from -999999999999999999 to "
+       "999999999999999999"},
+      {std::nullopt, std::numeric_limits<std::int64_t>::max(), std::nullopt,
+       "the script's seed 9223372036854775807 is not from -999999999999999999 to "
+       "999999999999999999"},
   };
   for (const Case& c : cases) {
     Options options;

@@ -1,8 +1,10 @@
 // Every text the program can print must be drawable: a character without a glyph would show
-// as an empty cell. The texts are the string literals of the program's sources and the names
-// in the tables, so a new prompt is checked without being listed here.
+// as an empty cell. The texts are the string literals of the program's sources, the names in
+// the tables and every text and name of each language's catalogue, so a new prompt is checked
+// without being listed here.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "board/texts.h"
 #include "display/font.h"
 #include "game/tables.h"
 
@@ -66,7 +69,10 @@ std::vector<std::string> MissingGlyphs(const std::string& text) {
   return missing;
 }
 
-TEST(TextsHaveGlyphs, EveryLiteralOfTheProgram) {
+// Calls `visit(file name, literal)` for every string literal of the program's sources, and
+// returns how many files it read.
+template <typename Visit>
+int ForEachLiteralOfTheProgram(Visit visit) {
   const std::filesystem::path sources = std::filesystem::path(ZARUBATOSU_SOURCE_DIR) / "src";
   int files = 0;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(sources)) {
@@ -76,14 +82,34 @@ TEST(TextsHaveGlyphs, EveryLiteralOfTheProgram) {
     std::stringstream buffer;
     buffer << in.rdbuf();
     ++files;
-    for (const std::string& literal : StringLiterals(buffer.str())) {
-      for (const std::string& character : MissingGlyphs(literal)) {
-        ADD_FAILURE() << entry.path().filename() << ": \"" << literal << "\" has no glyph for "
-                      << character;
-      }
-    }
+    for (const std::string& literal : StringLiterals(buffer.str()))
+      visit(entry.path().filename().string(), literal);
   }
-  EXPECT_GT(files, 0) << "no sources found under " << sources;
+  return files;
+}
+
+TEST(TextsHaveGlyphs, EveryLiteralOfTheProgram) {
+  const int files =
+      ForEachLiteralOfTheProgram([](const std::string& file, const std::string& literal) {
+        for (const std::string& character : MissingGlyphs(literal))
+          ADD_FAILURE() << file << ": \"" << literal << "\" has no glyph for " << character;
+      });
+  EXPECT_GT(files, 0) << "no sources found in " << ZARUBATOSU_SOURCE_DIR;
+}
+
+// A Japanese text printed from anywhere but the catalogue would stay Japanese on the English
+// board: outside ASCII, only the catalogues (the English one writes the full-width Latin of
+// ＹＥＳ and ＮＯ, and the board's tests keep it free of Japanese), the battle log's own words
+// of each language and the tables' names may write.
+TEST(TextsHaveGlyphs, OnlyTheCatalogueAndTheTablesHoldJapanese) {
+  ForEachLiteralOfTheProgram([](const std::string& file, const std::string& literal) {
+    if (file == "texts_ja.cpp" || file == "texts_en.cpp" || file == "log_words.cpp" ||
+        file == "tables.cpp")
+      return;
+    const bool ascii = std::all_of(literal.begin(), literal.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    EXPECT_TRUE(ascii) << file << ": \"" << literal << "\" belongs in board/texts_ja.cpp";
+  });
 }
 
 TEST(TextsHaveGlyphs, EveryShipAndCardName) {
@@ -91,6 +117,18 @@ TEST(TextsHaveGlyphs, EveryShipAndCardName) {
     EXPECT_TRUE(MissingGlyphs(std::string(ship.name)).empty()) << ship.name;
   for (const CardData& card : kCardData)
     EXPECT_TRUE(MissingGlyphs(std::string(card.name)).empty()) << card.name;
+}
+
+TEST(TextsHaveGlyphs, EveryTextAndNameOfEachLanguage) {
+  for (const Language language : {Language::kJapanese, Language::kEnglish}) {
+    const TextCatalogue& texts = TextsOf(language);
+    for (const std::string_view text : texts.texts)
+      EXPECT_TRUE(MissingGlyphs(std::string(text)).empty()) << text;
+    for (const std::string_view name : texts.ship_names)
+      EXPECT_TRUE(MissingGlyphs(std::string(name)).empty()) << name;
+    for (const std::string_view name : texts.card_names)
+      EXPECT_TRUE(MissingGlyphs(std::string(name)).empty()) << name;
+  }
 }
 
 TEST(TextsHaveGlyphs, TheLiteralReaderFindsJapaneseTexts) {

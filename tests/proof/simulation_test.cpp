@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
+#include <limits>
 #include <set>
 #include <sstream>
 #include <string>
@@ -85,7 +87,7 @@ class Recorder : public GameObserver {
     operations.insert(operation);
   }
   void OnSinking(const GameState&, int, SinkCause cause) override { causes.insert(cause); }
-  void OnAttack(Attack attack, bool) override { attacks.insert(attack); }
+  void OnAttack(const GameState&, Attack attack, bool) override { attacks.insert(attack); }
 
   std::set<Operation> operations;
   std::set<SinkCause> causes;
@@ -197,6 +199,22 @@ TEST(Simulation, EveryCauseOfSinkingOccursAndEveryChanceHitSinks) {
        {"turns", "wins by seat", "wins by temperament", "winners' points", "ships sunk",
         "mines on arrival", "hit rates", "invariant checks", "games a second"})
     EXPECT_NE(text.find(line), std::string::npos) << line;
+}
+
+// Game k plays the seed k places after the first: the games of a run step on past the
+// largest 64-bit seed without overflowing (--seed keeps them far below it).
+TEST(Simulation, TheSeedsOfTheGamesStepOnWithoutOverflow) {
+  SimulationSettings settings;
+  settings.games = 2;
+  settings.players = 4;
+  settings.jobs = 1;
+  settings.first_seed = std::numeric_limits<std::int64_t>::max();
+  std::ostringstream progress;
+  const SimulationSummary s = Simulate(settings, progress, false);
+  ASSERT_EQ(s.failure, "");
+  const std::string text = SummaryText(s);
+  EXPECT_NE(text.find("seeds 9223372036854775807 to -9223372036854775808\n"), std::string::npos)
+      << text;
 }
 
 }  // namespace

@@ -48,9 +48,9 @@ class SaveLog : public GameKeeper, public GameObserver {
     for (auto& [from, watch] : watches_)
       watch.OnSinking(state, ship, cause);
   }
-  void OnAttack(Attack attack, bool hit) override {
+  void OnAttack(const GameState& state, Attack attack, bool hit) override {
     for (auto& [from, watch] : watches_)
-      watch.OnAttack(attack, hit);
+      watch.OnAttack(state, attack, hit);
   }
 
   // The text layer left of the status column, where the fleet bands and hands stand.
@@ -184,6 +184,32 @@ TEST(Resume, FromTurnStartsAcrossBattlesTheRestOfTheGameIsTheSame) {
     EXPECT_EQ(ending.text, uninterrupted.text);
     EXPECT_EQ(ending.colours, uninterrupted.colours);
   }
+}
+
+// A game of three computers and a person, saved at the person's turn in a later battle (mines
+// laid, a squadron out, a reinforcement owed) by an earlier build of the program, which wrote
+// the file itself: it still loads, writes back as it was and plays on to the same end,
+// the victory board of the earlier build (beside the file) after the same 229 turn starts.
+TEST(Resume, AFileOfAnEarlierBuildPlaysOnToTheSameEnd) {
+  const std::string dir = std::string(ZARUBATOSU_SOURCE_DIR) + "/tests/saves/";
+  const std::string file = ReadFile(dir + "four_seats_mid_game.json");
+  SavedGame saved;
+  std::string error;
+  ASSERT_TRUE(ParseSavedGame(file, saved, error)) << error;
+  GameDriver driver(DriverPolicy());
+  SaveLog log(driver, {0});
+  const Ending ending =
+      RunToEnd(driver, log, "earlier", [&saved](Game& g) { ResumeFlow(g, saved); });
+  EXPECT_EQ(ending.status, 0);
+  EXPECT_EQ(ending.broken, "");
+  ASSERT_FALSE(log.Points().empty());
+  // The file has no Seed of the game, which is written since, as null for one unknown.
+  std::string written_back = file;
+  written_back.insert(written_back.find(",\"RandomState\":"), ",\"Seed\":null");
+  EXPECT_EQ(log.Points().front().json + "\n", written_back);
+  EXPECT_EQ(log.Points().size(), 229u);
+  EXPECT_EQ(log.SignatureFrom(0), 0xdf66bd6db01f4348u);
+  EXPECT_EQ(ending.text, ReadFile(dir + "four_seats_mid_game.end.txt"));
 }
 
 }  // namespace

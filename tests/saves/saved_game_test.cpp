@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <regex>
@@ -77,6 +78,13 @@ std::string Edited(const std::string& pattern, const std::string& replacement) {
   return edited;
 }
 
+std::string Repeated(const std::string& part, int times) {
+  std::string text;
+  for (int i = 0; i < times; ++i)
+    text += part;
+  return text;
+}
+
 // The save with its state changed by `edit`, written as the program writes it.
 std::string WithState(const std::function<void(GameState&)>& edit) {
   SavedGame saved;
@@ -107,6 +115,7 @@ TEST(SavedGame, WhatIsWrittenLoadsBackAsItWas) {
   std::string error;
   ASSERT_TRUE(ParseSavedGame(json, saved, error)) << error;
   EXPECT_EQ(SavedGameJson(saved), json);
+  EXPECT_EQ(saved.state.Seed, 8);
   EXPECT_EQ(saved.next_setup_seed, 9);
   // The index of held rows is not in the file; the loaded tables make it.
   EXPECT_TRUE(HeldRowsInStep(saved.state));
@@ -119,6 +128,18 @@ TEST(SavedGame, WhatIsWrittenLoadsBackAsItWas) {
   EXPECT_TRUE(json.starts_with("{\"version\":1,"));
   const std::string state = StateJson(saved.state);
   EXPECT_EQ(json.substr(0, state.size() - 1), state.substr(0, state.size() - 1));
+}
+
+TEST(SavedGame, ASaveThatDoesNotTellTheGamesSeedLoadsWithoutIt) {
+  for (const std::string& text :
+       {Edited(",\"Seed\":8,", ","), Edited("\"Seed\":8", "\"Seed\":null")}) {
+    SavedGame saved;
+    std::string error;
+    ASSERT_TRUE(ParseSavedGame(text, saved, error)) << error;
+    EXPECT_EQ(saved.state.Seed, std::nullopt);
+    EXPECT_EQ(saved.next_setup_seed, 9);
+    EXPECT_NE(SavedGameJson(saved).find(",\"Seed\":null,\"RandomState\":"), std::string::npos);
+  }
 }
 
 TEST(SavedGame, TheRandomSequenceGoesOnWhereItWasSaved) {
@@ -149,7 +170,7 @@ TEST(SavedGame, TheReadmeDescribesEveryFieldOfTheFile) {
   readme << in.rdbuf();
   const std::string text = readme.str();
   const std::string format = text.substr(text.find("### The saved game's file"));
-  std::vector<std::string> names = {"version", "RandomState", "NextSetupSeed"};
+  std::vector<std::string> names = {"version", "Seed", "RandomState", "NextSetupSeed"};
   GameState state;
   VisitFields(state, FieldNames{names});
   for (const std::string& name : names) {
@@ -168,11 +189,25 @@ struct Refused {
 TEST(SavedGame, RefusesEveryBadFileWithItsFirstProblem) {
   const std::string good = GoodSave();
   const Refused cases[] = {
-      {"empty", "", "not JSON: the text ends where a value should be at byte 0"},
-      {"cut short", good.substr(0, 100), "not JSON: the text ends inside a string at byte 100"},
+      {"empty", "",
+       "not JSON at byte 0: syntax error while parsing value - unexpected end of input; expected "
+       "'[', '{', or a literal"},
+      {"cut short", good.substr(0, 100),
+       "not JSON at byte 100: syntax error while parsing object key - invalid string: missing "
+       "closing quote; last read: '\"Shi'; expected string literal"},
       {"trailing text", good + "x",
-       "not JSON: text after the end of the value at byte " + std::to_string(good.size())},
-      {"deep", std::string(40, '['), "not JSON: values nested too deep at byte 32"},
+       "not JSON at byte " + std::to_string(good.size()) +
+           ": syntax error while parsing value - invalid literal; last read: '9}x'; expected end "
+           "of input"},
+      // Refused where the nesting passes the limit, before anything deeper is read or built.
+      {"deep", std::string(40, '['),
+       "not JSON at byte 32: arrays and objects nested deeper than 32"},
+      {"deep to the size limit", std::string(kSavedGameSizeLimit, '['),
+       "not JSON at byte 32: arrays and objects nested deeper than 32"},
+      {"deep objects", Repeated("{\"a\":", 40),
+       "not JSON at byte 160: arrays and objects nested deeper than 32"},
+      {"nested to the limit", std::string(32, '[') + std::string(32, ']'),
+       "the file holds an array, not an object"},
       {"not an object", "[1,2]", "the file holds an array, not an object"},
       {"no version", "{}", "the field version is missing"},
       {"another version", Edited("\"version\":1", "\"version\":2"),
@@ -183,7 +218,17 @@ TEST(SavedGame, RefusesEveryBadFileWithItsFirstProblem) {
       {"an unknown field", Edited("\"version\":1,", "\"version\":1,\"Extra\":0,"),
        "the field Extra is not one this program knows"},
       {"a duplicate field", Edited("\"version\":1,", "\"version\":1,\"version\":1,"),
-       "not JSON: the member \"version\" appears twice at byte 22"},
+       "not JSON at byte 21: the member \"version\" appears twice"},
+      // Two members of one name in one row; one name in many rows is what every file holds.
+      {"a duplicate field in a row", R"({"version":1,"ShipTable":[{"Hits":0,"Hits":0}]})",
+       "not JSON at byte 41: the member \"Hits\" appears twice"},
+      {"a name that is not UTF-8", "{\"version\":1,\"\xff\":0}",
+       "not JSON at byte 14: syntax error while parsing object key - invalid string: ill-formed "
+       "UTF-8 byte; last read: '\"\\xff'; expected string literal"},
+      {"a long string cut short", "{\"" + std::string(5000, 'a'),
+       "not JSON at byte 5002: syntax error while parsing object key - invalid string: missing "
+       "closing quote; last read: '\"" +
+           std::string(99, 'a') + "...'; expected string literal"},
       {"out of range", Edited("\"OpenMode\":\\d", "\"OpenMode\":7"),
        "OpenMode is 7, not from 0 to 3"},
       {"out of range in a table row",
@@ -191,8 +236,22 @@ TEST(SavedGame, RefusesEveryBadFileWithItsFirstProblem) {
        "ShipTable[1].Holder is 12, not from 0 to 9"},
       {"beyond any int", Edited("\"MessageTime\":\\d", "\"MessageTime\":99999999999"),
        "MessageTime is 99999999999, not from 0 to 9"},
+      {"the largest whole number",
+       Edited("\"MessageTime\":\\d", "\"MessageTime\":9223372036854775807"),
+       "MessageTime is 9223372036854775807, not from 0 to 9"},
+      // The library reads these as an unsigned or a rounded floating-point number.
+      {"beyond 64 bits", Edited("\"MessageTime\":\\d", "\"MessageTime\":9223372036854775808"),
+       "MessageTime is 9223372036854775808, beyond any number this program reads"},
+      {"20 digits", Edited("\"Value\":\\d+", "\"Value\":99999999999999999999"),
+       "ShipTable[0].Value is 99999999999999999999, beyond any number this program reads"},
+      {"far below", Edited("\"Points\":\\d+", "\"Points\":-9223372036854775809"),
+       "PlayerTable[0].Points is -9223372036854775809, beyond any number this program reads"},
       {"a fraction", Edited("\"MessageTime\":\\d", "\"MessageTime\":0.5"),
        "MessageTime is 0.5, not a whole number"},
+      {"an exponent", Edited("\"MessageTime\":\\d", "\"MessageTime\":1e0"),
+       "MessageTime is 1e0, not a whole number"},
+      {"a fraction in a table", Edited("\"CarrierRest\":\\[0,0", "\"CarrierRest\":[0,1.0"),
+       "CarrierRest[1] is 1.0, not a whole number"},
       {"a string for a number", Edited("\"PlayerCount\":5", "\"PlayerCount\":\"5\""),
        "PlayerCount is a string, not a number"},
       {"a short table", Edited("\"CarrierRest\":\\[0,", "\"CarrierRest\":["),
@@ -252,6 +311,9 @@ TEST(SavedGame, RefusesEveryBadFileWithItsFirstProblem) {
        "the field RandomState is missing"},
       {"a bad random state", Edited("\"RandomState\":\"[0-9a-f]+\"", "\"RandomState\":\"12\""),
        "RandomState is not a string of 16 hex digits"},
+      {"an unknown field in place of the seed", Edited(",\"Seed\":8,", ",\"Extra\":8,"),
+       "the field Extra is not one this program knows"},
+      {"a bad seed", Edited("\"Seed\":8", "\"Seed\":8.5"), "Seed is 8.5, not a whole number"},
       {"a bad next seed", Edited("\"NextSetupSeed\":\\d+", "\"NextSetupSeed\":\"9\""),
        "NextSetupSeed is neither null nor a whole number"},
       {"too long", std::string(kSavedGameSizeLimit + 1, ' '),
@@ -264,6 +326,112 @@ TEST(SavedGame, RefusesEveryBadFileWithItsFirstProblem) {
     EXPECT_FALSE(ParseSavedGame(c.text, saved, error)) << c.name;
     EXPECT_EQ(error, c.message) << c.name;
     EXPECT_EQ(saved.random_state, 5u) << c.name << ": nothing is loaded from a refused file";
+  }
+}
+
+// Sinks every ship of seat p and clears what its fleet counted.
+void SinkFleet(GameState& state, int p) {
+  for (int row = 1; row <= kShipCount; ++row)
+    if (state.ShipTable[row].Holder == p) SetShipHolder(state, row, 9);
+  state.PlayerTable[p].FleetSize = 0;
+  state.PlayerTable[p].TypeCount = {};
+  state.PlayerTable[p].Reinforcements = 0;
+}
+
+struct Loaded {
+  std::string name;
+  std::string text;
+  std::string fragment;  // of the refusal; "" the file loads
+};
+
+// Files that parse and whose fields are each in range but that no game leaves at a turn start,
+// beside the nearest ones a game does leave; and refusals that quote the file, whose line
+// stays one short line of plain text whatever the file holds.
+TEST(SavedGame, TakesOnlyWhatAGameLeavesAtATurnStart) {
+  const std::string good = GoodSave();
+  const std::string long_name(10000, 'n');
+  const Loaded cases[] = {
+      // The battle loop ends a battle when one seat is left in it, never when none is.
+      {"no seat with ships or owed any", WithState([](GameState& state) {
+         for (int p = 1; p <= state.PlayerCount; ++p)
+           SinkFleet(state, p);
+       }),
+       "no seat has ships or is owed any, so the battle could not end"},
+      {"one seat with ships", WithState([](GameState& state) {
+         for (int p = 2; p <= state.PlayerCount; ++p)
+           SinkFleet(state, p);
+       }),
+       ""},
+      {"one seat owed a ship", WithState([](GameState& state) {
+         for (int p = 1; p <= state.PlayerCount; ++p)
+           SinkFleet(state, p);
+         state.PlayerTable[3].Reinforcements = 1;
+       }),
+       ""},
+      // Seats 6 to 8 of this game of five are not in play.
+      {"points on a seat not in play",
+       WithState([](GameState& state) { state.PlayerTable[8].Points = 99999; }),
+       "PlayerTable[8].Points is 99999, not 0: seat 8 is not in play"},
+      {"a squadron on a seat not in play", WithState([](GameState& state) {
+         state.PlayerTable[6].Squadron = 4;
+         ++state.SquadronCount;
+       }),
+       "PlayerTable[6].Squadron is 4, not 0: seat 6 is not in play"},
+      {"mines on a seat not in play", WithState([](GameState& state) {
+         state.PlayerTable[7].Mines = 5;
+         state.PlayerTable[7].MineLayer = 1;
+       }),
+       "PlayerTable[7].Mines is 5, not 0: seat 7 is not in play"},
+      {"a grudge against a seat not in play",
+       WithState([](GameState& state) { state.GrudgeTable[2][6] = 3; }),
+       "GrudgeTable[2][6] is 3, not 0: seat 6 is not in play"},
+      {"a carrier rest on a seat not in play",
+       WithState([](GameState& state) { state.CarrierRest[6] = 2; }),
+       "CarrierRest[6] is 2, not 0: seat 6 is not in play"},
+      // An earlier game of more seats leaves the seat's person or computer as it was.
+      {"control left on a seat not in play",
+       WithState([](GameState& state) { state.PlayerTable[8].Control = 1; }), ""},
+      {"a key text that is not UTF-8", Edited("\"KeyText\":\"[^\"]*\"", "\"KeyText\":\"k\xff\""),
+       "invalid string: ill-formed UTF-8 byte; last read: '\"k\\xff'"},
+      // A battle start sets every ship's Value to its Strength, and only a dealt ship's changes.
+      {"a ship in the pool with a value above its strength",
+       WithState([](GameState& state) { state.ShipTable[PoolShip(state)].Value = 999; }),
+       "ShipTable[3] is in the pool with Value 999, not its Strength 3"},
+      {"a ship in the pool with a value below its strength",
+       WithState([](GameState& state) { state.ShipTable[PoolShip(state)].Value = -999; }),
+       "ShipTable[3] is in the pool with Value -999, not its Strength 3"},
+      {"a byte-order mark", "\xef\xbb\xbf" + good, ""},
+      {"half a byte-order mark", "\xef\xbb" + good,
+       "not JSON at byte 2: syntax error while parsing value - invalid BOM"},
+      {"a member name with control codes",
+       Edited("\"version\":1,", "\"version\":1,\"\\u001b[31mX\\u0007\":0,"),
+       "the field \\x1b[31mX\\x07 is not one this program knows"},
+      {"a long member name", Edited("\"version\":1,", "\"version\":1,\"" + long_name + "\":0,"),
+       "the field " + std::string(100, 'n') + "... is not one this program knows"},
+      {"a ship name with control codes",
+       Edited("\"ShipNames\":\"[^\"]+\"", "\"ShipNames\":\"\\u001b]0;x\\u0007\""),
+       "ShipTable[1].ShipNames is \"\\x1b]0;x\\x07\", not \"GRAFSPEE\""},
+      {"a long ship name",
+       Edited("\"ShipNames\":\"[^\"]+\"", "\"ShipNames\":\"" + long_name + "\""),
+       "ShipTable[1].ShipNames is \"" + std::string(100, 'n') + "...\", not \"GRAFSPEE\""},
+      {"a long unknown field in a row",
+       Edited("\"Hits\":0}", "\"Hits\":0,\"\\u009b" + long_name + "\":0}"),
+       "ShipTable[0].\\xc2\\x9b" + std::string(99, 'n') + "... is not one this program knows"},
+  };
+  for (const Loaded& c : cases) {
+    SavedGame saved;
+    std::string error;
+    const bool loaded = ParseSavedGame(c.text, saved, error);
+    if (c.fragment.empty()) {
+      EXPECT_TRUE(loaded) << c.name << ": " << error;
+      continue;
+    }
+    EXPECT_FALSE(loaded) << c.name;
+    EXPECT_NE(error.find(c.fragment), std::string::npos) << c.name << ": " << error;
+    EXPECT_LT(error.size(), 300u) << c.name;
+    EXPECT_TRUE(std::none_of(error.begin(), error.end(),
+                             [](char byte) { return static_cast<unsigned char>(byte) < 0x20; }))
+        << c.name << ": " << error;
   }
 }
 

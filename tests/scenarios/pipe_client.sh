@@ -1,6 +1,7 @@
 #!/bin/bash
 # A program plays whole games through the pipe mode (pipe_client.py); then a script line that
-# cannot be read is found only when it is reached, with exit status 2.
+# cannot be read is found only when it is reached, with exit status 2, and an endless line is
+# refused before it fills the memory.
 # Usage: pipe_client.sh PATH_TO_zarubatosu
 set -u
 bin="$1"
@@ -24,6 +25,13 @@ status=$?
 grep -q "line 3" "$work/err" || { echo "FAIL: $(cat "$work/err")" >&2; failures=$((failures + 1)); }
 [ "$(grep -c '^wait ' "$work/bad-trace")" -eq 3 ] ||
   { echo "FAIL: the bad line was not read at the third wait" >&2; failures=$((failures + 1)); }
+
+# A client that never ends its line is refused within the line's first bytes.
+yes | tr -d '\n' | timeout 60 "$bin" --headless --script - 2>"$work/err"
+status=$?
+[ "$status" -eq 2 ] || { echo "FAIL: an endless line gave $status" >&2; failures=$((failures + 1)); }
+[ "$(cat "$work/err")" = "zarubatosu: script standard input: line 1: longer than 4096 bytes" ] ||
+  { echo "FAIL: $(head -c 300 "$work/err")" >&2; failures=$((failures + 1)); }
 
 [ "$failures" -eq 0 ] || exit 1
 echo "pipe_client: all checks passed"

@@ -61,6 +61,10 @@ printf 'click 250 250\n\n# comment\nclick two 3\n' >"$work/bad.txt"
 expect_status 2 "$bin" --headless --script "$work/bad.txt"
 grep -q "line 4" "$work/err" || fail "bad script line not named: $(cat "$work/err")"
 expect_status 2 "$bin" --headless --script "$work/missing.txt"
+# A script is read a line at a time: an endless line is refused within its first bytes.
+expect_status 2 timeout 60 "$bin" --headless --script /dev/zero
+[ "$(cat "$work/err")" = "zarubatosu: script /dev/zero: line 1: longer than 4096 bytes" ] ||
+  fail "an endless script line: $(head -c 300 "$work/err")"
 expect_status 2 "$bin" --bogus
 [ "$(wc -l < "$work/err")" -eq 1 ] && grep -q "'--bogus'.*--help" "$work/err" ||
   fail "an unknown option is not one line naming it and --help: $(cat "$work/err")"

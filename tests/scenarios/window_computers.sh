@@ -1,6 +1,7 @@
 #!/bin/bash
 # Computers only, in a real window on a virtual X server. While they play at notice time 0 the
-# window answers a resize with the board drawn anew at the new size; closed in the middle of a
+# window answers a resize with the board drawn anew at the new size, the battle log beside it
+# where the width allows; closed in the middle of a
 # computer's turn (a notice's pause), the program ends at once with 0.
 # Usage: window_computers.sh PATH_TO_zarubatosu
 set -u
@@ -13,7 +14,7 @@ import os, subprocess, sys, time
 
 binary, work = sys.argv[1], sys.argv[2]
 sys.path.insert(0, sys.argv[3])
-from window_support import Pixels, Trace, Window, fail
+from window_support import Pixels, Trace, Window, fail, layout
 
 trace = Trace(os.path.join(work, "trace"))
 
@@ -24,19 +25,15 @@ def computers_only(window, notice_time):
         window.answer_at_next_wait(x, y)
 
 
-def viewport(width, height):
-    """Where the board stands in a window of that size: the largest whole factor, centred."""
-    scale = max(1, min(width // 640, height // 432))
-    return ((width - 640 * scale) // 2, (height - 432 * scale) // 2, 640 * scale, 432 * scale)
-
-
 def resize_answered(window, pixels, width, height):
     """Resizes the window and returns how long the board took to stand at the new size."""
     start = time.time()
     subprocess.run(["xdotool", "windowsize", window.window, str(width), str(height)], check=True)
-    window.resized(width, height)
+    # The games before have written lines of the log: they stand beside the board.
+    window.resized(width, height, side_lines=True)
+    board, side = layout(width, height, side_lines=True)
     while time.time() < start + 5:
-        if pixels.letterboxed(window.window, width, height, viewport(width, height)):
+        if pixels.letterboxed(window.window, width, height, board, side):
             return time.time() - start
     fail("the board was not drawn at %dx%d within 5 s of the resize" % (width, height), trace)
 

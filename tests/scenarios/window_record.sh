@@ -127,8 +127,9 @@ if status != 0:
     fail("exit status %d after closing the recorded window" % status)
 script = read(recording)
 lines = script.splitlines()
-if not re.fullmatch(r"seed ([0-9]|[1-5][0-9])", lines[0]) or lines[-1] != "close":
-    fail("the recording does not begin with the clock's seed and end with close:\n" + script)
+seed = re.fullmatch(r"seed ([0-9]{1,16})", lines[0])
+if not seed or int(seed.group(1)) >= 2**53 or lines[-1] != "close":
+    fail("the recording does not begin with a seed below 2^53 and end with close:\n" + script)
 if "f2" not in lines:
     fail("the recording lacks the F2:\n" + script)
 with open(shots + "/" + os.path.basename(screenshots()[0]), "rb") as f:

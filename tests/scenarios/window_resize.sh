@@ -12,21 +12,14 @@ source "$(dirname "$0")/virtual_x.bash"
 run_in_virtual_x 60 2560x1600x24 "xdotool" "$@"
 
 python3 - "$bin" "$work" "$(dirname "$0")" << 'PY'
-import re, shutil, subprocess, sys, time
+import shutil, subprocess, sys, time
 
 binary, work = sys.argv[1], sys.argv[2]
 sys.path.insert(0, sys.argv[3])
-from window_support import Pixels, Trace, Window, fail
+from window_support import Pixels, Trace, Window, answer_player_count_and_close, fail
 
 DESKTOP = (2560, 1600)
 pixels = Pixels()
-
-
-def geometry(window):
-    out = subprocess.run(["xdotool", "getwindowgeometry", "--shell", window.window],
-                         capture_output=True, text=True).stdout
-    values = dict(line.split("=") for line in out.split())
-    return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
 
 
 def board_stands_where_aimed(window, width, height):
@@ -41,20 +34,11 @@ def board_stands_where_aimed(window, width, height):
 
 
 def answer_player_count(name, window, trace, count):
-    """Clicks the count's button (60 board pixels apart, 4 at x 208) and reads the seats on
-    the next screen."""
-    window.x, window.y, width, height = geometry(window)
+    """The player-count question answered where the window stands now."""
+    window.x, window.y, width, height = window.geometry()
     window.resized(width, height)
     board_stands_where_aimed(window, width, height)
-    window.answer_at_next_wait(208 + 60 * (count - 4), 250)
-    entry = window.screen()
-    seats = [int(m.group(1)) for row in (entry[1] if entry else [])
-             for m in [re.match(r" {16}プレイヤー +(\d)", row)] if m]
-    if seats != list(range(1, count + 1)):
-        fail("%s: the click for %d seats gave seats %s" % (name, count, seats), trace)
-    window.close()
-    if window.wait_exit(10) != 0:
-        fail("%s: closing the window did not end the program with 0" % name)
+    answer_player_count_and_close(name, window, trace, count)
     print("%s: %dx%d at scale %d, the click gave %d seats" % (name, width, height, window.scale,
                                                              count))
 
@@ -62,7 +46,7 @@ def answer_player_count(name, window, trace, count):
 def run(name, args, count, size=None, resize_to=None):
     trace = Trace("%s/trace" % work)
     window = Window(binary, ["--seed", "1", "--trace", trace.path] + args, trace)
-    _, _, width, height = geometry(window)
+    _, _, width, height = window.geometry()
     if size is not None and (width, height) != size:
         fail("%s: the window is %dx%d, not %dx%d" % (name, width, height, *size))
     if resize_to is not None:

@@ -4,9 +4,11 @@ import ctypes
 import os
 import random
 import re
+import struct
 import subprocess
 import sys
 import time
+import zlib
 
 PROBE = (500, 10)  # a click no question of the game takes
 
@@ -85,6 +87,35 @@ def close_window(window):
     x.XCloseDisplay(display)
 
 
+def layout(width, height, side_lines=False):
+    """Where the program puts the board, (x, y, width, height), in a window of that size, and
+    the lines beside it, (x, y, width, height) or None: the board at the largest whole factor,
+    or as large as fits in its proportions in a window smaller than it, centred; with lines,
+    40 columns of 8-pixel cells beside a board at a whole factor at the largest factor up to
+    the board's that fits the width left (or 24 to 39 unmagnified), the two centred together,
+    the lines on the right, at most 24 rows of 18 pixels."""
+    scale = min(width // 640, height // 432)
+    if scale >= 1:
+        board_width, board_height = 640 * scale, 432 * scale
+    elif width * 432 <= height * 640:
+        board_width, board_height = width, width * 432 // 640
+    else:
+        board_width, board_height = height * 640 // 432, height
+    x, y = (width - board_width) // 2, (height - board_height) // 2
+    if not side_lines or scale < 1:
+        return (x, y, board_width, board_height), None
+    free = width - board_width
+    side_scale, columns = min(scale, free // 320), 40
+    if side_scale < 1:
+        if free < 24 * 8:
+            return (x, y, board_width, board_height), None
+        side_scale, columns = 1, free // 8
+    rows = min(24, board_height // (18 * side_scale))
+    x = (width - board_width - columns * 8 * side_scale) // 2
+    return ((x, y, board_width, board_height),
+            (x + board_width, y, columns * 8 * side_scale, rows * 18 * side_scale))
+
+
 class Window:
     def __init__(self, binary, args, trace):
         self.trace = trace
@@ -95,26 +126,32 @@ class Window:
         if not out.stdout.strip():
             fail("no window appeared")
         self.window = out.stdout.split()[0]
-        geometry = subprocess.run(["xdotool", "getwindowgeometry", "--shell", self.window],
-                                  capture_output=True, text=True).stdout
-        values = dict(line.split("=") for line in geometry.split())
-        self.x, self.y = int(values["X"]), int(values["Y"])
-        self.resized(int(values["WIDTH"]), int(values["HEIGHT"]))
+        self.x, self.y, width, height = self.geometry()
+        self.resized(width, height)
 
-    def resized(self, width, height):
-        """Clicks go where the board stands in a window of this size: the largest whole
-        factor, centred."""
-        self.scale = max(1, min(width // 640, height // 432))
-        self.left = (width - 640 * self.scale) // 2
-        self.top = (height - 432 * self.scale) // 2
+    def geometry(self):
+        """(x, y, width, height) of the window as the X server has it now."""
+        out = subprocess.run(["xdotool", "getwindowgeometry", "--shell", self.window],
+                             capture_output=True, text=True).stdout
+        values = dict(line.split("=") for line in out.split())
+        return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
+
+    def resized(self, width, height, side_lines=False):
+        """Clicks go where the board stands in a window of this size (see layout)."""
+        (self.left, self.top, self.board_width, self.board_height), _ = layout(
+            width, height, side_lines)
+        self.scale = self.board_width // 640  # 0 when the board is shown smaller than its size
 
     def clicks(self, points):
-        s, command = self.scale, ["xdotool"]
+        """Clicks each board pixel in the middle of the window pixels that show it."""
+        command = ["xdotool"]
         for x, y in points:
             if command[-1] == "1":
                 command += ["sleep", "0.02"]
-            command += ["mousemove", str(self.x + self.left + x * s + s // 2),
-                        str(self.y + self.top + y * s + s // 2), "click", "1"]
+            command += ["mousemove",
+                        str(self.x + self.left + (2 * x + 1) * self.board_width // 1280),
+                        str(self.y + self.top + (2 * y + 1) * self.board_height // 864),
+                        "click", "1"]
         subprocess.run(command, check=True)
 
     def click(self, x, y):
@@ -142,7 +179,10 @@ class Window:
             if self.handed_over(before + 2, 0.2):
                 return self.trace.read()[before + 1]
             before = max(before + 1, len(self.trace.read()))
-        for _ in range(100):
+        # A whole game of computers can stand between two waits, and in the sanitizer build on
+        # a busy machine it takes far longer than in play: the probes go on for a minute.
+        deadline = time.time() + 60
+        while time.time() < deadline:
             self.click(*PROBE)
             if self.handed_over(before + 1, 0.2):
                 return self.trace.read()[before]
@@ -170,6 +210,21 @@ class Window:
             fail("the game did not end", self.trace)
 
 
+def answer_player_count_and_close(name, window, trace, count):
+    """Clicks the count's button on the first question (60 board pixels apart, 4 at x 208)
+    and reads that many seats on the next screen; then closing the window must end the
+    program with 0."""
+    window.answer_at_next_wait(208 + 60 * (count - 4), 250)
+    entry = window.screen()
+    seats = [int(m.group(1)) for row in (entry[1] if entry else [])
+             for m in [re.match(r" {16}プレイヤー +(\d)", row)] if m]
+    if seats != list(range(1, count + 1)):
+        fail("%s: the click for %d seats gave seats %s" % (name, count, seats), trace)
+    window.close()
+    if window.wait_exit(10) != 0:
+        fail("%s: closing the window did not end the program with 0" % name)
+
+
 class Pixels:
     """Reads a window's pixels straight from the X server (a few milliseconds a picture)."""
 
@@ -182,27 +237,122 @@ class Pixels:
                                      ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
         self.display = self.x.XOpenDisplay(None)
 
-    def letterboxed(self, window, width, height, viewport):
-        """Whether the window shows something inside `viewport` (x, y, w, h) and only black
-        around it, judged on a coarse grid of pixels; 32 bits a pixel."""
+    def words(self, window, width, height):
+        """The window's pixels as words whose low 24 bits are 0xRRGGBB, line by line (32 bits a
+        pixel), read where they are indexed; None when the window cannot be read."""
         image = self.x.XGetImage(self.display, int(window), 0, 0, width, height,
                                  ctypes.c_ulong(~0).value, 2)  # 2: ZPixmap
         if not image:
-            return False
+            return None
         # struct XImage begins: int width, height, xoffset, format; char *data.
-        data = ctypes.cast(ctypes.c_void_p.from_address(image + 16).value,
-                           ctypes.POINTER(ctypes.c_uint32))
-        vx, vy, vw, vh = viewport
+        # The image is left to the end of the run: XDestroyImage is a macro, not a function.
+        return ctypes.cast(ctypes.c_void_p.from_address(image + 16).value,
+                           ctypes.POINTER(ctypes.c_uint32 * (width * height))).contents
+
+    def letterboxed(self, window, width, height, viewport, beside=None):
+        """Whether the window shows something inside `viewport` (x, y, w, h) and only black
+        around it, but for the rectangle `beside` (the lines beside the board), judged on a
+        coarse grid of pixels."""
+        words = self.words(window, width, height)
+        if words is None:
+            return False
+
+        def within(rect, x, y):
+            return rect is not None and rect[0] <= x < rect[0] + rect[2] and \
+                rect[1] <= y < rect[1] + rect[3]
+
         inside_drawn = False
         for y in range(0, height, 4):
             for x in range(0, width, 4):
-                lit = data[y * width + x] & 0xFFFFFF
-                if vx <= x < vx + vw and vy <= y < vy + vh:
+                lit = words[y * width + x] & 0xFFFFFF
+                if within(viewport, x, y):
                     inside_drawn = inside_drawn or bool(lit)
-                elif lit:
+                elif lit and not within(beside, x, y):
                     return False
-        # The image is left to the end of the run: XDestroyImage is a macro, not a function.
         return inside_drawn
+
+    def save_png(self, window, width, height, path):
+        """Writes what the window shows as a PNG, for a person to look at."""
+        words = self.words(window, width, height)
+        if words is not None:
+            write_png(path, width, height, words_to_rgb(words))
+
+
+def words_to_rgb(words):
+    raw = bytes(words)  # each word little-endian: blue, green, red, unused
+    rgb = bytearray(len(raw) // 4 * 3)
+    rgb[0::3], rgb[1::3], rgb[2::3] = raw[2::4], raw[1::4], raw[0::4]
+    return bytes(rgb)
+
+
+def write_png(path, width, height, rgb):
+    """An 8-bit RGB PNG of `rgb` (3 bytes a pixel, line by line)."""
+    def chunk(kind, body):
+        return (struct.pack(">I", len(body)) + kind + body +
+                struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF))
+
+    raw = b"".join(b"\0" + rgb[3 * width * y:3 * width * (y + 1)] for y in range(height))
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" +
+                chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)) +
+                chunk(b"IDAT", zlib.compress(raw, 6)) + chunk(b"IEND", b""))
+
+
+def read_png(path):
+    """(width, height, rgb) of an 8-bit RGB PNG without interlacing, as the program writes."""
+    with open(path, "rb") as f:
+        data = f.read()
+    offset, idat = 8, b""
+    while offset < len(data):
+        length, kind = struct.unpack(">I4s", data[offset:offset + 8])
+        body = data[offset + 8:offset + 8 + length]
+        if kind == b"IHDR":
+            width, height, depth, colour = struct.unpack(">IIBB", body[:10])
+            if depth != 8 or colour != 2 or body[12] != 0:
+                fail("%s is not an 8-bit RGB PNG" % path)
+        elif kind == b"IDAT":
+            idat += body
+        offset += 12 + length
+    raw, stride = zlib.decompress(idat), 3 * width
+    out = bytearray(stride * height)
+    for y in range(height):
+        kind, line = raw[y * (stride + 1)], raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)]
+        for i in range(stride):
+            a = out[y * stride + i - 3] if i >= 3 else 0
+            b = out[(y - 1) * stride + i] if y > 0 else 0
+            c = out[(y - 1) * stride + i - 3] if i >= 3 and y > 0 else 0
+            if kind == 1:
+                predicted = a
+            elif kind == 2:
+                predicted = b
+            elif kind == 3:
+                predicted = (a + b) >> 1
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                predicted = a if pa <= pb and pa <= pc else b if pb <= pc else c
+            else:
+                predicted = 0
+            out[y * stride + i] = (line[i] + predicted) & 0xFF
+    return width, height, bytes(out)
+
+
+def board_shown_at(words, width, viewport, board_rgb):
+    """Whether the window's pixels (as Pixels.words gives them) show the board's own 640 x 432
+    pixels (rgb) at a whole factor in `viewport`, every window pixel its board pixel's colour;
+    the first differing pixel's description otherwise."""
+    vx, vy, vw, vh = viewport
+    scale = vw // 640
+    for y in range(vh):
+        by = y // scale
+        for x in range(vw):
+            i = 3 * (by * 640 + x // scale)
+            want = (board_rgb[i] << 16) | (board_rgb[i + 1] << 8) | board_rgb[i + 2]
+            got = words[(vy + y) * width + vx + x] & 0xFFFFFF
+            if got != want:
+                return "window pixel (%d, %d) is %06x, board pixel (%d, %d) %06x" % (
+                    vx + x, vy + y, got, x // scale, by, want)
+    return None
 
 
 # A person's play: the setup of four persons and an answer to every question of a turn.

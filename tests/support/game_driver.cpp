@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "board/panels.h"
+#include "board/texts.h"
 #include "display/board_surface.h"
 #include "display/display_runtime.h"
 #include "game/game_state.h"
@@ -31,6 +32,19 @@ InputEvent Close() {
 bool TextIs(const Game& g, int col, int row, std::string_view text) {
   const std::string shown = g.screen.Board().TextAt(col, row, 15);
   return shown.rfind(text, 0) == 0;
+}
+
+// Whether the board shows the text of `id` in the game's language at (col, row), its
+// trailing blanks aside (the board's TextAt drops them).
+bool TextIs(const Game& g, int col, int row, TextId id) {
+  std::string_view text = Text(g, id);
+  text = text.substr(0, text.find_last_not_of(' ') + 1);
+  return TextIs(g, col, row, text);
+}
+
+// The beginning of a card's name, up to its first blank or "-": "誘爆" of "誘爆-1".
+std::string_view NameStem(std::string_view name) {
+  return name.substr(0, name.find_first_of(" -"));
 }
 
 int Pixel(const Game& g, int x, int y) {
@@ -83,41 +97,46 @@ const char* PromptName(Prompt prompt) {
 
 Prompt PromptOnBoard(const Game& g, WaitKind kind) {
   if (kind == WaitKind::kKey) {
-    if (TextIs(g, 67, 13, "誰を変更 ?")) return Prompt::kChangePlayerKey;
-    if (TextIs(g, 67, 13, "表示時間は ?")) return Prompt::kMessageTimeKey;
+    if (TextIs(g, 67, 13, TextId::kChangeWhom)) return Prompt::kChangePlayerKey;
+    if (TextIs(g, 67, 13, TextId::kMessageTime)) return Prompt::kMessageTimeKey;
     return Prompt::kOther;
   }
   if (kind == WaitKind::kClickOrKey) return Prompt::kNotice;
   if (kind == WaitKind::kInput) return Prompt::kSetup;  // the starting points
   if (kind != WaitKind::kClick) return Prompt::kOther;
-  if (!TextIs(g, 68, 1, "ザルバトス") && !TextIs(g, 69, 12, "REPLAY ?") &&
-      !TextIs(g, 67, 12, "条件は同じ ?"))
+  if (!TextIs(g, 68, 1, TextId::kTitle) && !TextIs(g, 69, 12, TextId::kReplay) &&
+      !TextIs(g, 67, 12, TextId::kSameConditions))
     return Prompt::kSetup;
-  if (TextIs(g, 69, 12, "REPLAY ?")) return Prompt::kReplay;
-  if (TextIs(g, 67, 12, "条件は同じ ?")) return Prompt::kSameConditions;
+  if (TextIs(g, 69, 12, TextId::kReplay)) return Prompt::kReplay;
+  if (TextIs(g, 67, 12, TextId::kSameConditions)) return Prompt::kSameConditions;
   // The F-key dialogs blank rows 13 and 14 and nothing draws their prompt again, so each
   // prompt is told by what else it keeps on the board.
-  if (TextIs(g, 66, 12, "どの札捨てる ?")) return Prompt::kDiscard;
-  if (TextIs(g, 66, 12, "どの札を使う ?")) return Prompt::kCardChoice;
-  if (TextIs(g, 66, 11, "水雷戦隊の攻撃")) {
-    return g.screen.Board().TextAt(66, 12, 14).find("沈没") != std::string::npos
+  if (TextIs(g, 66, 12, TextId::kCardToDiscard)) return Prompt::kDiscard;
+  if (TextIs(g, 66, 12, TextId::kCardToPlay)) return Prompt::kCardChoice;
+  if (TextIs(g, 66, 11, TextId::kSquadronStrike)) {
+    std::string_view sinkings = Text(g, TextId::kSinkingsLeft);
+    sinkings = sinkings.substr(0, sinkings.find_last_not_of(' ') + 1);
+    return g.screen.Board().TextAt(66, 12, 14).find(sinkings) != std::string::npos
                ? Prompt::kSquadronShip
                : Prompt::kSquadronPlayer;
   }
-  if (TextIs(g, 68, 11, "魚雷艇") || TextIs(g, 68, 11, "潜水艦")) return Prompt::kOpeningShip;
-  if (TextIs(g, 68, 11, "機雷 -")) return Prompt::kOpeningMinePlayer;
-  if (TextIs(g, 68, 16, "カーソルを")) {
-    for (const char* card : {"砲撃", "魚雷艇", "潜水艦", "誘爆"}) {
-      if (TextIs(g, 68, 12, card)) return Prompt::kTargetShip;
+  if (TextIs(g, 68, 11, TextId::kOpeningTorpedoBoat) ||
+      TextIs(g, 68, 11, TextId::kOpeningSubmarine))
+    return Prompt::kOpeningShip;
+  if (TextIs(g, 68, 11, TextId::kOpeningMine)) return Prompt::kOpeningMinePlayer;
+  if (TextIs(g, 68, 16, TextId::kPointAt)) {
+    // Gunfire, a torpedo boat, a submarine and an induced explosion name their card above.
+    for (const int card : {1, 91, 93, 103}) {
+      if (TextIs(g, 68, 12, NameStem(CardName(g, card)))) return Prompt::kTargetShip;
     }
     // The repair's back button is the one that starts at x = 520.
     return Pixel(g, 520, 380) == 15 ? Prompt::kRepair : Prompt::kAirTarget;
   }
-  if (TextIs(g, 68, 12, "機雷-")) return Prompt::kForcedMinePlayer;
+  if (TextIs(g, 68, 12, NameStem(CardName(g, 87)))) return Prompt::kForcedMinePlayer;
   // Later carriers of an air attack show only their name (and, unless an F-key blanked it,
   // the question).
-  for (const char* carrier : {"ARKROYAL", "HORNET", "赤城", "翔鶴"}) {
-    if (TextIs(g, 67, 12, carrier)) return Prompt::kAirTarget;
+  for (int carrier = 51; carrier <= kShipCount; ++carrier) {
+    if (TextIs(g, 67, 12, ShipName(g, carrier))) return Prompt::kAirTarget;
   }
   if (Pixel(g, 550, 300) == 15 && Pixel(g, 550, 350) == 15) return Prompt::kAirOffer;
   return Prompt::kOther;
@@ -141,7 +160,7 @@ display::BlockResult GameDriver::WaitEvent(WaitKind kind, int timeout_ms) {
   if (kind == WaitKind::kPause) {
     if (++pauses_ > policy_.pause_limit) throw std::runtime_error("the game took too many pauses");
     // A notice's pause: the invariants hold there too.
-    if (game_ != nullptr && TextIs(*game_, 68, 1, "ザルバトス")) CheckState(Prompt::kNotice);
+    if (game_ != nullptr && TextIs(*game_, 68, 1, TextId::kTitle)) CheckState(Prompt::kNotice);
     now_ms_ += timeout_ms;
     return {};
   }

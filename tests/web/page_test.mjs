@@ -1,9 +1,13 @@
 // Plays the browser build in headless Chromium: the setup with the board's clicks and typed
-// keys, the first board of a battle and a function key; then, in a second tab, a whole game
-// of computers up to "REPLAY ?", resumed in a third tab from the save it left in the page's
-// storage; and NO, which ends the program and removes the save. After each step the page's
-// text rows (its debug hook) and canvas pixels must be what the headless program shows after
-// the same events with the same seed.
+// keys, the first board of a battle and a function key, in Japanese and, in a tab of its own,
+// in English (?lang=en); then, in another tab, a whole game of computers up to "REPLAY ?",
+// resumed in a further tab from the save it left in the page's storage; and NO, which ends the
+// program and removes the save. After each step the page's text rows (its debug hook) and
+// canvas pixels must be what the headless program shows after the same events with the same
+// seed. The computers' game is played on a wide page, where the battle log stands beside the
+// board: its lines must be the headless program's --log. Besides: no focus ring around the
+// board, addresses and saves the page refuses with one line on the page, and ?resume without
+// a save, which says so on the page until the first click.
 //
 //   node page_test.mjs WEB_BUILD_DIR NATIVE_BINARY SCREENSHOT.png
 import {execFileSync} from 'node:child_process';
@@ -48,6 +52,23 @@ const computerSteps = [
   {name: 'notice time 0: the whole game', ...click(58, 378)},
 ];
 
+// Addresses the page refuses, each with the one line it shows instead of a game; `stored` is
+// put in the page's storage first.
+const refusals = [
+  {name: 'bogus', query: 'bogus=1', line: "zarubatosu: unknown option '--bogus'"},
+  {name: 'seed-abc', query: 'seed=abc', line: "zarubatosu: --seed needs a whole number from -999999999999999999 to 999999999999999999, not 'abc'"},
+  {name: 'trace', query: 'trace=x', line: 'zarubatosu: --trace is not available in the browser build'},
+  {
+    name: 'corrupt-save',
+    query: 'resume',
+    stored: '{"version":1',
+    line:
+      "zarubatosu: the saved game: not JSON at byte 12: syntax error while parsing object - " +
+      "unexpected end of input; expected '}'",
+  },
+];
+const noSaveLine = 'zarubatosu: there is no saved game in this page\'s storage: a new game starts';
+
 function fail(message) {
   console.error(`FAIL: ${message}`);
   process.exitCode = 1;
@@ -69,11 +90,26 @@ function headlessBoard(work, scriptLines, start = ['--seed', `${seed}`]) {
   return {text: readFileSync(text, 'utf8'), rgb: decodeRgbPng(readFileSync(png))};
 }
 
-// The pixels of an 8-bit RGB PNG without interlacing, as the program writes them.
+// The headless program's battle log after the events of the script.
+function headlessLog(work, scriptLines) {
+  const script = path.join(work, 'script.txt');
+  writeFileSync(script, scriptLines.join('\n') + '\n');
+  const log = path.join(work, 'log.txt');
+  try {
+    execFileSync(nativeBinary, ['--headless', '--script', script, '--seed', `${seed}`, '--log', log]);
+  } catch (error) {
+    if (error.status !== 3) throw error;
+  }
+  return readFileSync(log, 'utf8');
+}
+
+// The pixels of an 8-bit RGB or RGBA PNG without interlacing (as the program and Chromium write
+// them), as RGB.
 function decodeRgbPng(file) {
   let offset = 8;
   let width = 0;
   let height = 0;
+  let channels = 3;
   const data = [];
   while (offset < file.length) {
     const length = file.readUInt32BE(offset);
@@ -82,22 +118,25 @@ function decodeRgbPng(file) {
     if (type === 'IHDR') {
       width = body.readUInt32BE(0);
       height = body.readUInt32BE(4);
-      if (body[8] !== 8 || body[9] !== 2 || body[12] !== 0) throw new Error('not 8-bit RGB');
+      if (body[8] !== 8 || ![2, 6].includes(body[9]) || body[12] !== 0) {
+        throw new Error('not 8-bit RGB or RGBA');
+      }
+      channels = body[9] === 6 ? 4 : 3;
     } else if (type === 'IDAT') {
       data.push(body);
     }
     offset += 12 + length;
   }
   const raw = inflateSync(Buffer.concat(data));
-  const stride = width * 3;
+  const stride = width * channels;
   const out = Buffer.alloc(stride * height);
   for (let y = 0; y < height; ++y) {
     const filter = raw[y * (stride + 1)];
     for (let i = 0; i < stride; ++i) {
       const x = raw[y * (stride + 1) + 1 + i];
-      const a = i >= 3 ? out[y * stride + i - 3] : 0;
+      const a = i >= channels ? out[y * stride + i - channels] : 0;
       const b = y > 0 ? out[(y - 1) * stride + i] : 0;
-      const c = i >= 3 && y > 0 ? out[(y - 1) * stride + i - 3] : 0;
+      const c = i >= channels && y > 0 ? out[(y - 1) * stride + i - channels] : 0;
       let predicted = 0;
       if (filter === 1) predicted = a;
       if (filter === 2) predicted = b;
@@ -110,7 +149,47 @@ function decodeRgbPng(file) {
       out[y * stride + i] = (x + predicted) & 0xff;
     }
   }
-  return {width, height, pixels: out};
+  if (channels === 3) return {width, height, pixels: out};
+  const rgb = Buffer.alloc(width * height * 3);
+  for (let i = 0, j = 0; i < out.length; i += 4) {
+    rgb[j++] = out[i];
+    rgb[j++] = out[i + 1];
+    rgb[j++] = out[i + 2];
+  }
+  return {width, height, pixels: rgb};
+}
+
+// The page's own line below the board, and whether it takes room on the page.
+async function pageLine(page) {
+  return page.$eval('#status', (p) => ({text: p.textContent, shown: p.offsetHeight > 0}));
+}
+
+// A screenshot of the page beside the board's, for a person to look at.
+function shotPath(name) {
+  return path.join(path.dirname(screenshotPath), `page-${name}.png`);
+}
+
+// The focused board has no ring: a screenshot of the page shows nothing but black in the
+// margin of a few pixels around the canvas.
+async function checkNoFocusRing(page) {
+  if (!(await page.evaluate(() => document.activeElement === document.getElementById('canvas')))) {
+    fail('the canvas does not have the keyboard focus');
+  }
+  const rect = await page.$eval('#canvas', (c) => {
+    const r = c.getBoundingClientRect();
+    return {left: r.left, top: r.top, right: r.right, bottom: r.bottom};
+  });
+  const margin = 4;
+  const shot = decodeRgbPng(Buffer.from(await page.screenshot({path: shotPath('focused-board')})));
+  for (let y = Math.floor(rect.top) - margin; y < Math.ceil(rect.bottom) + margin; ++y) {
+    for (let x = Math.floor(rect.left) - margin; x < Math.ceil(rect.right) + margin; ++x) {
+      const inside = x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom;
+      const at = (y * shot.width + x) * 3;
+      if (inside || shot.pixels.subarray(at, at + 3).every((v) => v === 0)) continue;
+      fail(`the page is not black at (${x}, ${y}) beside the focused canvas: a focus ring`);
+      return;
+    }
+  }
 }
 
 
@@ -166,11 +245,14 @@ function compareBoards(name, pageText, pageRgb, expected) {
   }
 }
 
-// Opens the page in a fresh tab and plays the steps, checking the board after each.
-async function play(browser, serverPort, work, stepList, onStep, query = `seed=${seed}`) {
+// Opens the page in a fresh tab of `browser` (or of a context of its own) and plays the steps,
+// checking the board after each against the headless program started with `start`. By
+// default the page has room for the board twice over, off centre: clicks go through the
+// page's scaling.
+async function play(browser, serverPort, work, stepList, onStep, query = `seed=${seed}`,
+                    start = ['--seed', `${seed}`], viewport = {width: 1400, height: 900}) {
   const page = await browser.newPage();
-  // Room for the board twice over, off centre: clicks go through the page's scaling.
-  await page.setViewport({width: 1400, height: 900});
+  await page.setViewport(viewport);
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
   page.on('console', (message) => {
@@ -187,7 +269,7 @@ async function play(browser, serverPort, work, stepList, onStep, query = `seed=$
     }
     scriptSoFar.push(...step.script);
     const text = await page.evaluate(() => window.zarubatosuText());
-    compareBoards(step.name, text, await canvasRgb(page), headlessBoard(work, scriptSoFar));
+    compareBoards(step.name, text, await canvasRgb(page), headlessBoard(work, scriptSoFar, start));
     await onStep(page, step, text);
   }
   return {page, errors};
@@ -218,15 +300,85 @@ try {
         }
       }
       await page.screenshot({path: screenshotPath});
+      // After clicks and typed keys, when the browser would ring the focused element.
+      await checkNoFocusRing(page);
     }
   });
   if (person.errors.length > 0) fail(`the page reported errors:\n${person.errors.join('\n')}`);
 
-  const computers = await play(browser, port, work, computerSteps, async () => {});
+  // ?lang=en: the same steps on the English board, as the headless program draws it.
+  const english = await play(browser, port, work, steps, async (page, step, text) => {
+    if (step.name === 'the title' && !text.includes('How many players ?')) {
+      fail(`the English title is missing:\n${text}`);
+    }
+  }, `seed=${seed}&lang=en`, ['--seed', `${seed}`, '--lang', 'en']);
+  if (english.errors.length > 0) fail(`the page reported errors:\n${english.errors.join('\n')}`);
+
+  // Each refusal, in a context of its own with its own storage: the line on the page, no game.
+  for (const refusal of refusals) {
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    await page.setViewport({width: 1400, height: 900});
+    if (refusal.stored !== undefined) {
+      await page.evaluateOnNewDocument((text) => {
+        window.localStorage.setItem('zarubatosu.game', text);
+      }, refusal.stored);
+    }
+    await page.goto(`http://127.0.0.1:${port}/zarubatosu.html?${refusal.query}`);
+    // The line comes as soon as the program has read its arguments; a page that stays silent
+    // is told below.
+    await page.waitForFunction(() => !['', 'Loading…'].includes(
+                                   document.getElementById('status').textContent),
+                               {timeout: 20000, polling: 20}).catch(() => {});
+    const line = await pageLine(page);
+    if (line.text !== refusal.line || !line.shown) {
+      fail(`?${refusal.query}: the page shows '${line.text}' (shown: ${line.shown}), not ` +
+           `'${refusal.line}'`);
+    }
+    if (await page.evaluate(() => window.zarubatosuWaits !== undefined)) {
+      fail(`?${refusal.query}: a game started after all`);
+    }
+    await page.screenshot({path: shotPath(`refused-${refusal.name}`)});
+    await context.close();
+  }
+
+  // ?resume with nothing saved: a new game at the title, and the page says so until the click
+  // that answers the title's question.
+  const fresh = await browser.createBrowserContext();
+  const newGame = await play(fresh, port, work, steps.slice(0, 2), async (page, step) => {
+    const line = await pageLine(page);
+    const want = step.name === 'the title' ? noSaveLine : '';
+    if (line.text !== want || line.shown !== (want !== '')) {
+      fail(`?resume without a save, at ${step.name}: the page shows '${line.text}' ` +
+           `(shown: ${line.shown}), not '${want}'`);
+    }
+    if (step.name === 'the title') await page.screenshot({path: shotPath('resume-without-save')});
+  }, 'resume');
+  if (newGame.errors.some((error) => error !== noSaveLine)) {
+    fail(`the page without a save reported errors:\n${newGame.errors.join('\n')}`);
+  }
+  await fresh.close();
+
+  // A wide page: the board at twice its size and the log in the room beside it.
+  const computers = await play(browser, port, work, computerSteps, async () => {},
+                               `seed=${seed}`, ['--seed', `${seed}`], {width: 1920, height: 1080});
   const {page} = computers;
   if (!(await page.evaluate(() => window.zarubatosuText())).includes('REPLAY ?')) {
     fail('the computers\' game did not reach REPLAY ?');
   }
+  const pageLog = await page.$eval('#log', (log) => Array.from(log.children, (line) =>
+      line.textContent).join('\n') + '\n');
+  const expectedLog = headlessLog(work, computerSteps.flatMap((step) => step.script));
+  if (pageLog !== expectedLog) {
+    fail(`the page's log is not the headless program's:\n${pageLog}\n--- headless\n${expectedLog}`);
+  }
+  const placed = await page.evaluate(() => {
+    const log = document.getElementById('log').getBoundingClientRect();
+    const board = document.getElementById('canvas').getBoundingClientRect();
+    return log.width > 0 && log.left >= board.right && log.top === board.top;
+  });
+  if (!placed) fail('the log does not stand beside the board');
+  await page.screenshot({path: shotPath('log')});
   // The page saved the game at its last turn start: ?resume in a new tab plays that turn again
   // to the board the headless program shows when it loads that save, "REPLAY ?".
   const saved = await page.evaluate(() => window.localStorage.getItem('zarubatosu.game'));

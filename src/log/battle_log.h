@@ -1,0 +1,51 @@
+// The battle log: one short line for each thing that happens on the board, in the game's own
+// words and names in the game's language, built from what the game tells its observer. Cards played
+// and what they were aimed at, hits and misses, damage, sinkings with the seat that gained the
+// points, mines, smoke, squadrons, repairs and reinforcements, and the start and end of each battle
+// with the points. It tells only what the board shows: a card is named once it is played, and
+// a card that goes without effect (a forced card with nothing to aim at, a card thrown away)
+// is not told at all. It only reads the state: the game goes on exactly as without it.
+#pragma once
+
+#include <functional>
+#include <ostream>
+#include <string>
+
+#include "display/side_text.h"
+#include "game/language.h"
+#include "game/observer.h"
+
+namespace display {
+class Runtime;
+}
+
+// A line of the log: runs of text in the board's text colours, a seat's number in the colour
+// of its label (blue for a person, red for a computer).
+using LogLine = display::SideLine;
+
+class BattleLog : public GameObserver {
+ public:
+  BattleLog(Language language, std::function<void(const LogLine&)> write)
+      : language_(language), write_(std::move(write)) {}
+
+  void AfterOperation(const GameState& state, Operation operation) override;
+  void OnSinking(const GameState& state, int ship, SinkCause cause) override;
+  void OnAttack(const GameState& state, Attack attack, bool hit) override;
+  void OnShipDealt(const GameState& state, int ship) override;
+  void OnRepair(const GameState& state, int ship) override;
+
+ private:
+  // The line of the card being played, once: at the first sinking it makes, or when its
+  // effect is over.
+  void WritePlay(const GameState& state, Operation operation);
+  void WriteBattleEnd(const GameState& state);
+
+  Language language_;
+  std::function<void(const LogLine&)> write_;
+  bool play_written_ = false;
+};
+
+// Where the program's log goes: beside the board when the screen's backend shows lines there,
+// and to `file`, when there is one, as plain text (a seat as its number), one line each,
+// flushed as it goes.
+std::function<void(const LogLine&)> LogWriter(display::Runtime& screen, std::ostream* file);
