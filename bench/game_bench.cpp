@@ -111,8 +111,8 @@ void BM_SearchingSeat(benchmark::State& bench) {
     searching += search.Statistics().seconds;
   }
   bench.counters["lookaheads/s"] = static_cast<double>(lookaheads) / searching;
-  bench.counters["lookaheads/game"] = benchmark::Counter(
-      static_cast<double>(lookaheads), benchmark::Counter::kAvgIterations);
+  bench.counters["lookaheads/game"] =
+      benchmark::Counter(static_cast<double>(lookaheads), benchmark::Counter::kAvgIterations);
 }
 
 BENCHMARK(BM_WholeGame)->Unit(benchmark::kMicrosecond)->UseRealTime();

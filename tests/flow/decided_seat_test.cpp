@@ -207,12 +207,7 @@ TEST(DecidedSeats, ABattleTakenUpAgainAtADecisionEndsAsTheGameWentOn) {
   std::set<Decision> resumed;
   for (const int players : {4, 8}) {
     for (std::int64_t seed = 1; seed <= 2; ++seed) {
-      SetupAnswers answers;
-      answers.players = players;
-      answers.persons.assign(static_cast<std::size_t>(players), false);
-      std::vector<display::InputEvent> events = SetupEvents(answers);
-      events.push_back(YesNoClick(false));
-      display::HeadlessBackend backend(events);
+      display::HeadlessBackend backend(ComputerGameEvents(players));
       display::Runtime screen(backend);
       SeededRandom random;
       SnapshotDecider decider({1, players - 1}, random);

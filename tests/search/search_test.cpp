@@ -11,7 +11,6 @@
 #include "display/display_runtime.h"
 #include "display/headless_backend.h"
 #include "flow/course.h"
-#include "flow/setup_answers.h"
 #include "game/state_json.h"
 #include "proof/simulation.h"
 #include "search/lookahead.h"
@@ -19,18 +18,14 @@
 #include "search/quick_policy.h"
 #include "search/search_player.h"
 #include "support/end_status.h"
+#include "support/game_driver.h"
 
 namespace {
 
 // Plays one whole game of `players` computers, the decider taking the seats it decides for.
 void PlayGame(int players, std::int64_t seed, SeatDecider& decider, GameObserver& observer,
               RandomSource& random) {
-  SetupAnswers answers;
-  answers.players = players;
-  answers.persons.assign(static_cast<std::size_t>(players), false);
-  std::vector<display::InputEvent> events = SetupEvents(answers);
-  events.push_back(YesNoClick(false));
-  display::HeadlessBackend backend(events);
+  display::HeadlessBackend backend(ComputerGameEvents(players));
   display::Runtime screen(backend, display::Drawing::kUndrawn);
   Game g{GameState{}, screen, random, &observer};
   g.decider = &decider;
