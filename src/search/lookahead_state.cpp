@@ -43,7 +43,7 @@ std::array<bool, kMaxPlayers + 1> MayHoldForcedCards(const GameState& state,
 // Deals the cards the seat cannot place. Only how many cards each place holds is read of the
 // places the seat cannot see; every card in them is dealt anew, so which card was where does
 // not matter.
-void DealUnseenCards(GameState& state, const SeenCards& seen, const DecisionPoint& point,
+void DealUnseenCards(GameState& state, const SeatView& seen, const DecisionPoint& point,
                      SeededRandom& random) {
   const std::array<bool, kMaxPlayers + 1> may_hold_forced = MayHoldForcedCards(state, point);
   Rows forced, others;
@@ -116,13 +116,16 @@ void GuessAims(GameState& state, SeededRandom& random) {
 }
 
 // What the seat cannot know of the others; every seat a computer, notices without a wait.
-void GuessSeats(GameState& state, int seat, SeededRandom& random) {
+void GuessSeats(GameState& state, const SeatView& view, int seat, SeededRandom& random) {
   for (int q = 1; q <= state.PlayerCount; ++q) {
     Player& player = state.PlayerTable[q];
     player.Control = 0;
     if (q == seat) continue;
     player.Temperament = TemperamentFor(state.TemperamentLevel, random.Random() * 30.0);
     player.Reinforcements = 0;
+    // After a kamikaze hit, one of two rest counts, as the draw may have gone.
+    const SeatView::Rest rest = view.RestOf(q);
+    if (rest.unsure) state.CarrierRest[q] = rest.fewer + (random.Random() < 0.5 ? 1 : 0);
   }
   state.MessageTime = 0;
   state.RankingDisplay = 0;
@@ -153,11 +156,11 @@ void ClearWorkingValues(GameState& state, const DecisionPoint& point) {
 
 }  // namespace
 
-GameState LookaheadState(const GameState& real, const SeenCards& seen, const DecisionPoint& point,
+GameState LookaheadState(const GameState& real, const SeatView& seen, const DecisionPoint& point,
                          SeededRandom& random) {
   GameState state = real;
   DealUnseenCards(state, seen, point, random);
-  GuessSeats(state, point.seat, random);
+  GuessSeats(state, seen, point.seat, random);
   GuessStanding(state);
   GuessAims(state, random);
   ClearWorkingValues(state, point);

@@ -5,14 +5,15 @@
 // a hand past its share of the opening pass holds no forced card. What a seat cannot know of
 // the others is guessed from the look-ahead's own random source: their temperaments (as the
 // setup's level draws them), the computers' standing and aim kept between turns, another
-// seat's banked reinforcements, the working values left by other turns. Every seat is then a
+// seat's banked reinforcements, the rest of its Japanese carriers after a kamikaze hit, the
+// working values left by other turns. Every seat is then a
 // computer, and no notice waits.
 #pragma once
 
 #include "game/game_state.h"
 #include "game/random.h"
 #include "game/seat_decider.h"
-#include "search/seen_cards.h"
+#include "search/seat_view.h"
 
-GameState LookaheadState(const GameState& real, const SeenCards& seen, const DecisionPoint& point,
+GameState LookaheadState(const GameState& real, const SeatView& seen, const DecisionPoint& point,
                          SeededRandom& random);

@@ -113,7 +113,7 @@ struct SearchPlayers::Seat {
       : seen(number),
         own(static_cast<std::int64_t>(
             Mix(static_cast<std::uint64_t>(game_seed) * 0x9E3779B97F4A7C15ULL + number))) {}
-  SeenCards seen;
+  SeatView seen;
   SeededRandom own;
 };
 
@@ -144,6 +144,11 @@ bool SearchPlayers::Decides(const Game&, int seat) {
 void SearchPlayers::AfterOperation(const GameState& state, Operation operation) {
   for (const auto& seat : seats_)
     seat->seen.AfterOperation(state, operation);
+}
+
+void SearchPlayers::OnAttack(const GameState& state, Attack attack, bool hit) {
+  for (const auto& seat : seats_)
+    seat->seen.OnAttack(state, attack, hit);
 }
 
 Lookahead& SearchPlayers::Workspace(std::size_t thread) {

@@ -15,7 +15,7 @@
 #include "game/random.h"
 #include "game/seat_decider.h"
 #include "search/lookahead.h"
-#include "search/seen_cards.h"
+#include "search/seat_view.h"
 
 struct SearchSettings {
   static constexpr int kDefaultBudget = 4000;
@@ -49,8 +49,9 @@ class SearchPlayers : public SeatDecider, public GameObserver {
   bool Decides(const Game& g, int seat) override;
   std::size_t Choose(const Game& g, const DecisionPoint& point,
                      std::span<const Choice> choices) override;
-  // Each seat watches the game for the cards it sees.
+  // Each seat watches the game for what it sees.
   void AfterOperation(const GameState& state, Operation operation) override;
+  void OnAttack(const GameState& state, Attack attack, bool hit) override;
 
   const SearchStatistics& Statistics() const { return statistics_; }
   bool Searches(int seat) const;

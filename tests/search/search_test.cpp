@@ -36,7 +36,7 @@ void PlayGame(int players, std::int64_t seed, SeatDecider& decider, GameObserver
 struct Met {
   GameState state;
   DecisionPoint point;
-  SeenCards seen;
+  SeatView seen;
 };
 
 // Plays by the quick judgement and keeps every decision of its seat.
@@ -51,10 +51,13 @@ class Keeper : public QuickPolicy, public GameObserver {
   void AfterOperation(const GameState& state, Operation operation) override {
     seen_.AfterOperation(state, operation);
   }
+  void OnAttack(const GameState& state, Attack attack, bool hit) override {
+    seen_.OnAttack(state, attack, hit);
+  }
   std::vector<Met> met;
 
  private:
-  SeenCards seen_;
+  SeatView seen_;
 };
 
 std::vector<Met> DecisionsMet(int players, int seat, std::int64_t seed) {
@@ -65,7 +68,7 @@ std::vector<Met> DecisionsMet(int players, int seat, std::int64_t seed) {
 }
 
 // The cards that lie where the seat cannot see: another hand, the deck, used out of sight.
-std::vector<int> HiddenCards(const GameState& state, int seat, const SeenCards& seen) {
+std::vector<int> HiddenCards(const GameState& state, int seat, const SeatView& seen) {
   std::vector<int> hidden;
   for (int c = 1; c <= kCardCount; ++c) {
     const int holder = state.CardTable[c].Holder;
@@ -75,9 +78,10 @@ std::vector<int> HiddenCards(const GameState& state, int seat, const SeenCards& 
 }
 
 // The state with everything the seat cannot see changed: cards swapped between the places
-// it cannot see (a forced card only with another forced card), the other seats' temperaments
-// and banked ships, the computers' aims, the working values other turns left.
-GameState Disturbed(const GameState& real, int seat, const SeenCards& seen,
+// it cannot see (a forced card only with another forced card), the other seats' temperaments,
+// banked ships and the rest count after a kamikaze hit, the computers' aims, the working values
+// other turns left.
+GameState Disturbed(const GameState& real, int seat, const SeatView& seen,
                     const DecisionPoint& point, std::mt19937& rng) {
   GameState state = real;
   const std::vector<int> hidden = HiddenCards(state, seat, seen);
@@ -94,6 +98,9 @@ GameState Disturbed(const GameState& real, int seat, const SeenCards& seen,
     if (q == seat) continue;
     state.PlayerTable[q].Temperament = any(3);
     state.PlayerTable[q].Reinforcements = any(2);
+    // The other rest count the seat cannot tell from this one.
+    const SeatView::Rest rest = seen.RestOf(q);
+    if (rest.unsure) state.CarrierRest[q] = 2 * rest.fewer + 1 - state.CarrierRest[q];
   }
   for (int k = 1; k <= state.PlayerCount; ++k) {
     state.RankOrder[k] = any(state.PlayerCount + 1);
@@ -119,6 +126,26 @@ std::multiset<int> HandOf(const GameState& state, int q) {
     if (state.CardTable[c].Holder == q) hand.insert(c);
   }
   return hand;
+}
+
+TEST(SeatView, KnowsTheRestOfAnotherSeatsJapaneseCarriersUpToTheDrawAfterAHit) {
+  int unsure = 0;
+  for (const std::int64_t seed : {3, 4, 5, 6}) {
+    for (const Met& m : DecisionsMet(8, 2, seed)) {
+      for (int q = 1; q <= 8; ++q) {
+        const int rest = m.state.CarrierRest[q];
+        const SeatView::Rest known = m.seen.RestOf(q);
+        if (q == 2 || !known.unsure) {
+          // Known from the board: no kamikaze hit since it was last 0.
+          continue;
+        }
+        ++unsure;
+        EXPECT_TRUE(rest == known.fewer || rest == known.fewer + 1)
+            << "seat " << q << " rests " << rest << ", not " << known.fewer << " or one more";
+      }
+    }
+  }
+  EXPECT_GT(unsure, 20);
 }
 
 TEST(LookaheadState, KeepsWhatTheSeatSeesAndDealsTheRestAsTheRulesAllow) {
@@ -213,11 +240,15 @@ class DisturbingDecider : public SeatDecider, public GameObserver {
     search_.AfterOperation(state, operation);
     seen_.AfterOperation(state, operation);
   }
+  void OnAttack(const GameState& state, Attack attack, bool hit) override {
+    search_.OnAttack(state, attack, hit);
+    seen_.OnAttack(state, attack, hit);
+  }
   std::vector<std::size_t> chosen;
 
  private:
   SearchPlayers& search_;
-  SeenCards seen_;
+  SeatView seen_;
   bool disturb_;
   std::mt19937 rng_{9};
 };
