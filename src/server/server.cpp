@@ -143,10 +143,11 @@ struct Server::Impl {
       RoomRecord record{*id, {SeatRecord{0, true, net::TokenHash(token), true, false}}};
       room = std::make_shared<Room>(settings, runner, base, std::move(record), std::nullopt,
                                     FileIdentity{}, log);
+      // The host is in the room before anyone can find it, so it is never seen empty.
+      room->AttachHost(peer, token);
+      room->Start();
       rooms[*id] = room;
     }
-    room->Start();
-    room->AttachHost(peer, token);
     made = room;
     return "";
   }
@@ -567,6 +568,10 @@ void Accept(Server::Impl& impl) {
           const tcp::endpoint peer = socket.remote_endpoint(ignored);
           std::shared_ptr<Server::Impl::Slot> slot =
               ignored ? nullptr : impl.TakeSlot(peer.address().to_string());
+          if (impl.settings.limits.socket_send_buffer > 0)
+            socket.set_option(asio::socket_base::send_buffer_size(
+                                  impl.settings.limits.socket_send_buffer),
+                              ignored);
           if (!slot) {
             socket.close(ignored);
           } else if (impl.tls) {
