@@ -101,6 +101,8 @@ std::string HostText(const std::string& address) {
 struct Server::Impl {
   Impl(Settings s, GameRunner r, std::ostream& l)
       : settings(std::move(s)), runner(std::move(r)), log(l), acceptor(io) {}
+  Impl(const Impl&) = delete;
+  Impl& operator=(const Impl&) = delete;
 
   // One connection counted against its address for as long as a session holds it.
   struct Slot {
@@ -212,10 +214,7 @@ struct Server::Impl {
   Settings settings;
   GameRunner runner;
   std::ostream& log;
-  // Before the I/O context, which holds the sessions' streams that use it, so it goes last.
   std::optional<ssl::context> tls;
-  asio::io_context io;
-  tcp::acceptor acceptor;
   int bound_port = 0;
   std::vector<std::thread> threads;
   std::thread reaper;
@@ -224,6 +223,10 @@ struct Server::Impl {
   std::map<std::string, std::shared_ptr<Room>> rooms;
   std::map<std::string, int> connections;
   bool stopping = false;
+  // Last, so that they go first: the handlers the context still holds end sessions, which give
+  // their slots back and use the TLS context.
+  asio::io_context io;
+  tcp::acceptor acceptor;
 };
 
 namespace {

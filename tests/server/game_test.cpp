@@ -116,10 +116,7 @@ TEST(ServerGame, FourRemotePersonsPlayTheGameOfOneDesk) {
   // Over the network: the same answers, each sent by the seat that makes it when its wait comes.
   Ending remote;
   ObserverList watchers;
-  server::Settings settings = TestSettings();
-  settings.limits.messages_per_second = 100'000;
-  settings.limits.message_burst = 100'000;
-  ServerUnderTest server(settings, RunnerWith(options, [&](Game& g) {
+  ServerUnderTest server(TestSettings(), RunnerWith(options, [&](Game& g) {
                            remote.game = &g;
                            if (g.observer != nullptr) watchers.Add(*g.observer);
                            watchers.Add(remote);

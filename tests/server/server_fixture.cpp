@@ -33,6 +33,9 @@ server::Settings TestSettings() {
   server::Settings settings;
   settings.port = 0;
   settings.io_threads = 2;
+  // A test plays faster than a person clicks.
+  settings.limits.messages_per_second = 100'000;
+  settings.limits.message_burst = 100'000;
   return settings;
 }
 

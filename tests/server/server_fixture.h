@@ -41,7 +41,7 @@ struct ServerUnderTest {
   std::unique_ptr<server::Server> server;
 };
 
-// Settings for the tests: a free port, short waits.
+// Settings for the tests: a free port, and no limit on how fast a client sends.
 server::Settings TestSettings();
 
 // Waits until the room's probe satisfies `test`; false after `timeout`.
