@@ -168,16 +168,16 @@ std::string ReadText(const std::filesystem::path& path) {
 }
 
 // Answers `steps` click waits, each from the seat that decides (`current` reads it at the wait):
-// the host, or seat 2, with a click on a button of the status column.
+// the host, or seat 2, with a click on a place a prompt offers.
 bool PlayOn(TestClient& host, TestClient& guest, const server::Room& room,
-            const std::function<int()>& current, int steps) {
+            const std::function<const GameState&()>& state, int steps) {
   for (int step = 0; step < steps; ++step) {
     if (!WaitForProbe(room, [](const server::RoomProbe& probe) {
           return probe.waiting && *probe.waiting == WaitKind::kClick;
         }))
       return false;
-    TestClient& decider = current() == 2 ? guest : host;
-    if (!SendTaken(decider, room, ClickEvent(580, 70 + 36 * (step % 6)))) return false;
+    TestClient& decider = state().CurrentPlayer == 2 ? guest : host;
+    if (!SendTaken(decider, room, VariedClick(state(), step))) return false;
   }
   return true;
 }
@@ -190,7 +190,9 @@ TEST(ServerGame, ARestartedServerBringsItsRoomsBackAndClientsGoOn) {
   Options options;
   options.seed = kSeed;
   const server::GameRunner runner = RunnerWith(options, [&](Game& g) { game = &g; });
-  const std::function<int()> current = [&] { return game.load()->state.CurrentPlayer; };
+  const std::function<const GameState&()> current = [&]() -> const GameState& {
+    return game.load()->state;
+  };
   net::SeatLink host_link, guest_link;
   std::string id;
   std::string saved_before;

@@ -55,7 +55,7 @@ struct TwoPersonRoom {
         return probe.waiting && *probe.waiting == WaitKind::kClick;
       }));
       if (Current() == 2 && Control(2) == 1) return;
-      ASSERT_TRUE(SendTaken(host, *room, ClickEvent(580, 70 + 36 * (step % 6))))
+      ASSERT_TRUE(SendTaken(host, *room, VariedClick(game.load()->state, step)))
           << "step " << step << " current " << Current() << " control " << Control(Current())
           << "\n" << display::TextDump(game.load()->screen.Board());
     }
@@ -135,7 +135,7 @@ TEST(ServerRoom, OnlyTheSeatThatDecidesAnswersAndOtherClicksAreDropped) {
       ++checked;
     }
     // A click where no prompt has anything is taken and ignored; a card button moves on.
-    ASSERT_TRUE(SendTaken(decider, *room.room, ClickEvent(580, 70 + 36 * (step % 6))));
+    ASSERT_TRUE(SendTaken(decider, *room.room, VariedClick(room.game.load()->state, step)));
   }
   EXPECT_EQ(checked, 4);
 }
