@@ -463,11 +463,12 @@ std::string UsageText() {
       "  --state-dir DIR    keep every room's game in DIR and bring the rooms back on start\n"
       "  --grace SECONDS    how long a person seat may be away before the computer plays it\n"
       "                     (default 60)\n"
-      "  --room-idle SECONDS  close a room no client has been in for so long (default 600)\n"
-      "  --web-root DIR     the browser build's files (default: build/web beside the program's\n"
-      "                     build, as scripts/web builds it)\n"
-      "  --tls-cert FILE, --tls-key FILE  serve HTTPS and WSS with this certificate and key\n"
-      "  --allow-origin O   pages of origin O (https://example.org) may connect too\n"
+      "  --room-idle SECONDS close a room no client has been in for so long (default 600)\n"
+      "  --web-root DIR     the browser build's files (default: build/web beside the\n"
+      "                     program's build, as scripts/web builds it)\n"
+      "  --tls-cert FILE    serve HTTPS and WSS with this certificate chain (PEM)\n"
+      "  --tls-key FILE     and this private key (PEM)\n"
+      "  --allow-origin ORIGIN  pages of ORIGIN (https://example.org) may connect too\n"
       "  --help             print this text\n"
       "  --version          print the version\n";
   return text;
