@@ -1,5 +1,6 @@
 // How fast whole games run: an 8-seat game of computers, headless with no notice time, the
-// full program with its board layers, from the setup's clicks to "REPLAY ?".
+// full program from the setup's clicks to "REPLAY ?", on a runtime that draws the board and
+// on one that draws nothing; and how fast the searching player looks ahead.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -8,11 +9,13 @@
 #include <stdexcept>
 #include <string>
 
+#include "display/display_runtime.h"
 #include "display/headless_backend.h"
+#include "flow/course.h"
 #include "game/game.h"
 #include "game/observer.h"
-#include "program/options.h"
-#include "program/program.h"
+#include "game/random.h"
+#include "search/search_player.h"
 
 namespace {
 
@@ -41,22 +44,23 @@ class TurnCounter : public GameObserver {
   std::int64_t turns_ = 0;
 };
 
-void BM_WholeGame(benchmark::State& bench) {
-  Options options;
-  options.headless = true;
-  std::ostringstream err;
+// Whole games on the runtime given, through the program's own flow.
+void WholeGames(benchmark::State& bench, display::Drawing drawing) {
   std::int64_t games = 0;
   TurnCounter counter;
-  const ProgramBody counted = [&counter](Game& g, std::optional<std::int64_t> seed) {
-    g.observer = &counter;
-    ProgramFlow(g, seed);
-  };
   // Seeds differ by thread and iteration, so every game is another deal.
   std::int64_t seed = 1 + 1'000'000 * bench.thread_index();
   for (auto _ : bench) {
     display::HeadlessBackend backend = EightComputerSeats();
-    options.seed = seed++;
-    const int status = RunProgram(backend, options, nullptr, err, counted);
+    display::Runtime screen(backend, drawing);
+    SeededRandom random;
+    Game g{GameState{}, screen, random, &counter};
+    int status = 0;
+    try {
+      ProgramFlow(g, seed++);
+    } catch (const display::ProgramEnd& end) {
+      status = end.status;
+    }
     if (status != 3) {
       bench.SkipWithError(("a game ended with status " + std::to_string(status)).c_str());
       break;
@@ -72,8 +76,50 @@ void BM_WholeGame(benchmark::State& bench) {
       benchmark::Counter::kAvgThreads);
 }
 
+void BM_WholeGame(benchmark::State& bench) {
+  WholeGames(bench, display::Drawing::kDrawn);
+}
+
+void BM_WholeGameUndrawn(benchmark::State& bench) {
+  WholeGames(bench, display::Drawing::kUndrawn);
+}
+
+// Whole 8-seat games with a searching seat at a small budget, undrawn: the look-aheads its
+// decisions play, per second of one thread.
+void BM_SearchingSeat(benchmark::State& bench) {
+  std::int64_t lookaheads = 0;
+  double searching = 0;
+  TurnCounter counter;
+  std::int64_t seed = 1;
+  SearchSettings settings;
+  settings.budget = 200;
+  for (auto _ : bench) {
+    display::HeadlessBackend backend = EightComputerSeats();
+    display::Runtime screen(backend, display::Drawing::kUndrawn);
+    SeededRandom random;
+    SearchPlayers search({static_cast<int>(seed % 8) + 1}, settings, seed);
+    ObserverList observers;
+    observers.Add(counter);
+    observers.Add(search);
+    Game g{GameState{}, screen, random, &observers};
+    g.decider = &search;
+    try {
+      ProgramFlow(g, seed++);
+    } catch (const display::ProgramEnd&) {
+    }
+    lookaheads += search.Statistics().lookaheads;
+    searching += search.Statistics().seconds;
+  }
+  bench.counters["lookaheads/s"] = static_cast<double>(lookaheads) / searching;
+  bench.counters["lookaheads/game"] =
+      benchmark::Counter(static_cast<double>(lookaheads), benchmark::Counter::kAvgIterations);
+}
+
 BENCHMARK(BM_WholeGame)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_WholeGameUndrawn)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_SearchingSeat)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_WholeGame)->Unit(benchmark::kMicrosecond)->UseRealTime()->ThreadPerCpu();
+BENCHMARK(BM_WholeGameUndrawn)->Unit(benchmark::kMicrosecond)->UseRealTime()->ThreadPerCpu();
 
 }  // namespace
 

@@ -270,6 +270,10 @@ void DrawFleetPanel(Game& g) {
     g.screen.MoveTextCursor(0, row);
     g.screen.Blanks(kFleetBlanks);
   }
+  // Every later position lies on the rows just passed to the runtime, in columns that the
+  // seven slots keep on the board, and every colour is fixed: a runtime that draws nothing
+  // has checked all there is to check.
+  if (!g.screen.Drawn()) return;
   // A fleet never holds more than seven ships; the cap keeps a broken state from drawing
   // over the squadron marker and the status column.
   std::array<int, kShipCount + 1> ships;
@@ -288,6 +292,8 @@ void DrawCardPanel(Game& g) {
     g.screen.Blanks(kHandBlanks);
   }
   g.screen.SetTextColour(6);
+  // What follows is drawn on the rows just passed to the runtime, within the six slots.
+  if (!g.screen.Drawn()) return;
   // Six cards at most; the cap keeps a broken state off the mine marker and the points.
   std::array<int, kCardCount + 1> cards;
   const int count = std::min(CardRowsHeldBy(state, p, cards), kHandSlots);

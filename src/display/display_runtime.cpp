@@ -92,6 +92,14 @@ std::size_t FieldCount(std::string_view picture) {
   return count;
 }
 
+void RequireFieldsForValues(std::string_view picture, std::size_t values) {
+  const std::size_t fields = FieldCount(picture);
+  if (fields == values) return;
+  throw FatalError("PrintFormatted: '" + std::string(picture) + "' has " +
+                   (fields > values ? "more" : "fewer") + " fields than the " +
+                   std::to_string(values) + " values given");
+}
+
 bool IsAsciiDigit(char c) {
   return c >= '0' && c <= '9';
 }
@@ -132,8 +140,9 @@ class HandlerScope {
 
 }  // namespace
 
-Runtime::Runtime(Backend& backend)
+Runtime::Runtime(Backend& backend, Drawing drawing)
     : backend_(backend),
+      drawn_(drawing == Drawing::kDrawn),
       interactive_(backend.IsInteractive()),
       virtual_clock_(backend.VirtualClock()),
       last_pump_ms_(backend.NowMs()),
@@ -224,12 +233,14 @@ void Runtime::NewLine() {
 }
 
 void Runtime::PrintText(std::string_view s, bool newline) {
+  if (!drawn_) return;
   PutText(s);
   if (newline) NewLine();
   MaybePump();
 }
 
 void Runtime::PrintNumber(int x) {
+  if (!drawn_) return;
   // NumberText and the blank, formatted on the stack: the board prints numbers more often
   // than anything else.
   std::array<char, 16> text{};
@@ -241,6 +252,10 @@ void Runtime::PrintNumber(int x) {
 }
 
 void Runtime::PrintFormatted(std::string_view picture, std::initializer_list<int> values) {
+  if (!drawn_) {
+    RequireFieldsForValues(picture, values.size());
+    return;
+  }
   // Nearly every picture is short, with a field for each value: formatted in one pass on the
   // stack and written at once. Anything else takes the way in pieces, which checks first.
   std::array<char, 128> text;
@@ -271,12 +286,7 @@ void Runtime::PrintFormatted(std::string_view picture, std::initializer_list<int
 
 void Runtime::PrintFormattedInPieces(std::string_view picture, std::initializer_list<int> values) {
   // Checked before anything is written, so a faulty picture leaves the board as it was.
-  const std::size_t fields = FieldCount(picture);
-  if (fields != values.size()) {
-    throw FatalError("PrintFormatted: '" + std::string(picture) + "' has " +
-                     (fields > values.size() ? "more" : "fewer") + " fields than the " +
-                     std::to_string(values.size()) + " values given");
-  }
+  RequireFieldsForValues(picture, values.size());
   // Gathered on the stack and written at once. The pieces split the text only at a '#' or
   // inside ASCII fields, where decoding UTF-8 in pieces gives what it gives for the whole.
   TextBuffer out(*this);
@@ -297,6 +307,7 @@ void Runtime::PrintFormattedInPieces(std::string_view picture, std::initializer_
 }
 
 void Runtime::BlanksPastRow(int n) {
+  if (!drawn_) return;
   // More blanks than the board has cells could only be dropped.
   int count = std::clamp(n, 0, kTextColumns * kTextRows);
   // Row by row as spans: a blank takes one cell, so the span ends only at the row's end.
@@ -318,6 +329,7 @@ void Runtime::BlankRows(int col, int first_row, int last_row, int n) {
   if (first_row > last_row) return;
   MoveTextCursor(col, first_row);
   MoveTextCursor(col, last_row);
+  if (!drawn_) return;
   if (n <= 0 || n > kTextColumns - col) {
     for (int row = first_row; row <= last_row; ++row) {
       MoveTextCursor(col, row);
@@ -343,6 +355,7 @@ void Runtime::DrawBox(int x1, int y1, int x2, int y2, int colour, bool filled) {
   RequireBoardPoint("DrawBox", x1, y1);
   RequireBoardPoint("DrawBox", x2, y2);
   RequireGraphicsColour("DrawBox", colour);
+  if (!drawn_) return;
   const int left = std::min(x1, x2), right = std::max(x1, x2);
   const int top = std::min(y1, y2), bottom = std::max(y1, y2);
   if (filled) {
@@ -358,15 +371,17 @@ void Runtime::DrawGraphicText(std::string_view s, int x, int y, int sx, int sy, 
   RequireInRange("DrawGraphicText", "sx", sx, 1, INT_MAX);
   RequireInRange("DrawGraphicText", "sy", sy, 1, INT_MAX);
   RequireGraphicsColour("DrawGraphicText", colour);
+  if (!drawn_) return;
   board_.DrawGraphicText(DecodeUtf8(s), x, y, sx, sy, colour);
   MaybePump();
 }
 
 void Runtime::ClearScreen() {
-  board_.ClearText();
-  board_.ClearGraphics();
   cursor_col_ = 0;
   cursor_row_ = 0;
+  if (!drawn_) return;
+  board_.ClearText();
+  board_.ClearGraphics();
   MaybePump();
 }
 
@@ -375,6 +390,7 @@ void Runtime::ClearScreen() {
 void Runtime::AddSideLine(SideLine line) {
   for (const SideRun& run : line)
     RequireInRange("AddSideLine", "colour", run.colour, 0, kTextColours - 1);
+  if (!drawn_) return;
   backend_.AddSideLine(line);
   ++side_lines_;
 }
@@ -578,6 +594,7 @@ bool Runtime::TakeNonCharacterKey() {
 
 void Runtime::Pause(int hundredths) {
   RequireInRange("Pause", "hundredths", hundredths, 0, kMaxPause);
+  if (!drawn_) return;
   const std::int64_t deadline = backend_.NowMs() + std::int64_t{10} * hundredths;
   for (std::int64_t now = backend_.NowMs(); now < deadline; now = backend_.NowMs()) {
     Block(WaitKind::kPause, static_cast<int>(deadline - now));

@@ -42,11 +42,17 @@ struct BoardPoint {
   int x = 0, y = 0;
 };
 
+// Whether the runtime draws. An undrawn runtime checks every argument as a drawn one does,
+// so a fault stays a fault, but leaves the board as it is and lets no pause run: the same
+// game, played as fast as its logic allows, for look-aheads and proofs. Its waits still
+// hand over the backend's events.
+enum class Drawing { kDrawn, kUndrawn };
+
 class Runtime {
  public:
   using Handler = std::function<void()>;
 
-  explicit Runtime(Backend& backend);
+  explicit Runtime(Backend& backend, Drawing drawing = Drawing::kDrawn);
 
   // --- text ---------------------------------------------------------------------------------
   // Inline, as the board calls them more often than anything else.
@@ -73,6 +79,7 @@ class Runtime {
   void PrintFormatted(std::string_view picture, std::initializer_list<int> values);
   // Inline, as it is nearly always a span that ends on the cursor's row.
   void Blanks(int n) {
+    if (!drawn_) return;
     if (n > 0 && n <= kTextColumns - cursor_col_) [[likely]] {
       board_.BlankSpan(cursor_col_, cursor_row_, n);
       cursor_col_ += n;
@@ -136,6 +143,7 @@ class Runtime {
 
   // --- for main, tests and tools ------------------------------------------------------------
   const BoardSurface& Board() const { return board_; }
+  bool Drawn() const { return drawn_; }
   // 0-79, or 80 once text has filled the row: the next character then starts the next row.
   int CursorColumn() const { return cursor_col_; }
   int CursorRow() const { return cursor_row_; }
@@ -234,6 +242,7 @@ class Runtime {
   static constexpr std::int64_t kPresentIntervalMs = 16;
 
   Backend& backend_;
+  const bool drawn_;
   // Whether the backend shows a window; asked once, since every drawing call needs it.
   const bool interactive_;
   // The backend's virtual clock, if it has one.

@@ -58,6 +58,10 @@ void TakeBackHit(GameState& state, const Hit& hit) {
   }
 }
 
+Hit LargestHitOn(const GameState& state, int ship) {
+  return LargestHit(state, [ship](int s) { return s == ship; });
+}
+
 void FinishRepair(Game& g) {
   g.state.PanelPlayer = g.state.CurrentPlayer;
   DrawFleetPanel(g);
@@ -125,7 +129,7 @@ RepairResult Repair(Game& g, Chooser chooser) {
       LeaveRepairPrompt(g);
       return RepairResult::kBack;
     }
-    hit = LargestHit(state, [ship](int s) { return s == ship; });
+    hit = LargestHitOn(state, ship);
   } else {
     hit = LargestHit(state, [&state, p](int s) { return state.ShipTable[s].Holder == p; });
   }
@@ -144,4 +148,11 @@ RepairResult RepairShip(Game& g, Chooser chooser) {
   const RepairResult result = Repair(g, chooser);
   NoteOperation(g, Operation::kRepairShip);
   return result;
+}
+
+void RepairChosenShip(Game& g, int ship) {
+  const Hit hit = LargestHitOn(g.state, ship);
+  if (hit.card != 0) TakeBackHit(g.state, hit);
+  FinishRepair(g);
+  NoteOperation(g, Operation::kRepairShip);
 }

@@ -12,3 +12,6 @@ enum class RepairResult {
 // A person picks the damaged ship on the board (and may go back); a computer takes back the
 // largest hit anywhere in its fleet.
 RepairResult RepairShip(Game& g, Chooser chooser);
+// The repair of a damaged ship of CurrentPlayer chosen beforehand, as a person's pick would
+// repair it, with no prompt: for a seat whose decisions come from a decider.
+void RepairChosenShip(Game& g, int ship);

@@ -12,6 +12,7 @@
 #include "effects/torpedo.h"
 #include "game/game.h"
 #include "game/observer.h"
+#include "game/seat_decider.h"
 #include "turn/opening_target.h"
 #include "turn/turn.h"
 
@@ -75,12 +76,36 @@ bool EveryOtherSeatMined(const GameState& state) {
   return true;
 }
 
-// The target of a forced mine, torpedo boat or submarine, chosen by the person or the
-// computer at this moment; 0 when there is none. For torpedo attacks HitShip and HitSlot are
-// set as well.
+// The target a decided seat chose for its forced card of the opening pass, set as a person's
+// pick sets it; returns the seat.
+int AimOpeningCard(GameState& state, const Choice& choice) {
+  state.TargetPlayer = choice.player;
+  state.TargetSlot = 1;
+  if (choice.ship != 0) {
+    state.TargetShip = choice.ship;
+    state.TargetSlot = SlotOfShip(state, choice.ship);
+    state.HitShip = state.TargetShip;
+    state.HitSlot = state.TargetSlot;
+  }
+  return state.TargetPlayer;
+}
+
+int DecidedOpeningTarget(Game& g) {
+  GameState& state = g.state;
+  ChoiceList choices;
+  AddOpeningTargetChoices(state, choices);
+  if (choices.empty()) return 0;
+  const DecisionPoint point{.decision = Decision::kOpeningTarget, .seat = state.CurrentPlayer};
+  return AimOpeningCard(state, Decide(g, point, choices));
+}
+
+// The target of a forced mine, torpedo boat or submarine, chosen by the person, the seat's
+// decider or the computer at this moment; 0 when there is none. For torpedo attacks HitShip
+// and HitSlot are set as well.
 int ChooseOpeningTarget(Game& g) {
   GameState& state = g.state;
   if (IsMineCard(state.PlayCard) && EveryOtherSeatMined(state)) return 0;
+  if (DecidedSeat(g, state.CurrentPlayer)) return DecidedOpeningTarget(g);
   if (state.PlayerTable[state.CurrentPlayer].Control == 1) {
     PickOpeningTarget(g);
     if (state.PickedPlayer == kNoTarget) return 0;
@@ -96,20 +121,54 @@ int ChooseOpeningTarget(Game& g) {
   return target;
 }
 
-// What one forced card of the opening pass does; an induced explosion does nothing here.
-void ResolveOpeningCard(Game& g) {
-  const int family = CardFamily(g.state.CardTable[g.state.PlayCard].Code);
-  if (family == 4) {
-    Reinforce(g);
-    return;
-  }
-  if (family < 1 || family > 3 || ChooseOpeningTarget(g) == 0) return;
+int OpeningFamily(const GameState& state) {
+  return CardFamily(state.CardTable[state.PlayCard].Code);
+}
+
+// The effect of a mine (family 1), torpedo boat (2) or submarine (3) on the target chosen.
+void PlayOpeningEffect(Game& g) {
+  const int family = OpeningFamily(g.state);
   if (family == 1) {
     LayMines(g);
   } else if (family == 2) {
     TorpedoBoatAttack(g);
   } else {
     SubmarineAttack(g);
+  }
+}
+
+// What one forced card of the opening pass does; an induced explosion does nothing here.
+void ResolveOpeningCard(Game& g) {
+  const int family = OpeningFamily(g.state);
+  if (family == 4) {
+    Reinforce(g);
+    return;
+  }
+  if (family < 1 || family > 3 || ChooseOpeningTarget(g) == 0) return;
+  PlayOpeningEffect(g);
+}
+
+// The card resolved is used and replaced by a draw.
+void ReplaceOpeningCard(Game& g) {
+  GameState& state = g.state;
+  SetCardHolder(state, state.PlayCard, 9);
+  DrawCard(g);
+  DrawCardPanel(g);
+  DrawPoints(g, state.CurrentPlayer);
+}
+
+// The forced cards of the current player's hand, highest row first. A replacement that is
+// itself a forced card is resolved in the same way, at its own row; the hand of a person in a
+// closed game is face down again afterwards.
+void ResolveForcedCards(Game& g) {
+  GameState& state = g.state;
+  while ((state.PlayCard = HighestForcedCard(state)) != 0) {
+    ResolveOpeningCard(g);
+    ReplaceOpeningCard(g);
+  }
+  if (state.OpenMode == 2) {
+    state.OpenMode = 0;
+    DrawCardPanel(g);
   }
 }
 
@@ -121,18 +180,24 @@ void OpeningPassOf(Game& g) {
     state.OpenMode = 2;
     DrawCardPanel(g);
   }
-  // A replacement that is itself a forced card is resolved in the same way, at its own row.
-  while ((state.PlayCard = HighestForcedCard(state)) != 0) {
-    ResolveOpeningCard(g);
-    SetCardHolder(state, state.PlayCard, 9);
-    DrawCard(g);
-    DrawCardPanel(g);
-    DrawPoints(g, p);
+  ResolveForcedCards(g);
+}
+
+// The opening pass from the player at `turn_index` in turn order to its end.
+void OpeningPassFrom(Game& g, int turn_index) {
+  GameState& state = g.state;
+  for (; turn_index < state.LeadPlayer + state.PlayerCount; ++turn_index) {
+    SetCurrentPlayer(state, turn_index);
+    OpeningPassOf(g);
   }
-  if (state.OpenMode == 2) {
-    state.OpenMode = 0;
-    DrawCardPanel(g);
-  }
+}
+
+// A decided seat's share of the opening pass taken up again at its choice for a forced card.
+void ResumeOpeningShare(Game& g, const Choice& choice) {
+  AimOpeningCard(g.state, choice);
+  PlayOpeningEffect(g);
+  ReplaceOpeningCard(g);
+  ResolveForcedCards(g);
 }
 
 void ScoreSurvivors(GameState& state) {
@@ -204,12 +269,7 @@ bool BattleStart(Game& g) {
 }
 
 void OpeningPass(Game& g) {
-  GameState& state = g.state;
-  const int first = state.LeadPlayer;
-  for (int turn_index = first; turn_index < first + state.PlayerCount; ++turn_index) {
-    SetCurrentPlayer(state, turn_index);
-    OpeningPassOf(g);
-  }
+  OpeningPassFrom(g, g.state.LeadPlayer);
 }
 
 void TurnCycles(Game& g) {
@@ -252,6 +312,29 @@ void BattleEnd(Game& g) {
   state.LeadPlayer = PointsLeader(state);
   ClearBattle(state);
   NoteOperation(g, Operation::kBattleEnd);
+}
+
+void PlayDecisionOut(Game& g, const DecisionPoint& point, const Choice& choice) {
+  if (point.decision == Decision::kOpeningTarget) {
+    ResumeOpeningShare(g, choice);
+  } else {
+    ResumeTurn(g, point, choice);
+  }
+}
+
+void PlayBattleOnAfter(Game& g, const DecisionPoint& point) {
+  if (point.decision == Decision::kOpeningTarget) {
+    OpeningPassFrom(g, g.state.TurnIndex + 1);
+    TurnCycles(g);
+  } else {
+    TurnsFrom(g, g.state.TurnIndex + 1);
+  }
+  BattleEnd(g);
+}
+
+void PlayBattleOnFrom(Game& g, const DecisionPoint& point, const Choice& choice) {
+  PlayDecisionOut(g, point, choice);
+  PlayBattleOnAfter(g, point);
 }
 
 void PlayBattles(Game& g) {

@@ -3,6 +3,8 @@
 // player is left; its end scores the survivors and clears the battle for the next one.
 #pragma once
 
+#include "game/seat_decider.h"
+
 struct Game;
 
 // Steps 1 to 6 of a battle start: F-keys off, a fresh deck, the deal, the board, the win
@@ -22,5 +24,14 @@ void TurnsFrom(Game& g, int turn_index);
 void ResumeBattle(Game& g);
 // Scores the survivors, makes the points leader LeadPlayer and clears the battle's state.
 void BattleEnd(Game& g);
+// The rest of a battle from a decision of a decided seat, in its opening pass or in a turn,
+// taken up again with `choice`: the decision played out, then the battle played on.
+void PlayBattleOnFrom(Game& g, const DecisionPoint& point, const Choice& choice);
+// The seat's share of the opening pass, or its turn, taken up again at the decision `point`
+// with `choice` and played to its end.
+void PlayDecisionOut(Game& g, const DecisionPoint& point, const Choice& choice);
+// What follows that share or turn: the rest of the opening pass and the turns, or the turns
+// after it, to the battle's end, and the battle end.
+void PlayBattleOnAfter(Game& g, const DecisionPoint& point);
 // Battles one after another until a battle start finds a winner.
 void PlayBattles(Game& g);

@@ -260,21 +260,19 @@ void AskMessageTime(Game& g) {
   // Everything stays on the board until the battle start clears the screen.
 }
 
-void DrawTemperaments(Game& g) {
-  GameState& s = g.state;
-  const double level = s.TemperamentLevel;
+int TemperamentFor(int temperament_level, double r) {
+  const double level = temperament_level;
   const double aggressive_below = (17.0 * level * level - 7.0 * level - 54.0) / 42.0;
   const double passive_above = (459.0 * level - 31.0 * level * level - 428.0) / 42.0;
-  for (int p = 1; p <= s.PlayerCount; ++p) {
-    const double r = g.random.Random() * 30.0;
-    int& temperament = s.PlayerTable[p].Temperament;
-    if (r < aggressive_below)
-      temperament = 2;
-    else if (r > passive_above)
-      temperament = 0;
-    else
-      temperament = 1;
-  }
+  if (r < aggressive_below) return 2;
+  if (r > passive_above) return 0;
+  return 1;
+}
+
+void DrawTemperaments(Game& g) {
+  GameState& s = g.state;
+  for (int p = 1; p <= s.PlayerCount; ++p)
+    s.PlayerTable[p].Temperament = TemperamentFor(s.TemperamentLevel, g.random.Random() * 30.0);
 }
 
 void Setup(Game& g, std::optional<std::int64_t> seed) {

@@ -36,5 +36,7 @@ void ClearTemperamentQuestion(Game& g);
 // The open-mode question with its hidden detour through the starting points, which leads back
 // to it; skipped (open mode on) when no person plays.
 void AskOpenModeAndPoints(Game& g);
+// The temperament a seat draws at `temperament_level` with r uniform in [0, 30).
+int TemperamentFor(int temperament_level, double r);
 // Draws each seat's Temperament from TemperamentLevel.
 void DrawTemperaments(Game& g);

@@ -11,6 +11,7 @@ class Runtime;
 }
 class GameObserver;
 class GameKeeper;
+class SeatDecider;
 
 struct Game {
   GameState state;
@@ -21,4 +22,6 @@ struct Game {
   // Only what the board prints reads it (board/texts.h); the state never holds it, so a game
   // plays, saves and signs the same in every language.
   Language language = Language::kJapanese;
+  // Who decides for some seats (game/seat_decider.h); mostly nobody.
+  SeatDecider* decider = nullptr;
 };

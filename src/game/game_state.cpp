@@ -375,6 +375,11 @@ int ShipInSlot(const GameState& state, int player, int slot) {
   return RowOfSetBit(state.Held.ships[static_cast<std::size_t>(player)], slot, 0);
 }
 
+int SlotOfShip(const GameState& state, int ship) {
+  const std::uint64_t up_to_ship = (std::uint64_t{2} << ship) - 1;
+  return std::popcount(ShipBitsOf(state, state.ShipTable[ship].Holder) & up_to_ship);
+}
+
 int CardInSlot(const GameState& state, int player, int slot) {
   if (!IsSeat(player) || slot < 1) return 0;
   const auto& words = state.Held.cards[static_cast<std::size_t>(player)];

@@ -148,6 +148,9 @@ void SetLayoutValues(GameState& state);
 
 // Fleet slot k (from 1) of player p: the k-th ship row held by p; 0 when there is none.
 int ShipInSlot(const GameState& state, int player, int slot);
+// The slot of an afloat ship in its holder's fleet: its position among the holder's ships in
+// row order.
+int SlotOfShip(const GameState& state, int ship);
 // Hand slot k (from 1) of player p: the k-th card row held by p; 0 when there is none.
 int CardInSlot(const GameState& state, int player, int slot);
 int HandSize(const GameState& state, int player);

@@ -8,8 +8,12 @@
 #include <system_error>
 
 #include "common/message_text.h"
+#include "search/search_player.h"
 
 namespace {
+
+constexpr int kMaxSeat = 8;
+constexpr int kDefaultSimulatedPlayers = 8;
 
 // The options that take a file name, and whether the program writes that file.
 struct FileOption {
@@ -36,9 +40,13 @@ struct FlagOption {
   bool Options::*field;
 };
 constexpr FlagOption kFlagOptions[] = {
-    {"--headless", &Options::headless}, {"--fullscreen", &Options::fullscreen},
-    {"--check", &Options::check},       {"--signature", &Options::signature},
+    {"--headless", &Options::headless},
+    {"--fullscreen", &Options::fullscreen},
+    {"--check", &Options::check},
+    {"--signature", &Options::signature},
     {"--resume", &Options::resume},
+    {"--undrawn", &Options::undrawn},
+    {"--rotate-seats", &Options::rotate_seats},
 };
 
 // The options that take a whole number within bounds.
@@ -48,9 +56,14 @@ struct NumberOption {
   int min, max;
 };
 constexpr NumberOption kNumberOptions[] = {
-    {"--scale", &Options::scale, 1, 16},    {"--simulate", &Options::simulate, 1, 1'000'000'000},
-    {"--players", &Options::players, 4, 8}, {"--level", &Options::level, 1, 9},
+    {"--scale", &Options::scale, 1, 16},
+    {"--simulate", &Options::simulate, 1, 1'000'000'000},
+    {"--players", &Options::players, 4, 8},
+    {"--level", &Options::level, 1, 9},
     {"--jobs", &Options::jobs, 1, 1024},
+    {"--search-budget", &Options::search_budget, 0, 10'000'000},
+    {"--search-time", &Options::search_time, 1, 3'600'000},
+    {"--search-threads", &Options::search_threads, 1, 256},
 };
 
 // The languages --lang names.
@@ -78,6 +91,21 @@ std::optional<std::int64_t> ParseInteger(std::string_view text) {
   return value;
 }
 
+// Seat numbers from 1 to 8, separated by commas, each once: "2,5".
+std::optional<std::vector<int>> ParseSeats(std::string_view text) {
+  std::vector<int> seats;
+  while (true) {
+    const std::size_t comma = text.find(',');
+    const auto seat = ParseInteger(text.substr(0, comma));
+    if (!seat || *seat < 1 || *seat > kMaxSeat) return std::nullopt;
+    for (const int taken : seats)
+      if (taken == *seat) return std::nullopt;
+    seats.push_back(static_cast<int>(*seat));
+    if (comma == std::string_view::npos) return seats;
+    text.remove_prefix(comma + 1);
+  }
+}
+
 // Reads one option with its value into result.options; false with result.error on a fault.
 bool ApplyOption(std::string_view name, const std::optional<std::string>& value,
                  OptionParse& result) {
@@ -97,6 +125,18 @@ bool ApplyOption(std::string_view name, const std::optional<std::string>& value,
     if (!need_value()) return false;
     if (value->empty()) return fail(std::string(name) + " needs a file name");
     result.options.*file.field = *value;
+    return true;
+  }
+  if (name == "--search-seats") {
+    if (!need_value()) return false;
+    const auto seats = ParseSeats(*value);
+    if (!seats) {
+      return fail(
+          "--search-seats needs seat numbers from 1 to 8 separated by commas, each once, "
+          "not '" +
+          MessageText(*value) + "'");
+    }
+    result.options.search_seats = *seats;
     return true;
   }
   if (name == "--seed") {
@@ -129,12 +169,33 @@ bool ApplyOption(std::string_view name, const std::optional<std::string>& value,
 }
 
 bool TakesValue(std::string_view name) {
-  if (name == "--seed" || name == "--lang") return true;
+  if (name == "--seed" || name == "--lang" || name == "--search-seats") return true;
   for (const FileOption& file : kFileOptions)
     if (name == file.name) return true;
   for (const NumberOption& number : kNumberOptions)
     if (name == number.name) return true;
   return false;
+}
+
+// The searching player's options that make no sense together; "" when they hold.
+std::string SearchConflict(const Options& options) {
+  const bool tuned = options.search_budget >= 0 || options.search_time != 0 ||
+                     options.search_threads != 0 || options.rotate_seats;
+  if (options.search_seats.empty() && tuned)
+    return "--search-budget, --search-time, --search-threads and --rotate-seats need "
+           "--search-seats";
+  if (options.search_budget >= 0 && options.search_time != 0)
+    return "--search-budget and --search-time both bound a decision: give one of them";
+  if (options.rotate_seats && options.simulate == 0)
+    return "--rotate-seats moves the searching seats from game to game: it needs --simulate";
+  const int players = options.players != 0 ? options.players : kDefaultSimulatedPlayers;
+  for (const int seat : options.search_seats) {
+    if (options.simulate != 0 && seat > players) {
+      return "--search-seats names seat " + std::to_string(seat) + " of simulated games of " +
+             std::to_string(players) + " seats";
+    }
+  }
+  return "";
 }
 
 // Whether two file names name one file: the same path once made absolute and normalised, or
@@ -174,6 +235,7 @@ std::string SharedFile(const Options& options) {
 
 // Options that make no sense together; "" when the combination holds.
 std::string Conflict(const Options& options) {
+  if (const std::string search = SearchConflict(options); !search.empty()) return search;
   if (!options.script.empty() && !options.headless)
     return "--script drives the headless mode only: add --headless";
   if (options.headless && (options.scale != 0 || options.fullscreen))
@@ -193,17 +255,19 @@ std::string Conflict(const Options& options) {
   if (!options.save.empty() && !options.replay.empty())
     return "--replay only watches a recording and saves nothing: it takes no --save";
   const bool simulation_value = options.players != 0 || options.level != 0 || options.jobs != 0 ||
-                                options.check || options.signature;
+                                options.check || options.signature || options.undrawn;
   if (options.simulate == 0)
-    return simulation_value ? "--players, --level, --jobs, --check and --signature need --simulate"
-                            : "";
+    return simulation_value
+               ? "--players, --level, --jobs, --check, --signature and --undrawn need --simulate"
+               : "";
   const bool program_value =
       options.headless || options.fullscreen || options.scale != 0 || !options.script.empty() ||
       !options.text_dump.empty() || !options.colour_dump.empty() || !options.screenshot.empty() ||
       !options.trace.empty() || !options.state_dump.empty() || !options.record.empty() ||
       !options.log.empty() || !options.replay.empty() || !options.save.empty() || loads;
   return program_value ? "--simulate plays its own games without a window: it takes only "
-                         "--players, --level, --seed, --jobs, --check, --signature and --lang"
+                         "--players, --level, --seed, --jobs, --check, --signature, --lang, "
+                         "--undrawn and the searching player's options"
                        : "";
 }
 
@@ -243,38 +307,52 @@ OptionParse ParseOptions(const std::vector<std::string>& args) {
 }
 
 std::string UsageText() {
-  return "usage: zarubatosu [options]\n"
-         "  --seed N           seed the game with N instead of a random seed\n"
-         "  --scale N          magnify the board N times (1 to 16)\n"
-         "  --fullscreen       start in full screen\n"
-         "  --lang L           the language of the board: ja (Japanese, the default) or en\n"
-         "                     (English)\n"
-         "  --headless         run without a window, driven by a script\n"
-         "  --script FILE      the event script of the headless mode (- reads standard input,\n"
-         "                     one line whenever the program waits)\n"
-         "  --text-dump FILE   at the end, write the text layer\n"
-         "  --colour-dump FILE at the end, write the text colours\n"
-         "  --screenshot FILE  at the end, write the board as a PNG\n"
-         "  --trace FILE       append the screen at every wait that takes an event\n"
-         "  --state-dump FILE  at the end, write the game state as JSON; with --trace, a line\n"
-         "                     of it follows each traced screen\n"
-         "  --record FILE      write the game as it goes as a script that replays it\n"
-         "  --log FILE         write the battle log, one line for each thing that happens\n"
-         "  --replay FILE      watch a recorded script in the window\n"
-         "  --save FILE        save the game at every turn start to FILE (the window saves\n"
-         "                     to $XDG_STATE_HOME/zarubatosu/game.json without it)\n"
-         "  --resume           go on with the saved game (--save's FILE or the window's file)\n"
-         "                     at the start of its turn; without one, a new game starts\n"
-         "  --load-state FILE  start at the turn start a saved game's FILE describes\n"
-         "  --simulate N       play N games of computers only, without a window, and print\n"
-         "                     what happened; with --seed S, game k has the seed S + k - 1\n"
-         "  --players K        the seats of each simulated game (4 to 8, default 8)\n"
-         "  --level L          their temperament level (1 to 9, default 5)\n"
-         "  --jobs J           simulate on J threads (default: one per core)\n"
-         "  --check            check the game's invariants after every operation\n"
-         "  --signature        print one value over the whole course of the games\n"
-         "  --help             print this text\n"
-         "  --version          print the version\n";
+  std::string text =
+      "usage: zarubatosu [options]\n"
+      "  --seed N           seed the game with N instead of a random seed\n"
+      "  --scale N          magnify the board N times (1 to 16)\n"
+      "  --fullscreen       start in full screen\n"
+      "  --lang L           the language of the board: ja (Japanese, the default) or en\n"
+      "                     (English)\n"
+      "  --headless         run without a window, driven by a script\n"
+      "  --script FILE      the event script of the headless mode (- reads standard input,\n"
+      "                     one line whenever the program waits)\n"
+      "  --text-dump FILE   at the end, write the text layer\n"
+      "  --colour-dump FILE at the end, write the text colours\n"
+      "  --screenshot FILE  at the end, write the board as a PNG\n"
+      "  --trace FILE       append the screen at every wait that takes an event\n"
+      "  --state-dump FILE  at the end, write the game state as JSON; with --trace, a line\n"
+      "                     of it follows each traced screen\n"
+      "  --record FILE      write the game as it goes as a script that replays it\n"
+      "  --log FILE         write the battle log, one line for each thing that happens\n"
+      "  --replay FILE      watch a recorded script in the window\n"
+      "  --save FILE        save the game at every turn start to FILE (the window saves\n"
+      "                     to $XDG_STATE_HOME/zarubatosu/game.json without it)\n"
+      "  --resume           go on with the saved game (--save's FILE or the window's file)\n"
+      "                     at the start of its turn; without one, a new game starts\n"
+      "  --load-state FILE  start at the turn start a saved game's FILE describes\n"
+      "  --simulate N       play N games of computers only, without a window, and print\n"
+      "                     what happened; with --seed S, game k has the seed S + k - 1\n"
+      "  --players K        the seats of each simulated game (4 to 8, default 8)\n"
+      "  --level L          their temperament level (1 to 9, default 5)\n"
+      "  --jobs J           simulate on J threads (default: one per core)\n"
+      "  --check            check the game's invariants after every operation\n"
+      "  --signature        print one value over the whole course of the games\n"
+      "  --undrawn          play the simulated games without drawing the board\n"
+      "  --search-seats S   the searching player takes the computer seats S (2,5): it looks\n"
+      "                     ahead at every decision\n"
+      "  --search-budget N  look-aheads per decision (default ";
+  // Appended, not joined with +, which GCC 12 optimising under the sanitizers takes for an
+  // overlapping copy.
+  text += std::to_string(SearchSettings::kDefaultBudget);
+  text +=
+      "; 0 looks none ahead)\n"
+      "  --search-time MS   a time limit per decision instead of the budget\n"
+      "  --search-threads J look ahead on J threads (default 1); the game stays the same\n"
+      "  --rotate-seats     with --simulate: the searching seats move one seat on each game\n"
+      "  --help             print this text\n"
+      "  --version          print the version\n";
+  return text;
 }
 
 std::optional<int> StatusBeforeRun(const OptionParse& parsed, std::ostream& out, std::ostream& err,

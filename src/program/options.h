@@ -46,6 +46,17 @@ struct Options {
   int jobs = 0;
   bool check = false;
   bool signature = false;
+  bool undrawn = false;  // play the games on a runtime that draws nothing
+
+  // The searching player: its seats (none: no seat searches), look-aheads per decision (0 when
+  // not given: the default), or a time limit per decision in milliseconds instead, and the
+  // threads its look-aheads run on (0: one). In a simulation, the seats may move on one seat
+  // with each game.
+  std::vector<int> search_seats;
+  int search_budget = -1;  // -1 not given
+  int search_time = 0;
+  int search_threads = 0;
+  bool rotate_seats = false;
 };
 
 struct OptionParse {

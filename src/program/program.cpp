@@ -13,6 +13,7 @@
 #include "display/script.h"
 #include "flow/course.h"
 #include "game/game.h"
+#include "game/observer.h"
 #include "game/random.h"
 #include "game/state_json.h"
 #include "log/battle_log.h"
@@ -101,6 +102,14 @@ bool TakeScriptSeed(std::optional<std::int64_t> script_seed, Options& options, s
   return true;
 }
 
+SearchSettings SearchSettingsFrom(const Options& options) {
+  SearchSettings settings;
+  if (options.search_budget >= 0) settings.budget = options.search_budget;
+  settings.time_ms = options.search_time;
+  if (options.search_threads != 0) settings.threads = options.search_threads;
+  return settings;
+}
+
 int RunProgram(display::Backend& backend, const Options& options, std::ostream* trace,
                std::ostream& err, const ProgramBody& body, std::ostream* record,
                std::ostream* log) {
@@ -118,11 +127,29 @@ int RunProgram(display::Backend& backend, const Options& options, std::ostream* 
   SeededRandom random;
   Game g{GameState{}, screen, random};
   g.language = options.language;
+  // The searching seats draw from sources of their own, seeded from the game's seed (a fresh
+  // one without --seed) and their seat numbers.
+  std::optional<SearchPlayers> search;
+  if (!options.search_seats.empty()) {
+    search.emplace(options.search_seats, SearchSettingsFrom(options), seed ? *seed : FreshSeed());
+    g.decider = &*search;
+  }
   if (trace != nullptr && !options.state_dump.empty())
     screen.SetTraceLine([&g] { return StateJson(g.state); });
   std::optional<BattleLog> battle_log;
   if (log != nullptr || screen.ShowsSideText())
-    g.observer = &battle_log.emplace(g.language, LogWriter(screen, log));
+    battle_log.emplace(g.language, LogWriter(screen, log));
+  // The battle log and the searching seats watch the game, each where there is one.
+  ObserverList watchers;
+  if (battle_log) watchers.Add(*battle_log);
+  if (search) watchers.Add(*search);
+  if (battle_log && search) {
+    g.observer = &watchers;
+  } else if (battle_log) {
+    g.observer = &*battle_log;
+  } else if (search) {
+    g.observer = &*search;
+  }
   int status = 0;
   try {
     body(g, seed);

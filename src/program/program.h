@@ -14,6 +14,7 @@
 #include "display/script.h"
 #include "flow/course.h"
 #include "program/options.h"
+#include "search/search_player.h"
 
 struct Game;
 
@@ -34,6 +35,9 @@ std::unique_ptr<display::HeadlessBackend> LoadHeadlessBackend(const std::string&
 // of the range --seed takes, or when --seed gives another one, since either way one of them
 // would silently not count.
 bool TakeScriptSeed(std::optional<std::int64_t> script_seed, Options& options, std::string& error);
+
+// The searching player's settings the options ask for.
+SearchSettings SearchSettingsFrom(const Options& options);
 
 // What RunProgram runs; tests put a short body of their own in place of the whole flow.
 using ProgramBody = std::function<void(Game&, std::optional<std::int64_t>)>;

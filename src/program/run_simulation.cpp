@@ -7,6 +7,7 @@
 #include <ctime>
 #include <thread>
 
+#include "program/program.h"
 #include "proof/simulation.h"
 
 int RunSimulation(const Options& options, std::ostream& out, std::ostream& err) {
@@ -22,6 +23,10 @@ int RunSimulation(const Options& options, std::ostream& out, std::ostream& err) 
   settings.jobs = std::min(settings.jobs, settings.games);
   settings.check = options.check;
   settings.signature = options.signature;
+  settings.undrawn = options.undrawn;
+  settings.search_seats = options.search_seats;
+  settings.search = SearchSettingsFrom(options);
+  settings.rotate_seats = options.rotate_seats;
   settings.language = options.language;
   const SimulationSummary summary = Simulate(settings, err, isatty(STDERR_FILENO) == 1);
   if (!summary.failure.empty()) {

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <exception>
+#include <optional>
 #include <sstream>
 #include <thread>
 #include <utility>
@@ -21,6 +23,15 @@
 
 namespace {
 
+// A seat's points less the best of the other seats'.
+int MarginOf(const GameState& state, int seat) {
+  int best_other = -1'000'000;
+  for (int q = 1; q <= state.PlayerCount; ++q) {
+    if (q != seat) best_other = std::max(best_other, state.PlayerTable[q].Points);
+  }
+  return state.PlayerTable[seat].Points - best_other;
+}
+
 // Counts what one game does into its record.
 class GameStatistics : public GameObserver {
  public:
@@ -33,6 +44,7 @@ class GameStatistics : public GameObserver {
       record_.winner = Winner(state);
       record_.winner_temperament = state.PlayerTable[record_.winner].Temperament;
       record_.winner_points = state.PlayerTable[record_.winner].Points;
+      if (record_.search_seat != 0) CountSearchStanding(state);
     }
   }
   void OnSinking(const GameState&, int, SinkCause cause) override {
@@ -44,6 +56,19 @@ class GameStatistics : public GameObserver {
   }
 
  private:
+  // Where the first searching seat ended: against the best other seat, and against each.
+  void CountSearchStanding(const GameState& state) {
+    const int seat = record_.search_seat;
+    record_.search_margin = MarginOf(state, seat);
+    for (int q = 1; q <= state.PlayerCount; ++q) {
+      if (q == seat) continue;
+      const auto temperament = static_cast<std::size_t>(state.PlayerTable[q].Temperament);
+      ++record_.search_faced[temperament];
+      if (state.PlayerTable[seat].Points > state.PlayerTable[q].Points)
+        ++record_.search_ahead[temperament];
+    }
+  }
+
   GameRecord& record_;
 };
 
@@ -77,6 +102,24 @@ void AddRecord(SimulationSummary& summary, const GameRecord& record) {
   }
   summary.checks += record.checks;
   summary.signature = CombineSignatures(summary.signature, record.signature);
+  if (record.search_seat == 0) return;
+  const auto seat = static_cast<std::size_t>(record.search_seat);
+  ++summary.search_games_by_seat[seat];
+  if (record.search_won) {
+    ++summary.search_wins;
+    ++summary.search_wins_by_seat[seat];
+  }
+  summary.search_margin += record.search_margin;
+  for (std::size_t t = 0; t < record.search_faced.size(); ++t) {
+    summary.search_faced[t] += record.search_faced[t];
+    summary.search_ahead[t] += record.search_ahead[t];
+  }
+  SearchStatistics& search = summary.search;
+  search.decisions += record.search.decisions;
+  search.searched += record.search.searched;
+  search.lookaheads += record.search.lookaheads;
+  search.seconds += record.search.seconds;
+  search.longest = std::max(search.longest, record.search.longest);
 }
 
 std::string Format(const char* format, auto... values) {
@@ -120,12 +163,91 @@ class Progress {
   bool shown_ = false;
 };
 
+std::string SeatList(const std::vector<int>& seats) {
+  std::string list;
+  for (const int seat : seats) {
+    if (!list.empty()) list += ',';
+    list += std::to_string(seat);
+  }
+  return list;
+}
+
+// How the searching seats fared and what their search did.
+std::string SearchText(const SimulationSummary& s) {
+  const SimulationSettings& settings = s.settings;
+  const SearchSettings& search = settings.search;
+  std::ostringstream out;
+  const std::string bound = search.time_ms > 0 ? Format("%d ms", search.time_ms)
+                                               : Format("%d look-aheads", search.budget);
+  out << Format("searching seats %s%s, %s a decision\n", SeatList(settings.search_seats).c_str(),
+                settings.rotate_seats ? " (one seat on each game)" : "", bound.c_str());
+  const RateInterval interval = WinRateInterval(s.search_wins, s.games);
+  const double fair = 100.0 * static_cast<double>(settings.search_seats.size()) / settings.players;
+  out << Format(
+      "  won %d of %d games, %.1f %% (95 %% interval %.1f to %.1f %%), fair share %.1f %%\n",
+      s.search_wins, s.games, Share(s.search_wins, s.games), 100 * interval.low,
+      100 * interval.high, fair);
+  out << "  by the seat of the first\n";
+  for (int p = 1; p <= settings.players; ++p) {
+    const auto i = static_cast<std::size_t>(p);
+    if (s.search_games_by_seat[i] == 0) continue;
+    out << Format("    %d  %6d of %6d  %5.1f %%\n", p, s.search_wins_by_seat[i],
+                  s.search_games_by_seat[i],
+                  Share(s.search_wins_by_seat[i], s.search_games_by_seat[i]));
+  }
+  out << Format("  the first's points less the best other seat's at the end  mean %.2f\n",
+                PerGame(s.search_margin, s.games));
+  out << "  the first ended above another seat, by that seat's temperament\n";
+  const char* const temperaments[] = {"passive", "middle", "aggressive"};
+  for (std::size_t t = 0; t < s.search_faced.size(); ++t) {
+    if (s.search_faced[t] == 0) continue;
+    out << Format("    %-12s %6d of %6d  %5.1f %%\n", temperaments[t], s.search_ahead[t],
+                  s.search_faced[t], Share(s.search_ahead[t], s.search_faced[t]));
+  }
+  const SearchStatistics& stats = s.search;
+  out << Format("  decisions %lld, %lld looked ahead from, %lld look-aheads\n",
+                static_cast<long long>(stats.decisions), static_cast<long long>(stats.searched),
+                static_cast<long long>(stats.lookaheads));
+  out << Format(
+      "  %.0f look-aheads a second of deciding, %.3f s a decision looked ahead from, "
+      "longest %.3f s\n",
+      stats.seconds > 0 ? static_cast<double>(stats.lookaheads) / stats.seconds : 0.0,
+      stats.searched > 0 ? stats.seconds / static_cast<double>(stats.searched) : 0.0,
+      stats.longest);
+  return out.str();
+}
+
 }  // namespace
+
+std::vector<int> SearchSeatsOf(const SimulationSettings& settings, std::int64_t seed) {
+  std::vector<int> seats = settings.search_seats;
+  if (!settings.rotate_seats) return seats;
+  // Game k has the seed SeedAfter(first_seed, k): k is their difference, round the 64 bits.
+  const std::uint64_t k =
+      static_cast<std::uint64_t>(seed) - static_cast<std::uint64_t>(settings.first_seed);
+  const int shift = static_cast<int>(k % static_cast<std::uint64_t>(settings.players));
+  for (int& seat : seats)
+    seat = (seat - 1 + shift) % settings.players + 1;
+  return seats;
+}
+
+RateInterval WinRateInterval(int wins, int games) {
+  if (games == 0) return {0, 1};
+  const double z = 1.959964;
+  const double n = games;
+  const double p = wins / n;
+  const double centre = (p + z * z / (2 * n)) / (1 + z * z / n);
+  const double half = z * std::sqrt(p * (1 - p) / n + z * z / (4 * n * n)) / (1 + z * z / n);
+  return {std::max(0.0, centre - half), std::min(1.0, centre + half)};
+}
 
 GameRecord SimulateGame(const SimulationSettings& settings, std::int64_t seed) {
   GameRecord record;
+  const std::vector<int> search_seats = SearchSeatsOf(settings, seed);
+  if (!search_seats.empty()) record.search_seat = search_seats.front();
   display::HeadlessBackend backend(SimulationEvents(settings));
-  display::Runtime screen(backend);
+  display::Runtime screen(backend,
+                          settings.undrawn ? display::Drawing::kUndrawn : display::Drawing::kDrawn);
   SeededRandom random;
   GameStatistics statistics(record);
   InvariantCheck check(seed);
@@ -134,13 +256,19 @@ GameRecord SimulateGame(const SimulationSettings& settings, std::int64_t seed) {
   observers.Add(statistics);
   if (settings.check) observers.Add(check);
   if (settings.signature) observers.Add(signature);
+  std::optional<SearchPlayers> search;
+  if (!search_seats.empty()) {
+    search.emplace(search_seats, settings.search, seed);
+    observers.Add(*search);
+  }
   // The statistics alone are told directly: through the list every operation would cost a
   // second call and its loop.
-  const bool statistics_alone = !settings.check && !settings.signature;
+  const bool statistics_alone = !settings.check && !settings.signature && !search;
   GameObserver* const observer =
       statistics_alone ? static_cast<GameObserver*>(&statistics) : &observers;
   Game g{GameState{}, screen, random, observer};
   g.language = settings.language;
+  if (search) g.decider = &*search;
   const std::string game = "seed " + std::to_string(seed) + ": ";
   try {
     ProgramFlow(g, seed);
@@ -159,6 +287,11 @@ GameRecord SimulateGame(const SimulationSettings& settings, std::int64_t seed) {
   if (record.failure.empty() && record.winner == 0) record.failure = game + "no winner";
   record.checks = check.Checks();
   record.signature = signature.Value();
+  if (search) {
+    record.search = search->Statistics();
+    record.search_won =
+        std::find(search_seats.begin(), search_seats.end(), record.winner) != search_seats.end();
+  }
   return record;
 }
 
@@ -214,10 +347,11 @@ std::string SummaryText(const SimulationSummary& s) {
   const SimulationSettings& settings = s.settings;
   const int games = s.games;
   std::ostringstream out;
-  out << Format("%d games of %d computers at temperament level %d, seeds %lld to %lld%s\n", games,
+  out << Format("%d games of %d computers at temperament level %d, seeds %lld to %lld%s%s\n", games,
                 settings.players, settings.level, static_cast<long long>(settings.first_seed),
                 static_cast<long long>(SeedAfter(settings.first_seed, std::max(games, 1) - 1)),
-                settings.check ? ", every invariant checked after every operation" : "");
+                settings.check ? ", every invariant checked after every operation" : "",
+                settings.undrawn ? ", undrawn" : "");
   out << Format("battles  %10lld  %8.2f a game\n", static_cast<long long>(s.battles),
                 PerGame(s.battles, games));
   out << Format("turns    %10lld  %8.2f a game\n", static_cast<long long>(s.turns),
@@ -257,6 +391,7 @@ std::string SummaryText(const SimulationSummary& s) {
     out << Format("invariant checks  %lld, %s\n", static_cast<long long>(s.checks),
                   s.failure.empty() ? "none broken" : "one broken");
   }
+  if (!settings.search_seats.empty()) out << SearchText(s);
   out << Format("elapsed  %.2f s on %d thread%s, %.0f games a second\n", s.seconds, settings.jobs,
                 settings.jobs == 1 ? "" : "s", s.seconds > 0 ? games / s.seconds : 0.0);
   return out.str();

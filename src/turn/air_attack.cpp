@@ -211,7 +211,69 @@ AirAttackResult FlyAirAttack(Game& g) {
   return AirAttackResult::kFlown;
 }
 
+// Every ship a carrier may strike: each ship of an enemy fleet not under smoke.
+void AddStrikeChoices(const GameState& state, ChoiceList& choices) {
+  for (int q = 1; q <= state.PlayerCount; ++q) {
+    if (!Strikable(state, q)) continue;
+    for (int s = 1; s <= kShipCount; ++s) {
+      if (state.ShipTable[s].Holder == q) choices.Add({.player = q, .ship = s});
+    }
+  }
+}
+
+void StrikeChosenShip(Game& g, int c, const Choice& choice, AirWork& work) {
+  GameState& state = g.state;
+  state.TargetPlayer = choice.player;
+  state.TargetSlot = SlotOfShip(state, choice.ship);
+  FlyStrike(g, c, choice.ship, work);
+}
+
+// The carriers from row `first` on, each striking the ship the decider chooses; a carrier
+// with nothing left to strike ends the attack, as it ends a person's.
+AirAttackResult FlyDecidedCarriers(Game& g, int first, AirWork& work) {
+  GameState& state = g.state;
+  const int p = state.CurrentPlayer;
+  for (int c = first; c <= kLastCarrier; ++c) {
+    if (!CarrierFlies(state, c)) continue;
+    if (!AnyTarget(state)) break;
+    ChoiceList choices;
+    AddStrikeChoices(state, choices);
+    const DecisionPoint point{.decision = Decision::kAirStrike,
+                              .seat = p,
+                              .carrier = c,
+                              .carrier_rest_next = work.carrier_rest_next};
+    StrikeChosenShip(g, c, Decide(g, point, choices), work);
+  }
+  state.CarrierRest[p] = work.carrier_rest_next;
+  NoteOperation(g, Operation::kAirAttack);
+  return AirAttackResult::kFlown;
+}
+
+AirAttackResult AfterOffer(Game& g, const Choice& choice) {
+  if (!choice.fly) return AirAttackResult::kNotFlown;
+  AirWork work{.air_committed = 1, .carrier_rest_next = g.state.CarrierRest[g.state.CurrentPlayer]};
+  return FlyDecidedCarriers(g, kFirstCarrier, work);
+}
+
 }  // namespace
+
+AirAttackResult DecidedAirAttack(Game& g) {
+  const GameState& state = g.state;
+  // Without a ship to strike the offer could only be taken back.
+  if (!OfferMade(state) || !AnyTarget(state)) return AirAttackResult::kNotFlown;
+  ChoiceList choices;
+  choices.Add({.fly = false});
+  choices.Add({.fly = true});
+  return AfterOffer(
+      g, Decide(g, {.decision = Decision::kAirAttack, .seat = state.CurrentPlayer}, choices));
+}
+
+AirAttackResult ResumeDecidedAirAttack(Game& g, const DecisionPoint& point, const Choice& choice) {
+  if (point.decision == Decision::kAirAttack) return AfterOffer(g, choice);
+  AirWork work{.air_committed = 1, .carrier_rest_next = point.carrier_rest_next};
+  StrikeChosenShip(g, point.carrier, choice, work);
+  return FlyDecidedCarriers(g, point.carrier + 1, work);
+}
 
 AirAttackResult AirAttack(Game& g) {
   const AirAttackResult result = FlyAirAttack(g);

@@ -1,5 +1,6 @@
 #include "turn/card_choice.h"
 
+#include <optional>
 #include <string_view>
 
 #include "board/buttons.h"
@@ -10,13 +11,16 @@
 #include "board/texts.h"
 #include "display/display_runtime.h"
 #include "effects/discard.h"
+#include "effects/repair.h"
 #include "game/game.h"
+#include "game/observer.h"
 #include "turn/target_choice.h"
 
 namespace {
 
 constexpr int kChosenColour = 2;
 constexpr int kMinesweeperCode = 6;
+constexpr int kRepairCode = 9;
 
 // Row ranges of the forced cards.
 constexpr bool IsMineCard(int row) {
@@ -89,8 +93,9 @@ TargetChoice AimCard(Game& g) {
   return TargetChoice::kPlayed;
 }
 
-// Step 2 for a drawn forced card: played at once, or put away when it has no target.
-CloseEntry PlayForcedCard(Game& g) {
+// Step 2 for a drawn forced card that needs no target: a reinforcement is played at once, a
+// card without a target put away. Otherwise nothing (the card must be aimed), PlayCard set.
+std::optional<CloseEntry> SettleForcedCard(Game& g) {
   GameState& state = g.state;
   const int card = state.DrawnCard;
   if (IsReinforcementCard(card)) {
@@ -104,6 +109,14 @@ CloseEntry PlayForcedCard(Game& g) {
     return CloseEntry::kScore;
   }
   state.PlayCard = card;
+  return std::nullopt;
+}
+
+// Step 2 for a drawn forced card: played at once, or put away when it has no target.
+CloseEntry PlayForcedCard(Game& g) {
+  GameState& state = g.state;
+  if (const std::optional<CloseEntry> settled = SettleForcedCard(g)) return *settled;
+  const int card = state.PlayCard;
   BlanksAt(g, 65, 16, 15);
   PrintAt(g, 47, HandRow(state, state.CurrentPlayer), kChosenColour, CardName(g, card));
   // A forced card that finds no ship after all is put away by the card entry all the same.
@@ -177,10 +190,119 @@ CloseEntry ChooseFromHand(Game& g) {
   }
 }
 
+// The card and target of a choice, as the target choice sets them for a person.
+void AimAt(GameState& state, const Choice& choice) {
+  state.TargetPlayer = choice.player;
+  state.TargetShip = choice.ship;
+  state.TargetSlot = choice.ship == 0 ? 0 : SlotOfShip(state, choice.ship);
+}
+
+// What a person may do with a drawn forced card that needs a target: a mine goes to any
+// other seat not under smoke, every other card to a ship its target choice would frame.
+void AddForcedTargetChoices(const GameState& state, ChoiceList& choices) {
+  if (!IsMineCard(state.PlayCard)) {
+    AddTargetChoices(state, state.PlayCard, choices);
+    return;
+  }
+  for (int q = 1; q <= state.PlayerCount; ++q) {
+    if (q != state.CurrentPlayer && state.PlayerTable[q].Smoke != 1)
+      choices.Add({.card = state.PlayCard, .player = q});
+  }
+}
+
+CloseEntry PlayForcedChoice(Game& g, const Choice& choice) {
+  GameState& state = g.state;
+  AimAt(state, choice);
+  if (IsMineCard(state.PlayCard)) state.TargetSlot = 1;
+  PlayChosenCard(g);
+  return CloseEntry::kCard;
+}
+
+CloseEntry DecideForcedCard(Game& g) {
+  if (const std::optional<CloseEntry> settled = SettleForcedCard(g)) return *settled;
+  GameState& state = g.state;
+  ChoiceList choices;
+  AddForcedTargetChoices(state, choices);
+  // A forced card that finds no ship is put away by the card entry, as a person's is.
+  if (choices.empty()) return CloseEntry::kCard;
+  return PlayForcedChoice(
+      g, Decide(g, {.decision = Decision::kForcedTarget, .seat = state.CurrentPlayer}, choices));
+}
+
+// The damaged ships of the current player, which a repair may take a hit back from.
+void AddRepairChoices(const GameState& state, int card, ChoiceList& choices) {
+  const int p = state.CurrentPlayer;
+  for (int s = 1; s <= kShipCount; ++s) {
+    if (state.ShipTable[s].Holder == p && state.ShipTable[s].Hits >= 1)
+      choices.Add({.card = card, .player = p, .ship = s});
+  }
+}
+
+// What a person may do with the hand: play a card the choice accepts, aimed at every target
+// its prompt would offer (a card with nothing to aim at or repair is no choice), or throw any
+// card away.
+void AddHandChoices(const Game& g, ChoiceList& choices) {
+  const GameState& state = g.state;
+  const int p = state.CurrentPlayer;
+  const int hand = HandSize(state, p);
+  for (int k = 1; k <= hand; ++k) {
+    const int card = CardInSlot(state, p, k);
+    if (!CardPlayable(g, card)) continue;
+    const int code = state.CardTable[card].Code;
+    if (IsGunfireCode(code)) {
+      AddTargetChoices(state, card, choices);
+    } else if (code == kRepairCode) {
+      AddRepairChoices(state, card, choices);
+    } else {
+      choices.Add({.card = card});
+    }
+  }
+  for (int k = 1; k <= hand; ++k)
+    choices.Add({.card = CardInSlot(state, p, k), .discard = true});
+}
+
+// The hand slot of a card the current player holds.
+int HandSlotOf(const GameState& state, int card) {
+  const int p = state.CurrentPlayer;
+  for (int k = 1;; ++k) {
+    const int held = CardInSlot(state, p, k);
+    if (held == card || held == 0) return k;
+  }
+}
+
+CloseEntry PlayHandChoice(Game& g, const Choice& choice) {
+  GameState& state = g.state;
+  state.PlayCard = choice.card;
+  state.CardSlot = HandSlotOf(state, choice.card);
+  if (choice.discard) {
+    NoteOperation(g, Operation::kDiscard);
+  } else if (state.CardTable[choice.card].Code == kRepairCode) {
+    RepairChosenShip(g, choice.ship);
+  } else {
+    if (IsGunfireCode(state.CardTable[choice.card].Code)) AimAt(state, choice);
+    PlayChosenCard(g);
+  }
+  return CloseEntry::kCard;
+}
+
 }  // namespace
 
 CloseEntry ChooseCard(Game& g) {
   DrawTurnCard(g);
   if (IsForcedCard(g.state.DrawnCard)) return PlayForcedCard(g);
   return ChooseFromHand(g);
+}
+
+CloseEntry DecidedCardTurn(Game& g) {
+  DrawTurnCard(g);
+  if (IsForcedCard(g.state.DrawnCard)) return DecideForcedCard(g);
+  ChoiceList choices;
+  AddHandChoices(g, choices);
+  return PlayHandChoice(
+      g, Decide(g, {.decision = Decision::kCard, .seat = g.state.CurrentPlayer}, choices));
+}
+
+CloseEntry ResumeDecidedCardTurn(Game& g, const DecisionPoint& point, const Choice& choice) {
+  return point.decision == Decision::kForcedTarget ? PlayForcedChoice(g, choice)
+                                                   : PlayHandChoice(g, choice);
 }

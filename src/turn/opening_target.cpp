@@ -92,6 +92,22 @@ void PickTorpedoTarget(Game& g) {
 
 }  // namespace
 
+void AddOpeningTargetChoices(const GameState& state, ChoiceList& choices) {
+  const int p = state.CurrentPlayer;
+  const int card = state.PlayCard;
+  if (CardFamily(state.CardTable[card].Code) == kMineFamily) {
+    for (int q = 1; q <= state.PlayerCount; ++q) {
+      if (q != p && state.PlayerTable[q].Mines == 0) choices.Add({.card = card, .player = q});
+    }
+    return;
+  }
+  for (int s = 1; s <= kShipCount; ++s) {
+    const int q = state.ShipTable[s].Holder;
+    if (q >= 1 && q <= state.PlayerCount && q != p)
+      choices.Add({.card = card, .player = q, .ship = s});
+  }
+}
+
 void PickOpeningTarget(Game& g) {
   GameState& state = g.state;
   ShowCardOwner(g);

@@ -10,6 +10,7 @@
 #include "effects/gunfire.h"
 #include "game/game.h"
 #include "game/observer.h"
+#include "game/seat_decider.h"
 
 namespace {
 
@@ -130,10 +131,41 @@ void StrikeVictim(Game& g) {
   if (victim != 0) SmokeGrudge(state, victim);
 }
 
+// A decided seat's strike: the decider picks the victim among the opponents the squadron can
+// reach, knowing how many ships it will sink at most; the ships go down as a computer's do.
+void DecidedStrike(Game& g) {
+  GameState& state = g.state;
+  PrintAt(g, 66, 11, kStatusColour, Text(g, TextId::kSquadronStrike));
+  const int squadron_sinkings = static_cast<int>(g.random.Random() * 6) + 1;
+  const PlayerOffer offer = EligibleOpponents(state);
+  ChoiceList choices;
+  for (int q = 1; q <= state.PlayerCount; ++q) {
+    if (offer.offered[q]) choices.Add({.player = q});
+  }
+  const DecisionPoint point{.decision = Decision::kSquadronVictim,
+                            .seat = state.CurrentPlayer,
+                            .sinkings = squadron_sinkings};
+  FinishSquadronStrike(g, Decide(g, point, choices).player, squadron_sinkings);
+}
+
 }  // namespace
 
 void SquadronStrike(Game& g) {
-  if (AnyOffered(EligibleOpponents(g.state))) StrikeVictim(g);
+  if (AnyOffered(EligibleOpponents(g.state))) {
+    if (DecidedSeat(g, g.state.CurrentPlayer)) {
+      DecidedStrike(g);
+      return;
+    }
+    StrikeVictim(g);
+  }
+  EndStrike(g);
+  NoteOperation(g, Operation::kSquadronStrike);
+}
+
+void FinishSquadronStrike(Game& g, int victim, int squadron_sinkings) {
+  g.state.TargetPlayer = victim;
+  SinkStrongestFirst(g, victim, squadron_sinkings);
+  SmokeGrudge(g.state, victim);
   EndStrike(g);
   NoteOperation(g, Operation::kSquadronStrike);
 }

@@ -23,54 +23,71 @@ int PlayCode(const GameState& state) {
   return state.CardTable[state.PlayCard].Code;
 }
 
+bool AimsFamily(int code, int family) {
+  return !IsGunfireCode(code) && CardFamily(code) == family;
+}
+
 bool AimsGunfire(const GameState& state) {
   return IsGunfireCode(PlayCode(state));
 }
 
-bool AimsFamily(const GameState& state, int family) {
-  const int code = PlayCode(state);
-  return !IsGunfireCode(code) && CardFamily(code) == family;
-}
-
 // Gunfire and torpedo boats cannot reach a fleet under smoke; submarines and induced
 // explosions can.
-bool SmokeHides(const GameState& state) {
-  return AimsGunfire(state) || AimsFamily(state, kTorpedoBoatFamily);
+bool SmokeHides(int code) {
+  return IsGunfireCode(code) || AimsFamily(code, kTorpedoBoatFamily);
 }
 
-// Whether the card may aim at player q's fleet at all.
-bool PlayerOffered(const GameState& state, int q) {
+// Whether a card of `code` may aim at player q's fleet at all.
+bool PlayerOfferedFor(const GameState& state, int code, int q) {
   if (q == state.CurrentPlayer) return false;
-  return !(SmokeHides(state) && state.PlayerTable[q].Smoke == 1);
+  return !(SmokeHides(code) && state.PlayerTable[q].Smoke == 1);
+}
+
+bool PlayerOffered(const GameState& state, int q) {
+  return PlayerOfferedFor(state, PlayCode(state), q);
 }
 
 bool FleetHasOtherShips(const GameState& state, int q) {
   return GunShips(state, q) > 0;
 }
 
-// Whether the card may aim at `ship` of player q, once q's fleet is offered.
-bool ShipOffered(const GameState& state, int q, int ship) {
-  if (AimsGunfire(state)) return !(IsCarrierShip(ship) && FleetHasOtherShips(state, q));
-  if (AimsFamily(state, kExplosionFamily)) return state.ShipTable[ship].Hits >= 1;
+// Whether a card of `code` may aim at `ship` of player q, once q's fleet is offered.
+bool ShipOfferedFor(const GameState& state, int code, int q, int ship) {
+  if (IsGunfireCode(code)) return !(IsCarrierShip(ship) && FleetHasOtherShips(state, q));
+  if (AimsFamily(code, kExplosionFamily)) return state.ShipTable[ship].Hits >= 1;
   return true;
 }
 
-bool SquadronOffered(const GameState& state, int q) {
-  return AimsGunfire(state) && state.PlayerTable[q].Squadron > 0;
+bool ShipOffered(const GameState& state, int q, int ship) {
+  return ShipOfferedFor(state, PlayCode(state), q, ship);
 }
 
-// Calls `offer(q, k)` for every slot k the card may aim at, in every fleet it may aim at.
+bool SquadronOfferedFor(const GameState& state, int code, int q) {
+  return IsGunfireCode(code) && state.PlayerTable[q].Squadron > 0;
+}
+
+bool SquadronOffered(const GameState& state, int q) {
+  return SquadronOfferedFor(state, PlayCode(state), q);
+}
+
+// Calls `offer(q, k, ship)` for every slot k a card of `code` may aim at, in every fleet it
+// may aim at.
 template <typename Offer>
-void ForEachOfferedShip(const GameState& state, Offer offer) {
+void ForEachOfferedShipFor(const GameState& state, int code, Offer offer) {
   for (int q = 1; q <= state.PlayerCount; ++q) {
-    if (!PlayerOffered(state, q)) continue;
+    if (!PlayerOfferedFor(state, code, q)) continue;
     int k = 0;
     for (int s = 1; s <= kShipCount; ++s) {
       if (state.ShipTable[s].Holder != q) continue;
       ++k;
-      if (ShipOffered(state, q, s)) offer(q, k);
+      if (ShipOfferedFor(state, code, q, s)) offer(q, k, s);
     }
   }
+}
+
+template <typename Offer>
+void ForEachOfferedShip(const GameState& state, Offer offer) {
+  ForEachOfferedShipFor(state, PlayCode(state), [&offer](int q, int k, int) { offer(q, k); });
 }
 
 bool SomeShipOffered(const GameState& state) {
@@ -157,6 +174,17 @@ TargetChoice ChooseTargetShip(Game& g) {
     }
     PlayChosenCard(g);
     return TargetChoice::kPlayed;
+  }
+}
+
+void AddTargetChoices(const GameState& state, int card, ChoiceList& choices) {
+  const int code = state.CardTable[card].Code;
+  ForEachOfferedShipFor(state, code, [&](int q, int, int ship) {
+    choices.Add({.card = card, .player = q, .ship = ship});
+  });
+  for (int q = 1; q <= state.PlayerCount; ++q) {
+    if (PlayerOfferedFor(state, code, q) && SquadronOfferedFor(state, code, q))
+      choices.Add({.card = card, .player = q});
   }
 }
 

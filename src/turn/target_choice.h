@@ -2,7 +2,10 @@
 // induced explosion, and the dispatch of a chosen card to its effect.
 #pragma once
 
+#include "game/seat_decider.h"
+
 struct Game;
+struct GameState;
 
 enum class TargetChoice {
   kPlayed,    // the card took effect: close the turn by the card entry
@@ -19,3 +22,6 @@ enum class PlayResult {
 PlayResult PlayChosenCard(Game& g);
 // Removes the target choice's texts and buttons and withdraws the frames it drew.
 void ClearTargeting(Game& g);
+// Every target the target choice offers `card` of CurrentPlayer, whatever PlayCard is: each
+// framed ship, then, for gunfire, each framed squadron marker (ship 0), as choices for it.
+void AddTargetChoices(const GameState& state, int card, ChoiceList& choices);

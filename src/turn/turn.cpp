@@ -1,5 +1,7 @@
 #include "turn/turn.h"
 
+#include <stdexcept>
+
 #include "board/dealing.h"
 #include "board/panels.h"
 #include "board/text.h"
@@ -8,6 +10,7 @@
 #include "display/display_runtime.h"
 #include "game/game.h"
 #include "game/observer.h"
+#include "game/seat_decider.h"
 #include "turn/air_attack.h"
 #include "turn/card_choice.h"
 #include "turn/squadron_strike.h"
@@ -93,6 +96,41 @@ CloseEntry PersonTurn(Game& g) {
   return ChooseCard(g);
 }
 
+// A seat whose decisions come from the game's decider plays a person's turn without prompts.
+CloseEntry DecidedTurn(Game& g) {
+  if (DecidedAirAttack(g) == AirAttackResult::kFlown) return CloseEntry::kScore;
+  return DecidedCardTurn(g);
+}
+
+// The player's own part of the turn, after the smoke lifted. Control is read afresh here: F1
+// may have changed the seat during the opening.
+CloseEntry SeatTurn(Game& g) {
+  const int p = g.state.CurrentPlayer;
+  if (g.state.PlayerTable[p].Control != 0) return PersonTurn(g);
+  return DecidedSeat(g, p) ? DecidedTurn(g) : ComputerTurn(g);
+}
+
+// The part of the turn that follows a decision taken up again.
+CloseEntry ResumedTurn(Game& g, const DecisionPoint& point, const Choice& choice) {
+  switch (point.decision) {
+    case Decision::kSquadronVictim:
+      FinishSquadronStrike(g, choice.player, point.sinkings);
+      LiftSmoke(g);
+      return SeatTurn(g);
+    case Decision::kAirAttack:
+    case Decision::kAirStrike:
+      if (ResumeDecidedAirAttack(g, point, choice) == AirAttackResult::kFlown)
+        return CloseEntry::kScore;
+      return DecidedCardTurn(g);
+    case Decision::kForcedTarget:
+    case Decision::kCard:
+      return ResumeDecidedCardTurn(g, point, choice);
+    case Decision::kOpeningTarget:
+      break;
+  }
+  throw std::logic_error("an opening target is no decision of a turn");
+}
+
 bool PlayOneTurn(Game& g) {
   GameState& state = g.state;
   const int p = state.CurrentPlayer;
@@ -115,8 +153,7 @@ bool PlayOneTurn(Game& g) {
   CountDownCarrierRest(state);
   if (player.Squadron >= 1) SquadronStrike(g);
   LiftSmoke(g);
-  // Control is read afresh here: F1 may have changed the seat during the opening.
-  CloseTurn(g, player.Control == 0 ? ComputerTurn(g) : PersonTurn(g));
+  CloseTurn(g, SeatTurn(g));
   return true;
 }
 
@@ -126,6 +163,11 @@ bool PlayTurn(Game& g) {
   const bool battle_goes_on = PlayOneTurn(g);
   NoteOperation(g, Operation::kTurn);
   return battle_goes_on;
+}
+
+void ResumeTurn(Game& g, const DecisionPoint& point, const Choice& choice) {
+  CloseTurn(g, ResumedTurn(g, point, choice));
+  NoteOperation(g, Operation::kTurn);
 }
 
 void CloseTurn(Game& g, CloseEntry entry) {

@@ -185,7 +185,8 @@ TEST_F(RuntimeTest, ClearScreenBlackensBothLayersAndHomesTheCursor) {
 
 // --- fatal arguments ------------------------------------------------------------------------
 
-TEST_F(RuntimeTest, OutOfRangeArgumentsAreFatalAndNameTheOperationAndValue) {
+// Every out-of-range argument is fatal and named, on a drawn and on an undrawn runtime alike.
+void ExpectOutOfRangeArgumentsFatal(Runtime& screen) {
   struct Case {
     std::function<void()> call;
     std::string message;
@@ -229,6 +230,44 @@ TEST_F(RuntimeTest, OutOfRangeArgumentsAreFatalAndNameTheOperationAndValue) {
   screen.DrawBox(0, 0, 639, 431, 15, false);
   screen.DrawGraphicText("a", 639, 431, 1, 1, 0);
   screen.Pause(0);
+}
+
+TEST_F(RuntimeTest, OutOfRangeArgumentsAreFatalAndNameTheOperationAndValue) {
+  ExpectOutOfRangeArgumentsFatal(screen);
+}
+
+TEST(UndrawnRuntimeTest, ChecksEveryArgumentAsTheDrawnOneDoes) {
+  HeadlessBackend backend;
+  Runtime undrawn(backend, Drawing::kUndrawn);
+  ExpectOutOfRangeArgumentsFatal(undrawn);
+}
+
+TEST(UndrawnRuntimeTest, DrawsNothingAndLetsNoPauseRun) {
+  HeadlessBackend backend;
+  Runtime undrawn(backend, Drawing::kUndrawn);
+  const std::uint64_t generation = undrawn.Board().Generation();
+  undrawn.MoveTextCursor(3, 4);
+  undrawn.PrintText("大和", true);
+  undrawn.PrintNumber(12);
+  undrawn.PrintFormatted("## #", {1, 2});
+  undrawn.Blanks(90);
+  undrawn.BlankRows(0, 1, 5, 80);
+  undrawn.DrawBox(0, 0, 639, 431, 15, true);
+  undrawn.DrawGraphicText("ＹＥＳ", 10, 10, 2, 2, 13);
+  undrawn.ClearScreen();
+  undrawn.Pause(500);
+  EXPECT_EQ(undrawn.Board().Generation(), generation);
+  EXPECT_EQ(undrawn.Board().RowText(4), "");
+  EXPECT_EQ(undrawn.Board().PixelAt(5, 5), 0);
+  EXPECT_EQ(backend.NowMs(), 0);
+  // Its waits still take the backend's events.
+  backend.PushClick(100, 200);
+  bool clicked = false;
+  undrawn.SetClickHandler([&clicked] { clicked = true; });
+  undrawn.ArmClick();
+  undrawn.WaitForInput(WaitKind::kClick);
+  EXPECT_TRUE(clicked);
+  EXPECT_EQ(undrawn.LastClickPosition().x, 100);
 }
 
 // --- handlers and pumping -------------------------------------------------------------------

@@ -240,12 +240,61 @@ TEST(Options, SavingAndLoadingCombineWithTheModesThatKeepTheirCourse) {
        "--replay only watches a recording and saves nothing: it takes no --save"},
       {{"--simulate", "3", "--resume"},
        "--simulate plays its own games without a window: it takes only --players, --level, "
-       "--seed, --jobs, --check, --signature and --lang"},
+       "--seed, --jobs, --check, --signature, --lang, --undrawn and the searching player's "
+       "options"},
       {{"--simulate", "3", "--log", "l.txt"},
        "--simulate plays its own games without a window: it takes only --players, --level, "
-       "--seed, --jobs, --check, --signature and --lang"},
+       "--seed, --jobs, --check, --signature, --lang, --undrawn and the searching player's "
+       "options"},
       {{"--resume=yes"}, "--resume takes no value"},
       {{"--load-state"}, "--load-state needs a value"},
+  };
+  for (const auto& [args, message] : refused) {
+    const OptionParse parsed = ParseOptions(args);
+    EXPECT_EQ(parsed.action, Action::kError) << ::testing::PrintToString(args);
+    EXPECT_EQ(parsed.error, message) << ::testing::PrintToString(args);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Options, TheSearchingPlayerInTheGameAndInSimulations) {
+  const OptionParse game = ParseOptions({"--search-seats", "2,5", "--search-budget=300"});
+  ASSERT_EQ(game.action, Action::kRun) << game.error;
+  EXPECT_EQ(game.options.search_seats, (std::vector<int>{2, 5}));
+  EXPECT_EQ(game.options.search_budget, 300);
+  const OptionParse timed =
+      ParseOptions({"--search-seats=8", "--search-time", "250", "--search-threads", "4"});
+  ASSERT_EQ(timed.action, Action::kRun) << timed.error;
+  EXPECT_EQ(timed.options.search_time, 250);
+  EXPECT_EQ(timed.options.search_threads, 4);
+  const OptionParse simulated =
+      ParseOptions({"--simulate", "10", "--players", "4", "--search-seats", "1", "--search-budget",
+                    "0", "--rotate-seats"});
+  ASSERT_EQ(simulated.action, Action::kRun) << simulated.error;
+  EXPECT_TRUE(simulated.options.rotate_seats);
+  EXPECT_EQ(simulated.options.search_budget, 0);
+
+  const std::string seats_needed =
+      "--search-seats needs seat numbers from 1 to 8 separated by commas, each once, not '";
+  const std::pair<Args, std::string> refused[] = {
+      {{"--search-seats", "0"}, seats_needed + "0'"},
+      {{"--search-seats", "2,2"}, seats_needed + "2,2'"},
+      {{"--search-seats", "3,"}, seats_needed + "3,'"},
+      {{"--search-seats", "9"}, seats_needed + "9'"},
+      {{"--search-seats", "two"}, seats_needed + "two'"},
+      {{"--search-budget", "100"},
+       "--search-budget, --search-time, --search-threads and --rotate-seats need --search-seats"},
+      {{"--search-seats", "1", "--search-budget", "10", "--search-time", "5"},
+       "--search-budget and --search-time both bound a decision: give one of them"},
+      {{"--search-seats", "1", "--rotate-seats"},
+       "--rotate-seats moves the searching seats from game to game: it needs --simulate"},
+      {{"--simulate", "3", "--players", "4", "--search-seats", "2,6"},
+       "--search-seats names seat 6 of simulated games of 4 seats"},
+      {{"--search-seats", "1", "--search-time", "0"},
+       "--search-time needs a whole number from 1 to 3600000, not '0'"},
   };
   for (const auto& [args, message] : refused) {
     const OptionParse parsed = ParseOptions(args);

@@ -12,6 +12,7 @@
 #include "game/game.h"
 #include "game/state_json.h"
 #include "program/program.h"
+#include "support/game_driver.h"
 
 namespace {
 
@@ -168,6 +169,38 @@ TEST(OutsideTextInMessagesTest, PathsAndScriptLinesAreQuotedSafely) {
   EXPECT_EQ(err.str(), "zarubatosu: cannot write the text dump to " + shown_dir +
                            "/no\\tfolder/t.txt: No such file or directory\n");
   std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+// The searching seats the options ask for decide in the game the program runs, and watch it
+// beside the battle log; the same seed and budget play the same game.
+TEST(RunProgramSearchTest, TheSearchingSeatsPlayTheGameItRuns) {
+  std::string dumps[2];
+  for (std::string& dump : dumps) {
+    display::HeadlessBackend backend(ComputerGameEvents(4));
+    Options options;
+    options.seed = 12;
+    options.search_seats = {2, 3};
+    options.search_budget = 30;
+    std::ostringstream err, log;
+    bool searching = false;
+    const int status = RunProgram(
+        backend, options, nullptr, err,
+        [&](Game& g, auto seed) {
+          searching = g.decider != nullptr && g.decider->Decides(g, 2) &&
+                      !g.decider->Decides(g, 1) && g.observer != nullptr;
+          ProgramFlow(g, seed);
+        },
+        nullptr, &log);
+    EXPECT_EQ(status, 0) << err.str();
+    EXPECT_TRUE(searching);
+    EXPECT_NE(log.str().find("VICTORY"), std::string::npos) << log.str().substr(0, 300);
+    dump = log.str();
+  }
+  EXPECT_EQ(dumps[0], dumps[1]);
 }
 
 }  // namespace

@@ -152,6 +152,29 @@ TEST(Simulation, TheSummaryIsTheSameOnAnyNumberOfThreads) {
   EXPECT_GT(one.checks, one.turns);
 }
 
+// The undrawn runtime plays the same games: every operation, sinking, chance and state after
+// every turn, over every number of seats.
+TEST(Simulation, UndrawnGamesGoAsDrawnOnes) {
+  for (int players = 4; players <= 8; ++players) {
+    SimulationSettings settings;
+    settings.games = 60;
+    settings.players = players;
+    settings.level = 2 * players - 7;
+    settings.first_seed = 1000 * players;
+    settings.jobs = 4;
+    settings.signature = true;
+    std::ostringstream progress;
+    const SimulationSummary drawn = Simulate(settings, progress, false);
+    settings.undrawn = true;
+    const SimulationSummary undrawn = Simulate(settings, progress, false);
+    ASSERT_EQ(drawn.failure, "");
+    ASSERT_EQ(undrawn.failure, "");
+    EXPECT_EQ(undrawn.games, 60);
+    EXPECT_EQ(undrawn.turns, drawn.turns) << players;
+    EXPECT_EQ(undrawn.signature, drawn.signature) << players;
+  }
+}
+
 TEST(Simulation, EveryCauseOfSinkingOccursAndEveryChanceHitSinks) {
   const SimulationSummary s = SimulateSixSeats(30, 4);
   ASSERT_EQ(s.failure, "");

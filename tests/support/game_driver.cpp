@@ -320,6 +320,15 @@ std::vector<InputEvent> AllPersonSetup(int players, int message_time, int starti
   return SetupEvents(answers);
 }
 
+std::vector<display::InputEvent> ComputerGameEvents(int players) {
+  SetupAnswers answers;
+  answers.players = players;
+  answers.persons.assign(static_cast<std::size_t>(players), false);
+  std::vector<display::InputEvent> events = SetupEvents(answers);
+  events.push_back(YesNoClick(false));
+  return events;
+}
+
 SetupAnswers TableAnswers(int players, std::vector<bool> persons, int level, int open_mode,
                           int message_time) {
   SetupAnswers answers;

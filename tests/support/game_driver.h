@@ -129,6 +129,10 @@ class GameDriver : public display::Backend {
   int pauses_ = 0;
 };
 
+// The setup's answers for `players` computers at temperament level 5 with no notice time, then
+// NO to "REPLAY ?": a whole game of computers plays itself out on these events.
+std::vector<display::InputEvent> ComputerGameEvents(int players);
+
 // Every seat a person, open mode NO.
 std::vector<display::InputEvent> AllPersonSetup(int players, int message_time,
                                                 int starting_points = -1);

@@ -1,0 +1,36 @@
+#include "search/lookahead.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "flow/battle.h"
+#include "flow/victory.h"
+#include "game/game.h"
+#include "search/quick_policy.h"
+
+int BattleResult(const GameState& state, int seat, int win_bonus) {
+  int best_other = -1'000'000;
+  for (int q = 1; q <= state.PlayerCount; ++q) {
+    if (q != seat) best_other = std::max(best_other, state.PlayerTable[q].Points);
+  }
+  const int result = state.PlayerTable[seat].Points - best_other;
+  const int winner = Winner(state);
+  if (winner == 0) return result;
+  return result + (winner == seat ? win_bonus : -win_bonus);
+}
+
+int Lookahead::PlayOut(const GameState& start, const DecisionPoint& point, const Choice& choice,
+                       SeededRandom random, OwnSeatPlay own_seat, int win_bonus) {
+  Game g{start, screen_, random};
+  QuickPolicy quick(point.seat);
+  g.decider = &quick;
+  try {
+    PlayDecisionOut(g, point, choice);
+    g.decider = own_seat == OwnSeatPlay::kQuick ? &quick : nullptr;
+    PlayBattleOnAfter(g, point);
+  } catch (const display::ProgramEnd&) {
+    // Every seat of a look-ahead is a computer and no notice waits: nothing may wait here.
+    throw std::logic_error("a look-ahead waited for input");
+  }
+  return BattleResult(g.state, point.seat, win_bonus);
+}
