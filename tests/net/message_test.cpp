@@ -177,7 +177,15 @@ TEST(ClientMessages, InputEventsTravelAsMessages) {
   off_board.x = 640;
   display::InputEvent many_keys = keys;
   many_keys.keys.assign(33, "a");
-  for (const display::InputEvent& event : {display::EventOf(Type::kClose), off_board, many_keys})
+  // Not UTF-8: a lead byte without its last byte, an overlong slash, a surrogate.
+  display::InputEvent bad_keys[3] = {keys, keys, keys};
+  bad_keys[0].keys = {
+      "\xE3\x81"
+      "A"};
+  bad_keys[1].keys = {"\xC0\xAF"};
+  bad_keys[2].keys = {"\xED\xA0\x80"};
+  for (const display::InputEvent& event : {display::EventOf(Type::kClose), off_board, many_keys,
+                                           bad_keys[0], bad_keys[1], bad_keys[2]})
     EXPECT_FALSE(net::MessageOfEvent(event).has_value());
   EXPECT_FALSE(net::EventOfMessage(net::Hello{kRoom, 1, kToken}).has_value());
   EXPECT_FALSE(net::EventOfMessage(net::Relink{2}).has_value());
