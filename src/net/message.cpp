@@ -100,10 +100,13 @@ class MessageReader {
     }
     return value;
   }
-  // The version this side speaks, or a refusal that names both.
+  // The version this side speaks, or a refusal that names both. Read before the members, so
+  // that a peer of another version, whose messages may have other members, learns why.
   void Version() {
     if (!ok()) return;
-    const json& value = object_["version"];
+    const auto found = object_.find("version");
+    if (found == object_.end()) return Refuse(what_ + " lacks its member \"version\"");
+    const json& value = *found;
     if (!value.is_number_integer()) return Refuse(what_ + "'s version is not a whole number");
     if (value.get<std::int64_t>() != kProtocolVersion)
       Refuse("protocol version " + value.dump() + " is not spoken here, only version " +
@@ -171,13 +174,13 @@ bool IsKeyText(std::string_view text) {
 Parsed<ClientMessage> ReadHello(const json& object) {
   MessageReader reader(object, "a hello");
   if (object.contains("create")) {
-    reader.Members({"type", "version", "create"});
     reader.Version();
+    reader.Members({"type", "version", "create"});
     if (!reader.Truth("create") && reader.ok()) reader.Refuse("a hello's create is not true");
     return Finish<ClientMessage>(reader, CreateRoom{});
   }
-  reader.Members({"type", "version", "room", "seat", "token"});
   reader.Version();
+  reader.Members({"type", "version", "room", "seat", "token"});
   Hello hello;
   hello.room = reader.Secret("room", IsRoomIdForm, "16 hex digits");
   hello.seat = reader.Int("seat", 1, kSeatLimit);
@@ -242,8 +245,8 @@ std::string LinkMember(MessageReader& reader, const json& value) {
 
 Parsed<ServerMessage> ReadWelcome(const json& object) {
   MessageReader reader(object, "a welcome");
-  reader.Members({"type", "version", "room", "seat", "host", "link"});
   reader.Version();
+  reader.Members({"type", "version", "room", "seat", "host", "link"});
   Welcome welcome;
   welcome.room = reader.Secret("room", IsRoomIdForm, "16 hex digits");
   welcome.seat = reader.Int("seat", 1, kSeatLimit);

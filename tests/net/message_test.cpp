@@ -77,6 +77,7 @@ TEST(ClientMessages, BrokenRulesAreRefusedInOneLine) {
       {R"({"type":"fkey","key":3})", "from 1 to 2"},
       {R"({"type":"relink","seat":0})", "from 1 to 8"},
       {R"({"type":"hello","version":2,"create":true})", "only version 1"},
+      {R"({"type":"hello","version":2,"create":true,"name":"x"})", "only version 1"},
       {R"({"type":"hello","create":true})", "lacks its member \"version\""},
       {R"({"type":"hello","version":1,"create":false})", "create is not true"},
       {R"({"type":"hello","version":1,"create":true,"seat":1})", "no member \"seat\""},
