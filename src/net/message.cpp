@@ -461,6 +461,22 @@ std::optional<ClientMessage> MessageOfEvent(const display::InputEvent& event) {
   return std::nullopt;
 }
 
+std::vector<ClientMessage> MessagesOfEvent(const display::InputEvent& event) {
+  if (event.type != display::InputEvent::Type::kKeys || event.keys.size() <= kKeysLimit) {
+    std::optional<ClientMessage> message = MessageOfEvent(event);
+    if (!message) return {};
+    return {std::move(*message)};
+  }
+  if (!std::all_of(event.keys.begin(), event.keys.end(), IsKeyText)) return {};
+  std::vector<ClientMessage> messages;
+  for (std::size_t first = 0; first < event.keys.size(); first += kKeysLimit) {
+    const std::size_t last = std::min(event.keys.size(), first + kKeysLimit);
+    messages.push_back(Keys{{event.keys.begin() + static_cast<std::ptrdiff_t>(first),
+                             event.keys.begin() + static_cast<std::ptrdiff_t>(last)}});
+  }
+  return messages;
+}
+
 std::optional<display::InputEvent> EventOfMessage(const ClientMessage& message) {
   using Type = display::InputEvent::Type;
   return std::visit(

@@ -188,6 +188,24 @@ TEST(ClientMessages, InputEventsTravelAsMessages) {
   for (const display::InputEvent& event : {display::EventOf(Type::kClose), off_board, many_keys,
                                            bad_keys[0], bad_keys[1], bad_keys[2]})
     EXPECT_FALSE(net::MessageOfEvent(event).has_value());
+  // A longer run of keys goes as messages of 32 keys at most, in order.
+  display::InputEvent pasted = keys;
+  pasted.keys.clear();
+  for (int i = 0; i < 70; ++i)
+    pasted.keys.push_back(std::string(1, static_cast<char>('a' + i % 26)));
+  const std::vector<net::ClientMessage> split = net::MessagesOfEvent(pasted);
+  ASSERT_EQ(split.size(), 3u);
+  std::vector<std::string> joined;
+  for (const net::ClientMessage& message : split) {
+    const auto& part = std::get<net::Keys>(message).keys;
+    EXPECT_LE(part.size(), net::kKeysLimit);
+    joined.insert(joined.end(), part.begin(), part.end());
+  }
+  EXPECT_EQ(joined, pasted.keys);
+  pasted.keys[40] = "\x01";
+  EXPECT_TRUE(net::MessagesOfEvent(pasted).empty());
+  EXPECT_TRUE(net::MessagesOfEvent(display::EventOf(Type::kClose)).empty());
+  EXPECT_EQ(net::MessagesOfEvent(click).size(), 1u);
   EXPECT_FALSE(net::EventOfMessage(net::Hello{kRoom, 1, kToken}).has_value());
   EXPECT_FALSE(net::EventOfMessage(net::Relink{2}).has_value());
 }
