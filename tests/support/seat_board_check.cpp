@@ -36,9 +36,24 @@ std::string CardShown(int seat, int card, const char* where) {
   return "seat " + std::to_string(seat) + "'s card " + std::to_string(card) + " " + where;
 }
 
+// Whether a hand line's row holds no more than a face-down hand shows: a slot number in
+// each slot at most, so that most rows are passed over at once.
+bool ShowsSlotNumbersAtMost(const display::BoardSurface& board, int row) {
+  for (int col = 1; col <= 9 * kHandSlots; ++col) {
+    const display::TextCell& cell = board.CellAt(col, row);
+    const bool slot_digit = (col + 6) % 9 == 0 && cell.code == U'0' + (col + 6) / 9;
+    if (cell.part != display::TextCell::Part::kBlank && !slot_digit) return false;
+  }
+  return true;
+}
+
 // A card of seat q's on q's hand line: its name in a slot, or its gunfire label.
 std::string OnHandLine(const display::BoardSurface& board, const GameState& state, int q,
                        int card) {
+  if (ShowsSlotNumbersAtMost(board, HandRow(state, q)) &&
+      ShowsSlotNumbersAtMost(board, CodeRow(state, q))) {
+    return "";
+  }
   const int code = state.CardTable[card].Code;
   for (int k = 1; k <= kHandSlots; ++k) {
     for (const Language language : kLanguages) {
@@ -132,8 +147,13 @@ std::string HiddenCardsShown(const display::BoardSurface& board, const GameState
     if (q < 1 || q > state.PlayerCount || q == viewer) continue;
     std::string shown;
     if (closed) shown = OnHandLine(board, state, q, card);
-    if (closed && shown.empty()) shown = AimedFromHand(board, q, card);
-    if (any_labelled && shown.empty()) shown = OnHandList(board, state, q, card, labelled);
+    // The list and the aimed card are the current player's; other seats' cards may bear the
+    // same names.
+    const bool current = q == state.CurrentPlayer;
+    if (current && closed && shown.empty()) shown = AimedFromHand(board, q, card);
+    if (current && any_labelled && shown.empty()) {
+      shown = OnHandList(board, state, q, card, labelled);
+    }
     if (!shown.empty()) return shown;
   }
   return "";
