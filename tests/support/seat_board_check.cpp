@@ -131,30 +131,43 @@ std::string AimedFromHand(const display::BoardSurface& board, int q, int card) {
   return "";
 }
 
-}  // namespace
-
-std::string HiddenCardsShown(const display::BoardSurface& board, const GameState& state,
-                             int viewer) {
-  const bool closed = state.OpenMode == 0 || state.OpenMode == 2;
+// The first card of the current player's hand the list labels, as HiddenCardsShown tells it.
+std::string LabelledInHandList(const display::BoardSurface& board, const GameState& state) {
   bool labelled[kHandSlots + 1] = {};
   bool any_labelled = false;
   for (int k = 1; k <= kHandSlots; ++k) {
     labelled[k] = ListSlotHasLabelColour(board, k);
     any_labelled = any_labelled || labelled[k];
   }
+  if (!any_labelled) return "";
+  const int p = state.CurrentPlayer;
   for (int card = 1; card <= kCardCount; ++card) {
-    const int q = state.CardTable[card].Holder;
-    if (q < 1 || q > state.PlayerCount || q == viewer) continue;
-    std::string shown;
-    if (closed) shown = OnHandLine(board, state, q, card);
-    // The list and the aimed card are the current player's; other seats' cards may bear the
-    // same names.
-    const bool current = q == state.CurrentPlayer;
-    if (current && closed && shown.empty()) shown = AimedFromHand(board, q, card);
-    if (current && any_labelled && shown.empty()) {
-      shown = OnHandList(board, state, q, card, labelled);
-    }
-    if (!shown.empty()) return shown;
+    if (state.CardTable[card].Holder != p) continue;
+    if (std::string shown = OnHandList(board, state, p, card, labelled); !shown.empty())
+      return shown;
   }
   return "";
+}
+
+}  // namespace
+
+std::string HiddenCardsShown(const display::BoardSurface& board, const GameState& state,
+                             int viewer) {
+  const bool closed = state.OpenMode == 0 || state.OpenMode == 2;
+  for (int card = 1; closed && card <= kCardCount; ++card) {
+    const int q = state.CardTable[card].Holder;
+    if (q < 1 || q > state.PlayerCount || q == viewer) continue;
+    std::string shown = OnHandLine(board, state, q, card);
+    // The aimed card is the current player's; other seats' cards may bear the same names.
+    if (shown.empty() && q == state.CurrentPlayer) shown = AimedFromHand(board, q, card);
+    if (!shown.empty()) return shown;
+  }
+  const int p = state.CurrentPlayer;
+  if (p < 1 || p > state.PlayerCount || p == viewer) return "";
+  return LabelledInHandList(board, state);
+}
+
+bool ShowsHandListLabels(const display::BoardSurface& board, const GameState& state) {
+  return state.CurrentPlayer >= 1 && state.CurrentPlayer <= state.PlayerCount &&
+         !LabelledInHandList(board, state).empty();
 }

@@ -17,3 +17,5 @@ struct GameState;
 // Names are sought in every language the board speaks.
 std::string HiddenCardsShown(const display::BoardSurface& board, const GameState& state,
                              int viewer);
+// Whether `board` shows a label of the current player's hand in the status column's hand list.
+bool ShowsHandListLabels(const display::BoardSurface& board, const GameState& state);
