@@ -12,6 +12,7 @@
 #include "display/display_runtime.h"
 #include "game/observer.h"
 #include "program/program.h"
+#include "support/board_course.h"
 #include "support/game_driver.h"
 #include "support/seat_board_check.h"
 
@@ -63,7 +64,7 @@ class BoardWatch : public GameObserver {
   BoardWatch(const display::Runtime& screen, bool open) : screen_(screen), open_(open) {}
 
   void AfterOperation(const GameState& state, Operation operation) override {
-    FoldDesk(operation);
+    desk_.Fold(screen_.Board(), screen_, operation);
     if (screen_.SeatBoardCount() == 0 || !failure_.empty()) return;
     ++checks_;
     for (int v = 1; v <= state.PlayerCount && failure_.empty(); ++v) {
@@ -79,34 +80,14 @@ class BoardWatch : public GameObserver {
     }
   }
 
-  std::uint64_t DeskValue() const { return hash_; }
+  std::uint64_t DeskValue() const { return desk_.Value(); }
   const std::string& Failure() const { return failure_; }
   int Checks() const { return checks_; }
 
  private:
-  void FoldDesk(Operation operation) {
-    const display::BoardSurface& board = screen_.Board();
-    for (const display::TextCell& cell : board.TextCells())
-      Mix(display::BitCopy<std::uint64_t>(cell));
-    Mix(static_cast<std::uint64_t>(screen_.CursorColumn()) << 32 |
-        static_cast<std::uint64_t>(screen_.CursorRow()) << 8 |
-        static_cast<std::uint64_t>(screen_.TextColour()));
-    if (operation != Operation::kTurn && operation != Operation::kWait) return;
-    const auto pixels = board.GraphicsPixels();
-    for (std::size_t i = 0; i + 8 <= pixels.size(); i += 8) {
-      std::uint64_t word;
-      std::memcpy(&word, pixels.data() + i, sizeof(word));
-      Mix(word);
-    }
-  }
-  void Mix(std::uint64_t word) {
-    hash_ = (hash_ ^ word) * 0x100000001b3u;
-    hash_ ^= hash_ >> 29;
-  }
-
   const display::Runtime& screen_;
   const bool open_;
-  std::uint64_t hash_ = 0xcbf29ce484222325u;
+  BoardCourseFold desk_;
   std::string failure_;
   int checks_ = 0;
 };
