@@ -231,8 +231,8 @@ int GunfireLabelCells(int code) {
 
 // What the hand line of a face-up hand or a face-down one shows in ASCII: the gunfire
 // labels, or the slot numbers. Cards with names are printed after it.
-void ComposeHandLine(const GameState& state, const int* cards, int count, bool face_up,
-                     AsciiLine& line) {
+[[gnu::always_inline]] inline void ComposeHandLine(const GameState& state, const int* cards,
+                                                   int count, bool face_up, AsciiLine& line) {
   for (int slot = 1; slot <= count; ++slot) {
     const int col = 9 * slot - 7;
     if (!face_up) {
@@ -244,8 +244,9 @@ void ComposeHandLine(const GameState& state, const int* cards, int count, bool f
   }
 }
 
-// Player p's hand line, face up (names and labels) or face down (slot numbers).
-void DrawHandLine(Game& g, int p, bool face_up) {
+// Player p's hand line, face up (names and labels) or face down (slot numbers). Inline where
+// a game at one desk draws it, as it was before boards for each seat.
+[[gnu::always_inline]] inline void DrawHandLine(Game& g, int p, bool face_up) {
   const GameState& state = g.state;
   g.screen.MoveTextCursor(2, HandRow(state, p));
   g.screen.Blanks(kHandBlanks);
@@ -323,8 +324,12 @@ void DrawFleetPanel(Game& g) {
 void DrawCardPanel(Game& g) {
   const GameState& state = g.state;
   const int p = state.CurrentPlayer;
-  DrawSeatViews(g, state.OpenMode != 0, SeatsSeeingHand(state, p),
-                [&](bool face_up) { DrawHandLine(g, p, face_up); });
+  if (g.seat_boards) [[unlikely]] {
+    DrawSeatViews(g, state.OpenMode != 0, SeatsSeeingHand(state, p),
+                  [&](bool face_up) { DrawHandLine(g, p, face_up); });
+    return;
+  }
+  DrawHandLine(g, p, state.OpenMode != 0);
 }
 
 GunfireLabel::GunfireLabel(int code) {

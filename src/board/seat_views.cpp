@@ -2,11 +2,19 @@
 
 #include "game/game_state.h"
 
-display::Audience SeatsSeeingHand(const GameState& state, int p) {
-  const bool open = state.OpenMode == 1 || state.OpenMode == 3;
-  return open ? display::kEveryBoard & ~display::kDeskAudience : display::SeatAudience(p);
+void KeepSeatBoards(Game& g, int seats) {
+  g.screen.AddSeatBoards(seats);
+  g.seat_boards = true;
 }
 
-display::Audience SeatsSeeingList(int p) {
-  return display::SeatAudience(p);
+void DrawEachSeatView(Game& g, bool desk_sees, display::Audience seats,
+                      void (*draw)(void* context, bool sees), void* context) {
+  const display::Audience seeing = seats | (desk_sees ? display::kDeskAudience : 0);
+  const display::Audience desk_group = desk_sees ? seeing : ~seeing;
+  if (const display::Audience away = ~desk_group & g.screen.Boards(); away != 0) {
+    const display::AudienceScope away_from_desk(g.screen, away);
+    draw(context, !desk_sees);
+  }
+  const display::AudienceScope with_desk(g.screen, desk_group);
+  draw(context, desk_sees);
 }

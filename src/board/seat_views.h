@@ -9,13 +9,26 @@
 
 #include "display/display_runtime.h"
 #include "game/game.h"
+#include "game/game_state.h"
 
-struct GameState;
+// DrawSeatViews with seat boards, out of line so that a game at one desk pays nothing for it.
+void DrawEachSeatView(Game& g, bool desk_sees, display::Audience seats,
+                      void (*draw)(void* context, bool sees), void* context);
+
+// Gives the screen a board for each seat from 1 to `seats` and has the game draw on each what
+// its seat may see. The new boards copy the desk as it stands, so this comes before the game
+// shows a hand.
+void KeepSeatBoards(Game& g, int seats);
 
 // The seat boards that see seat p's hand face up: p's own, and every one in an open game.
-display::Audience SeatsSeeingHand(const GameState& state, int p);
+inline display::Audience SeatsSeeingHand(const GameState& state, int p) {
+  const bool open = state.OpenMode == 1 || state.OpenMode == 3;
+  return open ? display::kEveryBoard & ~display::kDeskAudience : display::SeatAudience(p);
+}
 // The seat boards that see the labels of seat p's hand list: p's own.
-display::Audience SeatsSeeingList(int p);
+inline display::Audience SeatsSeeingList(int p) {
+  return display::SeatAudience(p);
+}
 
 // Draws a drawing of seat p's cards on every board in its own way: draw(true) on the boards
 // that see the cards (the desk when desk_sees, and the seat boards in `seats`), draw(false)
@@ -27,12 +40,6 @@ void DrawSeatViews(Game& g, bool desk_sees, display::Audience seats, Draw draw) 
     draw(desk_sees);
     return;
   }
-  const display::Audience seeing = seats | (desk_sees ? display::kDeskAudience : 0);
-  const display::Audience desk_group = desk_sees ? seeing : ~seeing;
-  if (const display::Audience away = ~desk_group & g.screen.Boards(); away != 0) {
-    const display::AudienceScope away_from_desk(g.screen, away);
-    draw(!desk_sees);
-  }
-  const display::AudienceScope with_desk(g.screen, desk_group);
-  draw(desk_sees);
+  DrawEachSeatView(
+      g, desk_sees, seats, [](void* d, bool sees) { (*static_cast<Draw*>(d))(sees); }, &draw);
 }

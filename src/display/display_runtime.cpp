@@ -253,7 +253,7 @@ void Runtime::PutCharAtCursor(BoardSurface& board, char32_t code) {
   cursor_col_ += cells;
 }
 
-void Runtime::PutText(BoardSurface& board, std::string_view utf8) {
+void Runtime::PutTextOn(BoardSurface& board, std::string_view utf8) {
   // Nearly every string is one run on the cursor's row.
   std::size_t done = 0;
   if (cursor_col_ < kTextColumns) [[likely]] {
@@ -262,6 +262,10 @@ void Runtime::PutText(BoardSurface& board, std::string_view utf8) {
     done = run.bytes;
   }
   if (done < utf8.size()) PutTextFrom(board, utf8, done);
+}
+
+void Runtime::PutText(std::string_view utf8) {
+  PutTextOn(board_, utf8);
 }
 
 void Runtime::PutTextFrom(BoardSurface& board, std::string_view utf8, std::size_t i) {
@@ -280,7 +284,7 @@ void Runtime::TextBuffer::AppendAfterFlush(std::string_view piece) {
   Flush();
   // Only a piece larger than the whole buffer goes straight to the board.
   if (piece.size() > data_.size()) {
-    runtime_.PutText(board_, piece);
+    runtime_.PutTextOn(board_, piece);
     return;
   }
   std::copy(piece.begin(), piece.end(), data_.begin());
@@ -299,7 +303,7 @@ void Runtime::TextBuffer::AppendField(int value, std::size_t width) {
 }
 
 void Runtime::TextBuffer::Flush() {
-  runtime_.PutText(board_, std::string_view(data_.data(), size_));
+  runtime_.PutTextOn(board_, std::string_view(data_.data(), size_));
   size_ = 0;
 }
 
@@ -308,17 +312,17 @@ void Runtime::NewLine() {
   cursor_row_ = std::min(cursor_row_ + 1, kTextRows - 1);
 }
 
-void Runtime::WriteText(std::string_view s) {
-  if (plain_) [[likely]] {
-    PutText(board_, s);
-    return;
-  }
-  DrawOnAudience([&](BoardSurface& board) { PutText(board, s); });
-}
-
 void Runtime::PrintText(std::string_view s, bool newline) {
   if (!drawn_) return;
-  WriteText(s);
+  if (!plain_) [[unlikely]]
+    return PrintTextOnAudience(s, newline);
+  PutText(s);
+  if (newline) NewLine();
+  MaybePump();
+}
+
+void Runtime::PrintTextOnAudience(std::string_view s, bool newline) {
+  DrawOnAudience([&](BoardSurface& board) { PutTextOn(board, s); });
   if (newline) NewLine();
   MaybePump();
 }
@@ -340,6 +344,9 @@ void Runtime::PrintFormatted(std::string_view picture, std::initializer_list<int
     RequireFieldsForValues(picture, values.size());
     return;
   }
+  // The pieces make the same text; only the boards differ.
+  if (!plain_) [[unlikely]]
+    return PrintFormattedInPieces(picture, values);
   // Nearly every picture is short, with a field for each value: formatted in one pass on the
   // stack and written at once. Anything else takes the way in pieces, which checks first.
   std::array<char, 128> text;
@@ -364,7 +371,7 @@ void Runtime::PrintFormatted(std::string_view picture, std::initializer_list<int
     PrintFormattedInPieces(picture, values);
     return;
   }
-  WriteText(std::string_view(text.data(), size));
+  PutText(std::string_view(text.data(), size));
   MaybePump();
 }
 
@@ -399,13 +406,12 @@ void Runtime::WriteFormattedInPieces(BoardSurface& board, std::string_view pictu
   out.Flush();
 }
 
-void Runtime::BlanksPastRow(int n) {
-  WriteBlanks(board_, n);
-  MaybePump();
-}
-
-void Runtime::BlanksOnAudience(int n) {
-  DrawOnAudience([&](BoardSurface& board) { WriteBlanks(board, n); });
+void Runtime::BlanksElsewhere(int n) {
+  if (plain_) {
+    WriteBlanks(board_, n);
+  } else {
+    DrawOnAudience([&](BoardSurface& board) { WriteBlanks(board, n); });
+  }
   MaybePump();
 }
 
@@ -431,24 +437,21 @@ void Runtime::BlankRows(int col, int first_row, int last_row, int n) {
   MoveTextCursor(col, first_row);
   MoveTextCursor(col, last_row);
   if (!drawn_) return;
-  if (n <= 0 || n > kTextColumns - col) {
-    for (int row = first_row; row <= last_row; ++row) {
-      MoveTextCursor(col, row);
-      Blanks(n);
-    }
+  if (!plain_ || n <= 0 || n > kTextColumns - col) {
+    BlankRowsOneByOne(col, first_row, last_row, n);
     return;
   }
-  if (plain_) {
-    for (int row = first_row; row <= last_row; ++row)
-      board_.BlankSpan(col, row, n);
-  } else {
-    DrawOnAudience([&](BoardSurface& board) {
-      for (int row = first_row; row <= last_row; ++row)
-        board.BlankSpan(col, row, n);
-    });
-  }
+  for (int row = first_row; row <= last_row; ++row)
+    board_.BlankSpan(col, row, n);
   cursor_col_ = col + n;
   MaybePump();
+}
+
+void Runtime::BlankRowsOneByOne(int col, int first_row, int last_row, int n) {
+  for (int row = first_row; row <= last_row; ++row) {
+    MoveTextCursor(col, row);
+    Blanks(n);
+  }
 }
 
 std::string Runtime::NumberText(int x) {
@@ -459,25 +462,27 @@ std::string Runtime::NumberText(int x) {
 
 // --- graphics -------------------------------------------------------------------------------
 
+void Runtime::PutBox(BoardSurface& board, int x1, int y1, int x2, int y2, int colour, bool filled) {
+  const int left = std::min(x1, x2), right = std::max(x1, x2);
+  const int top = std::min(y1, y2), bottom = std::max(y1, y2);
+  if (filled) {
+    board.FillRect(left, top, right, bottom, colour);
+  } else {
+    board.OutlineRect(left, top, right, bottom, colour);
+  }
+}
+
 void Runtime::DrawBox(int x1, int y1, int x2, int y2, int colour, bool filled) {
   RequireBoardPoint("DrawBox", x1, y1);
   RequireBoardPoint("DrawBox", x2, y2);
   RequireGraphicsColour("DrawBox", colour);
   if (!drawn_) return;
-  const int left = std::min(x1, x2), right = std::max(x1, x2);
-  const int top = std::min(y1, y2), bottom = std::max(y1, y2);
-  const auto draw = [&](BoardSurface& board) {
-    if (filled) {
-      board.FillRect(left, top, right, bottom, colour);
-    } else {
-      board.OutlineRect(left, top, right, bottom, colour);
-    }
-  };
-  if (plain_) [[likely]] {
-    draw(board_);
-  } else {
-    DrawOnAudience(draw);
+  if (!plain_) [[unlikely]] {
+    DrawOnAudience([&](BoardSurface& board) { PutBox(board, x1, y1, x2, y2, colour, filled); });
+    MaybePump();
+    return;
   }
+  PutBox(board_, x1, y1, x2, y2, colour, filled);
   MaybePump();
 }
 
@@ -487,28 +492,31 @@ void Runtime::DrawGraphicText(std::string_view s, int x, int y, int sx, int sy, 
   RequireInRange("DrawGraphicText", "sy", sy, 1, INT_MAX);
   RequireGraphicsColour("DrawGraphicText", colour);
   if (!drawn_) return;
-  const std::u32string text = DecodeUtf8(s);
-  if (plain_) [[likely]] {
-    board_.DrawGraphicText(text, x, y, sx, sy, colour);
-  } else {
+  if (!plain_) [[unlikely]] {
+    const std::u32string text = DecodeUtf8(s);
     DrawOnAudience([&](BoardSurface& board) { board.DrawGraphicText(text, x, y, sx, sy, colour); });
+    MaybePump();
+    return;
   }
+  board_.DrawGraphicText(DecodeUtf8(s), x, y, sx, sy, colour);
   MaybePump();
+}
+
+void Runtime::ClearBoard(BoardSurface& board) {
+  board.ClearText();
+  board.ClearGraphics();
 }
 
 void Runtime::ClearScreen() {
   cursor_col_ = 0;
   cursor_row_ = 0;
   if (!drawn_) return;
-  const auto clear = [](BoardSurface& board) {
-    board.ClearText();
-    board.ClearGraphics();
-  };
-  if (plain_) [[likely]] {
-    clear(board_);
-  } else {
-    DrawOnAudience(clear);
+  if (!plain_) [[unlikely]] {
+    DrawOnAudience([](BoardSurface& board) { ClearBoard(board); });
+    MaybePump();
+    return;
   }
+  ClearBoard(board_);
   MaybePump();
 }
 

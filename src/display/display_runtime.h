@@ -90,17 +90,14 @@ class Runtime {
   void PrintFormatted(std::string_view picture, std::initializer_list<int> values);
   // Inline, as it is nearly always a span that ends on the cursor's row.
   void Blanks(int n) {
-    if (!plain_) [[unlikely]] {
-      if (drawn_) BlanksOnAudience(n);
-      return;
-    }
-    if (n > 0 && n <= kTextColumns - cursor_col_) [[likely]] {
+    if (!drawn_) return;
+    if (plain_ && n > 0 && n <= kTextColumns - cursor_col_) [[likely]] {
       board_.BlankSpan(cursor_col_, cursor_row_, n);
       cursor_col_ += n;
       MaybePump();
       return;
     }
-    BlanksPastRow(n);
+    BlanksElsewhere(n);
   }
   // n blanks from column col of each row first_row..last_row, as MoveTextCursor and Blanks
   // row by row would leave the board and the cursor; a block of the status column is
@@ -196,10 +193,12 @@ class Runtime {
  private:
   // Calls draw(board) for every board of the audience, each from the cursor as it stands; the
   // cursor moves the same on every board, as it follows the text alone.
+  // Out of line, so that the calls without seat boards stay as small as they were.
   template <class Draw>
-  void DrawOnAudience(Draw draw);
-  // Blanks on the boards of the audience.
-  void BlanksOnAudience(int n);
+  [[gnu::noinline]] void DrawOnAudience(Draw draw);
+  // Blanks that do not all fit on the cursor's row, or none, or blanks on the boards of the
+  // audience.
+  void BlanksElsewhere(int n);
   // Writes n blanks from the cursor on `board` and moves the cursor past them.
   void WriteBlanks(BoardSurface& board, int n);
   // The generation of every board together: it changes whenever any board does.
@@ -220,12 +219,16 @@ class Runtime {
   void PrintFormattedInPieces(std::string_view picture, std::initializer_list<int> values);
   void WriteFormattedInPieces(BoardSurface& board, std::string_view picture,
                               std::initializer_list<int> values);
-  // PrintText's text on the desk alone, or on the boards of the audience.
-  // Called only while the runtime draws.
-  void WriteText(std::string_view s);
-  // Blanks that do not all fit on the cursor's row, or none.
-  void BlanksPastRow(int n);
-  void PutText(BoardSurface& board, std::string_view utf8);
+  // PrintText on the boards of the audience.
+  [[gnu::noinline]] void PrintTextOnAudience(std::string_view s, bool newline);
+  // BlankRows as MoveTextCursor and Blanks row by row make it.
+  void BlankRowsOneByOne(int col, int first_row, int last_row, int n);
+  [[gnu::always_inline]] static inline void PutBox(BoardSurface& board, int x1, int y1, int x2,
+                                                   int y2, int colour, bool filled);
+  static void ClearBoard(BoardSurface& board);
+  // On the desk, or on `board`: written once, inlined into both.
+  void PutText(std::string_view utf8);
+  [[gnu::always_inline]] inline void PutTextOn(BoardSurface& board, std::string_view utf8);
   // The rest of PutText from byte i, which a run could not write.
   void PutTextFrom(BoardSurface& board, std::string_view utf8, std::size_t i);
   // Text gathered on the stack for PutText, written whenever it would overflow and by Flush.

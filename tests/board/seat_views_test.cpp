@@ -44,8 +44,7 @@ int CountColour(const display::BoardSurface& board, int x1, int y1, int x2, int 
 class SeatViewsTest : public testing::Test {
  protected:
   SeatViewsTest() {
-    seated_.game.seat_boards = true;
-    seated_.screen.AddSeatBoards(kPlayers);
+    KeepSeatBoards(seated_.game, kPlayers);
     for (TestGame* t : {&desk_, &seated_}) {
       // The owner holds 14-3 (row 37), 15-1 (row 40: no gun of type 5 afloat), a minesweeper
       // and two smoke screens; every other seat five gunfire cards.

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "board/seat_views.h"
 #include "display/display_runtime.h"
 #include "game/observer.h"
 #include "program/program.h"
@@ -138,10 +139,7 @@ Course Play(const Table& table, bool seat_boards) {
   std::ostringstream err;
   std::optional<BoardWatch> watch;
   course.status = RunProgram(driver, options, nullptr, err, [&](Game& g, auto given) {
-    if (seat_boards) {
-      g.seat_boards = true;
-      g.screen.AddSeatBoards(display::kMaxSeatBoards);
-    }
+    if (seat_boards) KeepSeatBoards(g, display::kMaxSeatBoards);
     watch.emplace(g.screen, table.answers.open_mode != 0);
     g.observer = &*watch;
     driver.Attach(g);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "board/seat_views.h"
 #include "board/texts.h"
 #include "person_turn_fixture.h"
 #include "support/seat_board_check.h"
@@ -284,8 +285,7 @@ class SeatBoardsCardChoiceTest : public CardChoiceTest {
  protected:
   void FreshWithSeatBoards() {
     Fresh();
-    G().seat_boards = true;
-    T().screen.AddSeatBoards(4);
+    KeepSeatBoards(G(), 4);
   }
   const display::BoardSurface& Seat(int v) { return T().screen.SeatBoard(v); }
   void ExpectNoSeatSeesHiddenCards() {
