@@ -1,0 +1,76 @@
+// Board frames: the binary WebSocket messages that carry a board (docs/protocol.md gives the
+// format byte by byte). A whole frame carries a board outright; a delta frame carries what
+// changed since the frame before it, text cells as runs of changed cells and graphics as runs
+// of one colour over changed pixels, so that a frame costs in proportion to what changed (a few
+// bytes for a line of text, about two for each changed pixel that stands alone).
+// Frames are numbered; a decoder takes a delta only right after the frame it was made against.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "display/board_surface.h"
+
+namespace net {
+
+enum class FrameKind : std::uint8_t { kWhole = 1, kDelta = 2 };
+// A frame's first bytes: its kind, then its sequence number (32 bits, little-endian).
+inline constexpr std::size_t kFrameHeaderBytes = 5;
+// No frame is longer (the largest board a frame can describe takes about half of it).
+inline constexpr std::size_t kFrameLimit = 1 << 20;
+
+using Frame = std::vector<std::uint8_t>;
+
+// What the server keeps for one client: the board that client has, and the number of the last
+// frame sent to it.
+class BoardEncoder {
+ public:
+  BoardEncoder();
+  // A whole frame of `board` (after every connect and reconnect), numbered after the last one.
+  Frame Whole(const display::BoardSurface& board);
+  // A delta frame from the last board sent to `board`; nothing when the two are the same (no
+  // frame is sent). Before any whole frame, a whole frame.
+  std::optional<Frame> Delta(const display::BoardSurface& board);
+  // The number of the last frame made (0 before any).
+  std::uint32_t Sequence() const { return sequence_; }
+
+ private:
+  Frame Encode(FrameKind kind, const display::BoardSurface& board);
+
+  std::vector<display::TextCell> cells_;
+  std::vector<std::uint8_t> pixels_;
+  std::uint32_t sequence_ = 0;
+  bool sent_ = false;
+};
+
+// What a client keeps: the number of the last frame it applied.
+class BoardDecoder {
+ public:
+  // Applies `frame` onto `board`. A frame that is malformed in any way (its kind, its length,
+  // a position or run past the board, a colour or code out of range, half of a full-width
+  // character without its other half, a delta that does not follow the last frame applied) is
+  // refused with a one-line reason and leaves `board` as it was. Returns the reason, empty
+  // when the frame was applied.
+  std::string Apply(std::span<const std::uint8_t> frame, display::BoardSurface& board);
+  // Whether a whole frame has been applied, so that deltas can follow.
+  bool HasBoard() const { return has_board_; }
+  std::uint32_t Sequence() const { return sequence_; }
+
+ private:
+  std::uint32_t sequence_ = 0;
+  bool has_board_ = false;
+};
+
+// The kind and number of a frame, or nothing when it is shorter than its header or of no
+// known kind.
+struct FrameHeader {
+  FrameKind kind = FrameKind::kWhole;
+  std::uint32_t sequence = 0;
+};
+std::optional<FrameHeader> ReadFrameHeader(std::span<const std::uint8_t> frame);
+
+}  // namespace net
