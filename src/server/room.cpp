@@ -289,16 +289,14 @@ const display::BoardSurface& Room::BoardOfLocked(const Claim& claim) const {
 
 void Room::AddSideLine(const display::SideLine& line) {
   const std::lock_guard lock(mutex_);
-  side_lines_.push_back(line);
-  if (side_lines_.size() > kSideLineHistory) side_lines_.pop_front();
-  const std::string text = net::ServerMessageText(net::SideLines{{line}});
-  for (Claim& claim : claims_) {
-    if (claim.peer) claim.peer->SendText(text);
-  }
+  AddLineLocked(line);
 }
 
 void Room::AddRoomLineLocked(const std::string& text, int colour) {
-  const display::SideLine line{display::SideRun{text, colour}};
+  AddLineLocked(display::SideLine{display::SideRun{text, colour}});
+}
+
+void Room::AddLineLocked(const display::SideLine& line) {
   side_lines_.push_back(line);
   if (side_lines_.size() > kSideLineHistory) side_lines_.pop_front();
   const std::string message = net::ServerMessageText(net::SideLines{{line}});

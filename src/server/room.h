@@ -126,6 +126,8 @@ class Room : public std::enable_shared_from_this<Room> {
   void SendSeatsLocked();
   void SendLinksLocked();
   void SendWholeLocked(Claim& claim);
+  // A line beside the board for every client, kept for those who come later.
+  void AddLineLocked(const display::SideLine& line);
   void AddRoomLineLocked(const std::string& text, int colour);
   // Person seats of the game's setup without a claim get one, with a link.
   void ClaimPersonSeatsLocked();
