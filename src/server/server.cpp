@@ -23,6 +23,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "common/message_text.h"
 #include "net/link.h"
 #include "net/message.h"
 #include "net/token.h"
@@ -610,12 +611,14 @@ bool Server::Start(std::string& error) {
     beast::error_code fault;
     impl.tls->use_certificate_chain_file(impl.settings.tls_cert, fault);
     if (fault) {
-      error = "cannot use the certificate: " + fault.message();
+      error = "cannot use the certificate " + MessageText(impl.settings.tls_cert) +
+              " (a PEM file that can be read): " + fault.message();
       return false;
     }
     impl.tls->use_private_key_file(impl.settings.tls_key, ssl::context::pem, fault);
     if (fault) {
-      error = "cannot use the private key: " + fault.message();
+      error = "cannot use the private key " + MessageText(impl.settings.tls_key) +
+              " (the PEM key of the certificate): " + fault.message();
       return false;
     }
   }
