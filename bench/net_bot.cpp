@@ -102,6 +102,7 @@ int main(int argc, char** argv) {
   Print("click_to_board_p50_ms", Quantile(all.click_to_board_ms, 0.5));
   Print("click_to_board_p99_ms", Quantile(all.click_to_board_ms, 0.99));
   Print("click_to_board_max_ms", Quantile(all.click_to_board_ms, 1.0));
+  Print("answer_bytes_median", static_cast<double>(Quantile(all.answer_bytes, 0.5)));
   Print("bytes", static_cast<double>(all.bytes));
   Print("frames", static_cast<double>(all.frames));
   Print("game_bytes_median", static_cast<double>(Quantile(all.game_bytes, 0.5)));

@@ -1,6 +1,8 @@
 #include "bot/board_reading.h"
 
-#include <cctype>
+#include <cstddef>
+#include <cstdint>
+#include <span>
 
 namespace bot {
 
@@ -17,29 +19,40 @@ constexpr int kStatusLeft = 520;
 constexpr int kMarkerLeft = 503;
 constexpr int kSmallest = 8;
 
-// Whether every pixel of the line from (x1, y) to (x2, y), or of the column, is `colour`.
-bool RowIs(const BoardSurface& board, int x1, int x2, int y, int colour) {
-  for (int x = x1; x <= x2; ++x)
-    if (board.PixelAt(x, y) != colour) return false;
-  return true;
-}
-bool ColumnIs(const BoardSurface& board, int x, int y1, int y2, int colour) {
-  for (int y = y1; y <= y2; ++y)
-    if (board.PixelAt(x, y) != colour) return false;
-  return true;
-}
+// The graphics layer read without a bounds check for each pixel: a bot reads its whole board
+// at every prompt, for thousands of bots in one process.
+class Pixels {
+ public:
+  explicit Pixels(const BoardSurface& board) : pixels_(board.GraphicsPixels()) {}
+  int At(int x, int y) const {
+    return pixels_[static_cast<std::size_t>(y * display::kBoardWidth + x)];
+  }
+  bool RowIs(int x1, int x2, int y, int colour) const {
+    for (int x = x1; x <= x2; ++x)
+      if (At(x, y) != colour) return false;
+    return true;
+  }
+  bool ColumnIs(int x, int y1, int y2, int colour) const {
+    for (int y = y1; y <= y2; ++y)
+      if (At(x, y) != colour) return false;
+    return true;
+  }
+
+ private:
+  std::span<const std::uint8_t> pixels_;
+};
 
 // The box whose top-left corner is (x, y), if the outline closes.
-bool BoxAt(const BoardSurface& board, int x, int y, int colour, Box& box) {
+bool BoxAt(const Pixels& pixels, int x, int y, int colour, Box& box) {
   int x2 = x;
-  while (x2 + 1 < display::kBoardWidth && board.PixelAt(x2 + 1, y) == colour)
+  while (x2 + 1 < display::kBoardWidth && pixels.At(x2 + 1, y) == colour)
     ++x2;
   int y2 = y;
-  while (y2 + 1 < display::kBoardHeight && board.PixelAt(x, y2 + 1) == colour)
+  while (y2 + 1 < display::kBoardHeight && pixels.At(x, y2 + 1) == colour)
     ++y2;
   if (x2 - x < kSmallest || y2 - y < kSmallest) return false;
-  if (board.PixelAt(x + 1, y + 1) == colour) return false;  // a filled box
-  if (!RowIs(board, x, x2, y2, colour) || !ColumnIs(board, x2, y, y2, colour)) return false;
+  if (pixels.At(x + 1, y + 1) == colour) return false;  // a filled box
+  if (!pixels.RowIs(x, x2, y2, colour) || !pixels.ColumnIs(x2, y, y2, colour)) return false;
   box = {x, y, x2, y2};
   return true;
 }
@@ -86,15 +99,16 @@ Frame FrameOf(const BoardSurface& board, const Box& box) {
 
 }  // namespace
 
-std::vector<Box> OutlineBoxes(const BoardSurface& board, int colour) {
+std::vector<Box> OutlineBoxes(const BoardSurface& board, int colour, int left, int right) {
+  const Pixels pixels(board);
   std::vector<Box> boxes;
   for (int y = 0; y + kSmallest < display::kBoardHeight; ++y) {
-    for (int x = 0; x + kSmallest < display::kBoardWidth; ++x) {
-      if (board.PixelAt(x, y) != colour) continue;
-      if (x > 0 && board.PixelAt(x - 1, y) == colour) continue;
-      if (y > 0 && board.PixelAt(x, y - 1) == colour) continue;
+    for (int x = left; x + kSmallest < right; ++x) {
+      if (pixels.At(x, y) != colour) continue;
+      if (x > 0 && pixels.At(x - 1, y) == colour) continue;
+      if (y > 0 && pixels.At(x, y - 1) == colour) continue;
       Box box;
-      if (BoxAt(board, x, y, colour, box)) boxes.push_back(box);
+      if (BoxAt(pixels, x, y, colour, box)) boxes.push_back(box);
     }
   }
   return boxes;
@@ -102,14 +116,12 @@ std::vector<Box> OutlineBoxes(const BoardSurface& board, int colour) {
 
 Offer ReadOffer(const BoardSurface& board) {
   Offer offer;
-  for (const Box& box : OutlineBoxes(board, kButtonOutline)) {
-    if (box.x1 < kStatusLeft) continue;
+  for (const Box& box : OutlineBoxes(board, kButtonOutline, kStatusLeft, display::kBoardWidth)) {
     if (board.PixelAt(box.x1 + 1, box.y1 + 1) != kButtonFace) continue;
     offer.buttons.push_back({box, ShapeOf(box)});
   }
-  for (const Box& box : OutlineBoxes(board, kFrameColour)) {
-    // In the status column a light grey outline is a card that cannot be chosen.
-    if (box.x1 >= kStatusLeft) continue;
+  // In the status column a light grey outline is a card that cannot be chosen.
+  for (const Box& box : OutlineBoxes(board, kFrameColour, 0, kStatusLeft)) {
     offer.frames.push_back(FrameOf(board, box));
   }
   return offer;

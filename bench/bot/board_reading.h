@@ -50,8 +50,10 @@ struct Offer {
 };
 
 // Every outline box of `colour` at least 8 pixels wide and high whose inside next to its
-// top-left corner is not of that colour, in board order (top to bottom, left to right).
-std::vector<Box> OutlineBoxes(const display::BoardSurface& board, int colour);
+// top-left corner is not of that colour and whose top-left corner lies in the columns
+// left..right - 1, in board order (top to bottom, left to right).
+std::vector<Box> OutlineBoxes(const display::BoardSurface& board, int colour, int left = 0,
+                              int right = display::kBoardWidth);
 // The buttons and frames on the board.
 Offer ReadOffer(const display::BoardSurface& board);
 // The seat the status column names as the one playing (the number under "PLAYER"), 0 none.

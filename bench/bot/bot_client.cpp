@@ -5,6 +5,7 @@
 #include <boost/asio/strand.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket.hpp>
+#include <algorithm>
 #include <deque>
 #include <optional>
 #include <span>
@@ -31,6 +32,7 @@ void Totals::Add(const BotTotals& room) {
   const std::lock_guard lock(mutex_);
   auto append = [](auto& to, const auto& from) { to.insert(to.end(), from.begin(), from.end()); };
   append(totals_.click_to_board_ms, room.click_to_board_ms);
+  append(totals_.answer_bytes, room.answer_bytes);
   append(totals_.game_bytes, room.game_bytes);
   append(totals_.game_frames, room.game_frames);
   append(totals_.game_seconds, room.game_seconds);
@@ -123,6 +125,8 @@ class Bot : public std::enable_shared_from_this<Bot> {
     beast::get_lowest_layer(ws_).async_connect(
         server, [self = shared_from_this(), hello](beast::error_code error) {
           if (error) return self->Finish("connect: " + error.message());
+          beast::error_code ignored;
+          beast::get_lowest_layer(self->ws_).socket().set_option(tcp::no_delay(true), ignored);
           self->ws_.async_handshake("127.0.0.1:" + std::to_string(self->settings_.port), "/ws",
                                     [self, hello](beast::error_code shake) {
                                       if (shake) return self->Finish("handshake: " + shake.message());
@@ -178,6 +182,7 @@ class Bot : public std::enable_shared_from_this<Bot> {
     if (answered_at_) {
       figures_.click_to_board_ms.push_back(
           std::chrono::duration<double, std::milli>(Clock::now() - *answered_at_).count());
+      figures_.answer_bytes.push_back(frame.size());
       answered_at_.reset();
     }
     ++generation_;
@@ -188,7 +193,9 @@ class Bot : public std::enable_shared_from_this<Bot> {
   // Looks at the board once it has stood still for `ms`, and again every retry after that
   // while no frame comes.
   void WaitForStill(int ms) {
-    idle_.expires_after(std::chrono::milliseconds(ms));
+    const Clock::time_point due = std::max(Clock::now() + std::chrono::milliseconds(ms),
+                                           sent_at_ + std::chrono::milliseconds(settings_.click_gap_ms));
+    idle_.expires_at(due);
     idle_.async_wait([self = shared_from_this(), generation = generation_](beast::error_code error) {
       if (error || self->done_ || generation != self->generation_) return;
       self->Consider(self->still_++);
@@ -211,6 +218,7 @@ class Bot : public std::enable_shared_from_this<Bot> {
     playing_ = playing;
     const bool mine = playing != 0 && playing == seat_;
     const bool asked = mine || (host_ && AsksReplay(board_));
+    if (!asked && looks < settings_.stall_retries) return;
     const Offer offer = ReadOffer(board_);
     if (asked && looks == 0) {
       if (const std::optional<Click> click = rule_.Choose(offer, seat_)) {
@@ -219,8 +227,7 @@ class Bot : public std::enable_shared_from_this<Bot> {
       }
     }
     if (asked) return Retry(rule_.Fallback(offer, looks + 1));
-    if (looks >= settings_.stall_retries)
-      Retry(rule_.Fallback(offer, looks - settings_.stall_retries + 1));
+    Retry(rule_.Fallback(offer, looks - settings_.stall_retries + 1));
   }
 
   void Answer(Click click, bool timed) {
@@ -241,6 +248,7 @@ class Bot : public std::enable_shared_from_this<Bot> {
   }
 
   void Send(std::string text) {
+    sent_at_ = Clock::now();
     outgoing_.push_back(std::move(text));
     if (outgoing_.size() == 1) WriteNext();
   }
@@ -282,6 +290,7 @@ class Bot : public std::enable_shared_from_this<Bot> {
   Rule rule_;
   BotTotals figures_;
   std::optional<Clock::time_point> answered_at_;
+  Clock::time_point sent_at_;
   std::uint64_t generation_ = 0;
   int still_ = 0;
   int playing_ = 0;
@@ -319,6 +328,7 @@ void BotRoom::Done(const BotTotals& bot, bool ended) {
     const std::lock_guard lock(mutex_);
     auto append = [](auto& to, const auto& from) { to.insert(to.end(), from.begin(), from.end()); };
     append(figures_.click_to_board_ms, bot.click_to_board_ms);
+    append(figures_.answer_bytes, bot.answer_bytes);
     append(figures_.faults, bot.faults);
     figures_.bytes += bot.bytes;
     figures_.frames += bot.frames;
