@@ -10,7 +10,9 @@
 # trip. Prints a line per count and the ratios to the echo.
 # Usage: net_bench.sh BENCH_DIR [ROOMS ...]   (BENCH_DIR: build/<dir>/bench; ROOMS 10 100 1000)
 # Environment: SECONDS_PER_STEP (default 120), THINK_MS (how long a board stands still before a
-# bot answers, default 50), BOT_THREADS (default 4).
+# bot answers, default 50), BOT_THREADS (default 4), STATE_BASE (where the temporary state folder
+# is made; default the system's temporary folder), IO_THREADS (the server's network threads,
+# default 3 as --serve has them).
 set -eu
 
 usage="usage: net_bench.sh BENCH_DIR [ROOMS ...]"
@@ -24,11 +26,12 @@ done
 steps=$(echo ${rooms[*]} | wc -w)
 
 exec timeout -k 10 $((steps * (step_seconds + 90) + 30)) python3 - "$bench" "$step_seconds" \
-  "${THINK_MS:-50}" "${BOT_THREADS:-4}" ${rooms[*]} << 'PY'
+  "${THINK_MS:-50}" "${BOT_THREADS:-4}" "${IO_THREADS:-3}" ${rooms[*]} << 'PY'
 import os, shutil, signal, socket, subprocess, sys, tempfile, time
 
-bench, step_seconds, think_ms, bot_threads = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4]
-counts = [int(n) for n in sys.argv[5:]]
+bench, step_seconds, think_ms, bot_threads, io_threads = (
+    sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4], sys.argv[5])
+counts = [int(n) for n in sys.argv[6:]]
 ticks = os.sysconf("SC_CLK_TCK")
 page = os.sysconf("SC_PAGE_SIZE")
 
@@ -89,11 +92,11 @@ def stop(process):
 rows = []
 for count in counts:
     port = free_port()
-    state = tempfile.mkdtemp(prefix="zarubatosu-net-bench-")
+    state = tempfile.mkdtemp(prefix="zarubatosu-net-bench-", dir=os.environ.get("STATE_BASE"))
     log = open(os.path.join(state, "server.log"), "w")
     server = subprocess.Popen(
         [f"{bench}/net_bench_server", "--room-limit", str(count + 10), "--address-limit",
-         str(4 * count + 10), "--serve", "--listen", f"127.0.0.1:{port}", "--state-dir",
+         str(4 * count + 10), "--io-threads", io_threads, "--serve", "--listen", f"127.0.0.1:{port}", "--state-dir",
          os.path.join(state, "rooms")], stdout=log, stderr=subprocess.STDOUT)
     try:
         os.mkdir(os.path.join(state, "rooms"))
@@ -108,9 +111,13 @@ for count in counts:
         [f"{bench}/net_bot", "--port", str(port), "--rooms", str(count), "--seconds",
          str(step_seconds), "--think-ms", think_ms, "--threads", bot_threads],
         stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
-    peak = rss0
+    peak, bots_cpu = rss0, 0.0
     while bots.poll() is None and time.time() - started < step_seconds + 60:
         peak = max(peak, rss_mb(server.pid))
+        try:
+            bots_cpu = cpu_seconds(bots.pid)
+        except OSError:
+            pass
         time.sleep(0.5)
     if bots.poll() is None:
         bots.kill()
@@ -142,6 +149,7 @@ for count in counts:
         print(f"  a whole game (median): {got['game_bytes_median'] / 1e6:.2f} MB to its 4 "
               f"clients in {int(got['game_frames_median'])} frames, "
               f"{got['game_seconds_median']:.0f} s")
+    print(f"  the bots' process: {bots_cpu / wall:.2f} cores on {bot_threads} threads")
     print(f"  {int(got['clicks'])} clicks ({int(got['retries'])} retries), "
           f"{got['clicks'] / wall:.0f} a second; click to board p50 "
           f"{got['click_to_board_p50_ms']:.2f} ms, p99 {got['click_to_board_p99_ms']:.2f} ms "

@@ -1,6 +1,8 @@
 // `zarubatosu --serve` with two of the server's limits raised for the load benchmark: rooms on
 // the server at once, and connections from one address (every bot connects from 127.0.0.1).
-// Usage: net_bench_server --room-limit N --address-limit N --serve --listen 127.0.0.1:PORT ...
+// With --io-threads N, the server's network I/O runs on N threads instead of its default.
+// Usage: net_bench_server --room-limit N --address-limit N [--io-threads N] --serve
+//        --listen 127.0.0.1:PORT ...
 #include <charconv>
 #include <iostream>
 #include <string>
@@ -21,12 +23,14 @@ bool Number(std::string_view text, int& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  int rooms = 0, per_address = 0;
+  int rooms = 0, per_address = 0, io_threads = 0;
   std::vector<std::string> rest;
   for (int i = 1; i < argc; ++i) {
     const std::string_view name = argv[i];
-    if ((name == "--room-limit" || name == "--address-limit") && i + 1 < argc) {
-      if (!Number(argv[++i], name == "--room-limit" ? rooms : per_address)) {
+    if ((name == "--room-limit" || name == "--address-limit" || name == "--io-threads") &&
+        i + 1 < argc) {
+      int& value = name == "--room-limit" ? rooms : name == "--address-limit" ? per_address : io_threads;
+      if (!Number(argv[++i], value)) {
         std::cerr << "net_bench_server: " << name << " needs a whole number from 1\n";
         return 2;
       }
@@ -44,5 +48,6 @@ int main(int argc, char** argv) {
   server::Settings settings = ServerSettings(parsed.options, "/proc/self/exe", std::cerr);
   settings.limits.rooms = rooms;
   settings.limits.connections_per_address = per_address;
+  if (io_threads > 0) settings.io_threads = io_threads;
   return server::Serve(settings, ServerRunner(parsed.options, std::cerr), std::cout, std::cerr);
 }

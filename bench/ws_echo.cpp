@@ -70,12 +70,12 @@ class EchoSession : public std::enable_shared_from_this<EchoSession> {
 
 void Accept(tcp::acceptor& acceptor, asio::io_context& io,
             const std::shared_ptr<const std::string>& answer) {
-  acceptor.async_accept(asio::make_strand(io), [&acceptor, &io, answer](beast::error_code error,
-                                                                        tcp::socket socket) {
-    if (error) return;
-    std::make_shared<EchoSession>(std::move(socket), answer)->Start();
-    Accept(acceptor, io, answer);
-  });
+  acceptor.async_accept(asio::make_strand(io),
+                        [&acceptor, &io, answer](beast::error_code error, tcp::socket socket) {
+                          if (error) return;
+                          std::make_shared<EchoSession>(std::move(socket), answer)->Start();
+                          Accept(acceptor, io, answer);
+                        });
 }
 
 // One client: its round trips in milliseconds.
@@ -129,7 +129,8 @@ int main(int argc, char** argv) {
   asio::io_context io;
   tcp::acceptor acceptor(io, tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0));
   const int port = acceptor.local_endpoint().port();
-  Accept(acceptor, io, std::make_shared<const std::string>(static_cast<std::size_t>(echo.answer), 'y'));
+  Accept(acceptor, io,
+         std::make_shared<const std::string>(static_cast<std::size_t>(echo.answer), 'y'));
   std::thread server([&io] { io.run(); });
 
   std::mutex mutex;

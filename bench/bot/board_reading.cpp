@@ -70,8 +70,8 @@ int NumberAt(const BoardSurface& board, int col, int row, int cells) {
   int number = -1;
   for (int c = col; c < col + cells && c < display::kTextColumns; ++c) {
     const display::TextCell& cell = board.CellAt(c, row);
-    const bool digit = cell.part == display::TextCell::Part::kSingle && cell.code >= U'0' &&
-                       cell.code <= U'9';
+    const bool digit =
+        cell.part == display::TextCell::Part::kSingle && cell.code >= U'0' && cell.code <= U'9';
     if (digit) {
       number = (number < 0 ? 0 : 10 * number) + static_cast<int>(cell.code - U'0');
     } else if (number >= 0) {
@@ -92,7 +92,8 @@ Frame FrameOf(const BoardSurface& board, const Box& box) {
   if (value_row + 1 >= display::kTextRows) return frame;
   frame.seat = NumberAt(board, 0, value_row + 1, 1);
   const int col = frame.marker ? 63 : box.x1 / display::kCellWidth;
-  frame.value = frame.marker ? NumberAt(board, col, value_row, 1) : NumberAt(board, col + 4, value_row, 1);
+  frame.value =
+      frame.marker ? NumberAt(board, col, value_row, 1) : NumberAt(board, col + 4, value_row, 1);
   frame.strength = frame.marker ? frame.value : NumberAt(board, col + 6, value_row, 1);
   return frame;
 }

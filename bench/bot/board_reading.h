@@ -37,8 +37,8 @@ struct Button {
 // A frame offered around a ship of a fleet band (or the squadron marker "DD").
 struct Frame {
   Box box;
-  int seat = 0;      // whose band: the player label at the start of the band's hand row
-  int value = -1;    // the ship's Value as its band shows it (-1 unreadable)
+  int seat = 0;    // whose band: the player label at the start of the band's hand row
+  int value = -1;  // the ship's Value as its band shows it (-1 unreadable)
   int strength = -1;
   bool marker = false;
 };

@@ -1,11 +1,11 @@
 #include "bot/bot_client.h"
 
+#include <algorithm>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket.hpp>
-#include <algorithm>
 #include <deque>
 #include <optional>
 #include <span>
@@ -28,22 +28,26 @@ namespace websocket = beast::websocket;
 using tcp = asio::ip::tcp;
 using Clock = std::chrono::steady_clock;
 
+void BotTotals::Add(const BotTotals& other) {
+  auto append = [](auto& to, const auto& from) { to.insert(to.end(), from.begin(), from.end()); };
+  append(click_to_board_ms, other.click_to_board_ms);
+  append(answer_bytes, other.answer_bytes);
+  append(game_bytes, other.game_bytes);
+  append(game_frames, other.game_frames);
+  append(game_seconds, other.game_seconds);
+  append(faults, other.faults);
+  bytes += other.bytes;
+  frames += other.frames;
+  clicks += other.clicks;
+  retries += other.retries;
+  rooms_started += other.rooms_started;
+  rooms_ended += other.rooms_ended;
+  rooms_cut += other.rooms_cut;
+}
+
 void Totals::Add(const BotTotals& room) {
   const std::lock_guard lock(mutex_);
-  auto append = [](auto& to, const auto& from) { to.insert(to.end(), from.begin(), from.end()); };
-  append(totals_.click_to_board_ms, room.click_to_board_ms);
-  append(totals_.answer_bytes, room.answer_bytes);
-  append(totals_.game_bytes, room.game_bytes);
-  append(totals_.game_frames, room.game_frames);
-  append(totals_.game_seconds, room.game_seconds);
-  append(totals_.faults, room.faults);
-  totals_.bytes += room.bytes;
-  totals_.frames += room.frames;
-  totals_.clicks += room.clicks;
-  totals_.retries += room.retries;
-  totals_.rooms_started += room.rooms_started;
-  totals_.rooms_ended += room.rooms_ended;
-  totals_.rooms_cut += room.rooms_cut;
+  totals_.Add(room);
 }
 
 BotTotals Totals::Take() {
@@ -109,9 +113,8 @@ class Bot : public std::enable_shared_from_this<Bot> {
   }
 
   void Start(std::string hello) {
-    asio::dispatch(ws_.get_executor(), [self = shared_from_this(), hello = std::move(hello)] {
-      self->Connect(hello);
-    });
+    asio::dispatch(ws_.get_executor(),
+                   [self = shared_from_this(), hello = std::move(hello)] { self->Connect(hello); });
   }
 
  private:
@@ -129,7 +132,8 @@ class Bot : public std::enable_shared_from_this<Bot> {
           beast::get_lowest_layer(self->ws_).socket().set_option(tcp::no_delay(true), ignored);
           self->ws_.async_handshake("127.0.0.1:" + std::to_string(self->settings_.port), "/ws",
                                     [self, hello](beast::error_code shake) {
-                                      if (shake) return self->Finish("handshake: " + shake.message());
+                                      if (shake)
+                                        return self->Finish("handshake: " + shake.message());
                                       self->Send(hello);
                                       self->Read();
                                     });
@@ -193,14 +197,16 @@ class Bot : public std::enable_shared_from_this<Bot> {
   // Looks at the board once it has stood still for `ms`, and again every retry after that
   // while no frame comes.
   void WaitForStill(int ms) {
-    const Clock::time_point due = std::max(Clock::now() + std::chrono::milliseconds(ms),
-                                           sent_at_ + std::chrono::milliseconds(settings_.click_gap_ms));
+    const Clock::time_point due =
+        std::max(Clock::now() + std::chrono::milliseconds(ms),
+                 sent_at_ + std::chrono::milliseconds(settings_.click_gap_ms));
     idle_.expires_at(due);
-    idle_.async_wait([self = shared_from_this(), generation = generation_](beast::error_code error) {
-      if (error || self->done_ || generation != self->generation_) return;
-      self->Consider(self->still_++);
-      self->WaitForStill(self->settings_.retry_ms);
-    });
+    idle_.async_wait(
+        [self = shared_from_this(), generation = generation_](beast::error_code error) {
+          if (error || self->done_ || generation != self->generation_) return;
+          self->Consider(self->still_++);
+          self->WaitForStill(self->settings_.retry_ms);
+        });
   }
 
   // The `looks`-th look (0 the first) at a board standing still.
@@ -326,14 +332,7 @@ void BotRoom::Done(const BotTotals& bot, bool ended) {
   BotTotals room;
   {
     const std::lock_guard lock(mutex_);
-    auto append = [](auto& to, const auto& from) { to.insert(to.end(), from.begin(), from.end()); };
-    append(figures_.click_to_board_ms, bot.click_to_board_ms);
-    append(figures_.answer_bytes, bot.answer_bytes);
-    append(figures_.faults, bot.faults);
-    figures_.bytes += bot.bytes;
-    figures_.frames += bot.frames;
-    figures_.clicks += bot.clicks;
-    figures_.retries += bot.retries;
+    figures_.Add(bot);
     ended_ = ended_ || ended;
     if (--running_ > 0) return;
     room = std::move(figures_);

@@ -16,13 +16,13 @@
 namespace bot {
 
 struct BotSettings {
-  int port = 0;             // the server's on 127.0.0.1
-  int think_ms = 50;        // the board must stand still this long before a bot answers it
+  int port = 0;       // the server's on 127.0.0.1
+  int think_ms = 50;  // the board must stand still this long before a bot answers it
   // At most one click this often: the server closes a connection that sends more than 20
   // messages a second.
   int click_gap_ms = 60;
-  int retry_ms = 1000;      // a prompt that ignored a click gets the next one after this
-  int stall_retries = 5;    // a board that stands still this many retries gets clicks anyway
+  int retry_ms = 1000;    // a prompt that ignored a click gets the next one after this
+  int stall_retries = 5;  // a board that stands still this many retries gets clicks anyway
   std::chrono::steady_clock::time_point deadline;
   std::uint64_t seed = 1;
   // The host's setup: this many seats, the first `persons` of them persons, notice time 0,
@@ -33,9 +33,9 @@ struct BotSettings {
 
 // What the bots of every room measured, gathered as each room ends.
 struct BotTotals {
-  std::vector<double> click_to_board_ms;  // a bot's answer to the first board frame after it
+  std::vector<double> click_to_board_ms;    // a bot's answer to the first board frame after it
   std::vector<std::uint64_t> answer_bytes;  // the size of that frame
-  std::vector<std::uint64_t> game_bytes;  // received by a room's bots, for each game that ended
+  std::vector<std::uint64_t> game_bytes;    // received by a room's bots, for each game that ended
   std::vector<std::uint64_t> game_frames;
   std::vector<double> game_seconds;
   std::uint64_t bytes = 0;   // received by every bot, ended or not
@@ -43,9 +43,11 @@ struct BotTotals {
   std::uint64_t clicks = 0;
   std::uint64_t retries = 0;  // clicks after a prompt ignored one, or at a board standing still
   int rooms_started = 0;
-  int rooms_ended = 0;         // games that ended with the status "ended"
-  int rooms_cut = 0;           // cut short by the deadline
+  int rooms_ended = 0;              // games that ended with the status "ended"
+  int rooms_cut = 0;                // cut short by the deadline
   std::vector<std::string> faults;  // refusals, bad frames, connections lost: one line each
+
+  void Add(const BotTotals& other);
 };
 
 class Totals {

@@ -35,11 +35,11 @@ std::optional<Click> ChooseFrame(const std::vector<Frame>& frames, int seat) {
   if (candidates.empty()) return std::nullopt;
   // Unreadable values count as the highest.
   auto value = [](const Frame* f) { return f->value < 0 ? 100 : f->value; };
-  const Frame* best = *std::min_element(
-      candidates.begin(), candidates.end(), [&value](const Frame* a, const Frame* b) {
-        if (value(a) != value(b)) return value(a) < value(b);
-        return a->strength > b->strength;
-      });
+  const Frame* best = *std::min_element(candidates.begin(), candidates.end(),
+                                        [&value](const Frame* a, const Frame* b) {
+                                          if (value(a) != value(b)) return value(a) < value(b);
+                                          return a->strength > b->strength;
+                                        });
   return CentreOf(best->box);
 }
 

@@ -38,6 +38,6 @@ server::GameRunner ServerRunner(const Options& options, std::ostream& err) {
 
 int RunServer(const Options& options, const std::string& program_path, std::ostream& out,
               std::ostream& err) {
-  return server::Serve(ServerSettings(options, program_path, err), ServerRunner(options, err),
-                       out, err);
+  return server::Serve(ServerSettings(options, program_path, err), ServerRunner(options, err), out,
+                       err);
 }

@@ -135,7 +135,8 @@ const bot::Button kBack{{526, 370, 630, 404}, ButtonShape::kOther};
 bot::Frame FrameAt(int seat, int slot, int value, int strength, bool marker = false) {
   const int top = 54 * seat - 54;
   bot::Frame frame;
-  frame.box = marker ? bot::Box{503, top, 521, top + 36} : bot::Box{72 * slot - 72, top, 72 * slot - 8, top + 36};
+  frame.box = marker ? bot::Box{503, top, 521, top + 36}
+                     : bot::Box{72 * slot - 72, top, 72 * slot - 8, top + 36};
   frame.seat = seat;
   frame.value = value;
   frame.strength = strength;
@@ -208,7 +209,8 @@ TEST(BotRule, APromptItCannotReadGetsTheOfferedPlacesThenClicksOnTheBoard) {
   bot::Offer offer;
   offer.frames = {FrameAt(2, 1, 3, 3)};
   offer.buttons = {kBack};
-  EXPECT_EQ(rule.Fallback(offer, 1), (bot::Click{offer.frames[0].box.CentreX(), offer.frames[0].box.CentreY()}));
+  EXPECT_EQ(rule.Fallback(offer, 1),
+            (bot::Click{offer.frames[0].box.CentreX(), offer.frames[0].box.CentreY()}));
   EXPECT_EQ(rule.Fallback(offer, 2), (bot::Click{kBack.box.CentreX(), kBack.box.CentreY()}));
   for (int attempt = 3; attempt < 200; ++attempt) {
     const bot::Click click = rule.Fallback(offer, attempt);
