@@ -154,11 +154,10 @@ bool IsOrigin(std::string_view text) {
   } else {
     return false;
   }
-  return !rest.empty() && rest.size() <= 260 &&
-         std::all_of(rest.begin(), rest.end(), [](char c) {
-           return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                  c == '.' || c == '-' || c == ':' || c == '[' || c == ']';
-         });
+  return !rest.empty() && rest.size() <= 260 && std::all_of(rest.begin(), rest.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+           c == '-' || c == ':' || c == '[' || c == ']';
+  });
 }
 
 // Reads one option with its value into result.options; false with result.error on a fault.
@@ -192,9 +191,10 @@ bool ApplyOption(std::string_view name, const std::optional<std::string>& value,
   if (name == "--listen") {
     if (!need_value()) return false;
     if (!ParseListen(*value, result.options.listen_address, result.options.listen_port)) {
-      return fail("--listen needs ADDR:PORT (an IPv4 address, or an IPv6 address in brackets, "
-                  "and a port from 1 to 65535), not '" +
-                  MessageText(*value) + "'");
+      return fail(
+          "--listen needs ADDR:PORT (an IPv4 address, or an IPv6 address in brackets, "
+          "and a port from 1 to 65535), not '" +
+          MessageText(*value) + "'");
     }
     return true;
   }
@@ -463,11 +463,12 @@ std::string UsageText() {
       "  --state-dir DIR    keep every room's game in DIR and bring the rooms back on start\n"
       "  --grace SECONDS    how long a person seat may be away before the computer plays it\n"
       "                     (default 60)\n"
-      "  --room-idle SECONDS  close a room no client has been in for so long (default 600)\n"
-      "  --web-root DIR     the browser build's files (default: build/web beside the program's\n"
-      "                     build, as scripts/web builds it)\n"
-      "  --tls-cert FILE, --tls-key FILE  serve HTTPS and WSS with this certificate and key\n"
-      "  --allow-origin O   pages of origin O (https://example.org) may connect too\n"
+      "  --room-idle SECONDS close a room no client has been in for so long (default 600)\n"
+      "  --web-root DIR     the browser build's files (default: build/web beside the\n"
+      "                     program's build, as scripts/web builds it)\n"
+      "  --tls-cert FILE    serve HTTPS and WSS with this certificate chain (PEM)\n"
+      "  --tls-key FILE     and this private key (PEM)\n"
+      "  --allow-origin ORIGIN  pages of ORIGIN (https://example.org) may connect too\n"
       "  --help             print this text\n"
       "  --version          print the version\n";
   return text;

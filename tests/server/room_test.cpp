@@ -4,8 +4,10 @@
 
 #include <atomic>
 
+#include "display/display_runtime.h"
 #include "game/game.h"
 #include "game/state_json.h"
+#include "net/board_codec.h"
 #include "net/token.h"
 #include "server/server_fixture.h"
 #include "support/game_driver.h"
@@ -45,6 +47,21 @@ struct TwoPersonRoom {
   // The game as it stands at the wait the room is blocked in.
   std::string StateAtWait() const { return StateJson(game.load()->state); }
   int Current() const { return game.load()->state.CurrentPlayer; }
+  int Control(int seat) const { return game.load()->state.PlayerTable[seat].Control; }
+  // Answers click waits (the host's with the host's clicks) until one is seat 2's decision.
+  void PlayToSeatTwosPrompt() {
+    for (int step = 0; step < 400; ++step) {
+      ASSERT_TRUE(WaitForProbe(*room, [](const server::RoomProbe& probe) {
+        return probe.waiting && *probe.waiting == WaitKind::kClick;
+      }));
+      if (Current() == 2 && Control(2) == 1) return;
+      ASSERT_TRUE(SendTaken(host, *room, VariedClick(game.load()->state, step)))
+          << "step " << step << " current " << Current() << " control " << Control(Current())
+          << "\n"
+          << display::TextDump(game.load()->screen.Board());
+    }
+    FAIL() << "seat 2 never decided";
+  }
 
   std::atomic<Game*> game{nullptr};
   ServerUnderTest server;
@@ -119,9 +136,96 @@ TEST(ServerRoom, OnlyTheSeatThatDecidesAnswersAndOtherClicksAreDropped) {
       ++checked;
     }
     // A click where no prompt has anything is taken and ignored; a card button moves on.
-    ASSERT_TRUE(SendTaken(decider, *room.room, ClickEvent(580, 70 + 36 * (step % 6))));
+    ASSERT_TRUE(SendTaken(decider, *room.room, VariedClick(room.game.load()->state, step)));
   }
   EXPECT_EQ(checked, 4);
+}
+
+TEST(ServerRoom, AClientThatDropsInAPromptComesBackToTheWholeBoardAndAnswersIt) {
+  TwoPersonRoom room;
+  room.SetUp();
+  room.JoinSeatTwo();
+  room.PlayToSeatTwosPrompt();
+  room.guest.Close();
+  ASSERT_TRUE(room.host.WaitFor([](const TestClient& c) {
+    const auto seats = c.Last<net::Seats>();
+    return seats && seats->seats[1].state == net::SeatState::kAway;
+  }));
+  TestClient back;
+  ASSERT_TRUE(Join(back, room.server.Port(), room.link));
+  // The first board after the welcome is whole, and it is the board the room shows.
+  ASSERT_TRUE(back.WaitFor([&](const TestClient& c) {
+    return display::TextDump(c.Board()) == display::TextDump(room.game.load()->screen.SeatBoard(2));
+  }));
+  std::optional<net::FrameHeader> first;
+  for (const TestClient::Received& received : back.Everything()) {
+    if (!received.binary || first) continue;
+    first = net::ReadFrameHeader(std::span(
+        reinterpret_cast<const std::uint8_t*>(received.bytes.data()), received.bytes.size()));
+  }
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->kind, net::FrameKind::kWhole);
+  EXPECT_EQ(room.Current(), 2);
+  EXPECT_TRUE(SendTaken(back, *room.room, ClickEvent(580, 70)));
+}
+
+TEST(ServerRoom, AnAwaySeatIsPlayedByTheComputerAndGivenBackOnItsReturn) {
+  server::Settings settings = TestSettings();
+  settings.grace_ms = 300;
+  TwoPersonRoom room(settings);
+  room.SetUp();
+  room.JoinSeatTwo();
+  room.PlayToSeatTwosPrompt();
+  // Seat 2 leaves in its own prompt: within the grace the prompt waits for it alone.
+  room.guest.Close();
+  const std::uint64_t taken = room.room->Probe().taken;
+  SendEvent(room.host, ClickEvent(10, 10));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(room.room->Probe().taken, taken);
+  EXPECT_EQ(room.Control(2), 1);
+  // Past the grace the computer has the seat; the prompt under way is the host's to finish.
+  ASSERT_TRUE(room.host.WaitFor([](const TestClient& c) {
+    const auto seats = c.Last<net::Seats>();
+    return seats && seats->seats[1].state == net::SeatState::kStandIn;
+  }));
+  ASSERT_TRUE(WaitForProbe(*room.room, [](const server::RoomProbe& probe) {
+    return probe.waiting && *probe.waiting == WaitKind::kClick;
+  }));
+  EXPECT_EQ(room.Control(2), 0);
+  EXPECT_TRUE(SendTaken(room.host, *room.room, ClickEvent(10, 10)));
+  // Back through its link, the seat is its person's again from the next pump on.
+  TestClient back;
+  ASSERT_TRUE(Join(back, room.server.Port(), room.link));
+  ASSERT_TRUE(room.host.WaitFor([](const TestClient& c) {
+    const auto seats = c.Last<net::Seats>();
+    return seats && seats->seats[1].state == net::SeatState::kHere &&
+           seats->seats[1].kind == net::SeatKind::kPerson;
+  }));
+  ASSERT_TRUE(WaitForProbe(*room.room, [](const server::RoomProbe& probe) {
+    return probe.waiting && *probe.waiting == WaitKind::kClick;
+  }));
+  EXPECT_EQ(room.Control(2), 1);
+}
+
+TEST(ServerRoom, TheHostsNewLinkForASeatEndsTheOldOne) {
+  TwoPersonRoom room;
+  room.SetUp();
+  room.JoinSeatTwo();
+  const std::size_t links = room.host.Messages<net::Links>().size();
+  room.host.Send(net::ClientMessage{net::Relink{2}});
+  ASSERT_TRUE(RefusedAndClosed(room.guest));
+  ASSERT_TRUE(room.host.WaitFor(
+      [&](const TestClient& c) { return c.Messages<net::Links>().size() > links; }));
+  const net::SeatLink renewed = *InvitationOf(room.host, 2);
+  EXPECT_NE(renewed.token, room.link.token);
+  TestClient old_link, new_link;
+  ASSERT_TRUE(old_link.Connect(room.server.Port()));
+  old_link.Send(net::ClientMessage{net::Hello{room.link.room, 2, room.link.token}});
+  EXPECT_TRUE(RefusedAndClosed(old_link));
+  EXPECT_TRUE(Join(new_link, room.server.Port(), renewed));
+  // Only a seat of a person other than the host has a link to renew.
+  room.host.Send(net::ClientMessage{net::Relink{3}});
+  EXPECT_TRUE(RefusedAndClosed(room.host));
 }
 
 TEST(ServerRoom, EveryBadMessageIsRefusedAndChangesNothing) {
@@ -140,11 +244,10 @@ TEST(ServerRoom, EveryBadMessageIsRefusedAndChangesNothing) {
       {"not JSON", false, "{\"type\":"},
       {"an unknown type", false, R"({"type":"shout"})"},
       {"input before a hello", false, R"({"type":"click","x":5,"y":5})"},
-      {"a hello of another version", false,
-       R"({"type":"hello","version":2,"create":true})"},
+      {"a hello of another version", false, R"({"type":"hello","version":2,"create":true})"},
       {"no such room", false,
-       R"({"type":"hello","version":1,"room":"0123456789abcdef","seat":2,"token":")" +
-           other_token + "\"}"},
+       R"({"type":"hello","version":1,"room":"0123456789abcdef","seat":2,"token":")" + other_token +
+           "\"}"},
       {"a wrong token", false,
        R"({"type":"hello","version":1,"room":")" + room_id + R"(","seat":2,"token":")" +
            other_token + "\"}"},
@@ -169,7 +272,8 @@ TEST(ServerRoom, EveryBadMessageIsRefusedAndChangesNothing) {
     ASSERT_TRUE(client.Connect(room.server.Port()));
     if (c.joined) {
       client.Send(net::ClientMessage{net::Hello{room.link.room, 2, room.link.token}});
-      ASSERT_TRUE(client.WaitFor([](const TestClient& t) { return t.Last<net::Welcome>().has_value(); }));
+      ASSERT_TRUE(
+          client.WaitFor([](const TestClient& t) { return t.Last<net::Welcome>().has_value(); }));
     }
     if (c.binary) {
       client.SendBinary(c.message);
@@ -190,7 +294,10 @@ TEST(ServerRoom, EveryBadMessageIsRefusedAndChangesNothing) {
 }
 
 TEST(ServerRoom, AFloodIsRefusedAndTheRoomPlaysOn) {
-  TwoPersonRoom room;
+  server::Settings settings = TestSettings();
+  settings.limits.messages_per_second = server::Limits{}.messages_per_second;
+  settings.limits.message_burst = server::Limits{}.message_burst;
+  TwoPersonRoom room(settings);
   room.SetUp();
   room.JoinSeatTwo();
   TestClient flood;
@@ -234,8 +341,8 @@ TEST(ServerRoom, AClientThatNeverReadsIsClosedWithoutHoldingUpItsRoom) {
       std::chrono::seconds(20)));
   // ...and the game goes on.
   const std::uint64_t waits = room->Probe().waits;
-  EXPECT_TRUE(WaitForProbe(
-      *room, [&](const server::RoomProbe& probe) { return probe.waits > waits + 5; }));
+  EXPECT_TRUE(
+      WaitForProbe(*room, [&](const server::RoomProbe& probe) { return probe.waits > waits + 5; }));
 }
 
 TEST(ServerRoom, TheServerHoldsAtMostItsRooms) {
