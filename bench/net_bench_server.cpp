@@ -29,7 +29,9 @@ int main(int argc, char** argv) {
     const std::string_view name = argv[i];
     if ((name == "--room-limit" || name == "--address-limit" || name == "--io-threads") &&
         i + 1 < argc) {
-      int& value = name == "--room-limit" ? rooms : name == "--address-limit" ? per_address : io_threads;
+      int& value = name == "--room-limit"      ? rooms
+                   : name == "--address-limit" ? per_address
+                                               : io_threads;
       if (!Number(argv[++i], value)) {
         std::cerr << "net_bench_server: " << name << " needs a whole number from 1\n";
         return 2;
