@@ -42,8 +42,8 @@ int main(int argc, char** argv) {
   }
   const OptionParse parsed = ParseOptions(rest);
   if (!parsed.error.empty() || !parsed.options.serve || rooms == 0 || per_address == 0) {
-    std::cerr << "usage: net_bench_server --room-limit N --address-limit N --serve [the "
-                 "server's options]"
+    std::cerr << "usage: net_bench_server --room-limit N --address-limit N [--io-threads N] "
+                 "--serve [the server's options]"
               << (parsed.error.empty() ? "" : ": " + parsed.error) << "\n";
     return 2;
   }
