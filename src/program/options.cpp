@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "common/message_text.h"
+#include "net/link.h"
 #include "search/search_player.h"
 
 namespace {
@@ -147,6 +148,15 @@ bool ApplyOption(std::string_view name, const std::optional<std::string>& value,
     result.options.seed = *seed;
     return true;
   }
+  if (name == "--join") {
+    if (!need_value()) return false;
+    // Refused here, so that a mistyped link never opens a window.
+    if (const net::Parsed<net::SeatLink> link = net::ParseLink(*value); !link)
+      return fail("--join needs a seat's link (http://HOST:PORT/#room=R&seat=S&token=T): " +
+                  link.refusal);
+    result.options.join = *value;
+    return true;
+  }
   if (name == "--lang") {
     if (!need_value()) return false;
     for (const LanguageName& language : kLanguageNames) {
@@ -169,7 +179,8 @@ bool ApplyOption(std::string_view name, const std::optional<std::string>& value,
 }
 
 bool TakesValue(std::string_view name) {
-  if (name == "--seed" || name == "--lang" || name == "--search-seats") return true;
+  if (name == "--seed" || name == "--lang" || name == "--search-seats" || name == "--join")
+    return true;
   for (const FileOption& file : kFileOptions)
     if (name == file.name) return true;
   for (const NumberOption& number : kNumberOptions)
@@ -233,8 +244,26 @@ std::string SharedFile(const Options& options) {
   return "";
 }
 
+// A seat of a server's room is the server's game: the window shows its board, and only the
+// window's own options and the dumps of the last board it showed go with it.
+std::string JoinConflict(const Options& options) {
+  const bool others =
+      options.headless || !options.script.empty() || !options.colour_dump.empty() ||
+      !options.trace.empty() || !options.state_dump.empty() || !options.record.empty() ||
+      !options.log.empty() || !options.replay.empty() || !options.save.empty() ||
+      !options.load_state.empty() || options.resume || options.seed || options.simulate != 0 ||
+      options.players != 0 || options.level != 0 || options.jobs != 0 || options.check ||
+      options.signature || options.undrawn || !options.search_seats.empty() ||
+      options.search_budget >= 0 || options.search_time != 0 || options.search_threads != 0 ||
+      options.rotate_seats || options.language != Language::kJapanese;
+  return others ? "--join plays a seat of the server's game in the window: it takes only "
+                  "--scale, --fullscreen, --text-dump and --screenshot"
+                : "";
+}
+
 // Options that make no sense together; "" when the combination holds.
 std::string Conflict(const Options& options) {
+  if (!options.join.empty()) return JoinConflict(options);
   if (const std::string search = SearchConflict(options); !search.empty()) return search;
   if (!options.script.empty() && !options.headless)
     return "--script drives the headless mode only: add --headless";
@@ -350,6 +379,8 @@ std::string UsageText() {
       "  --search-time MS   a time limit per decision instead of the budget\n"
       "  --search-threads J look ahead on J threads (default 1); the game stays the same\n"
       "  --rotate-seats     with --simulate: the searching seats move one seat on each game\n"
+      "  --join URL         play the seat of a server's room that the link URL invites to,\n"
+      "                     in the window (http://HOST:PORT/#room=R&seat=S&token=T)\n"
       "  --help             print this text\n"
       "  --version          print the version\n";
   return text;

@@ -1,0 +1,159 @@
+#include "client/remote_play.h"
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "common/message_text.h"
+
+namespace client {
+
+namespace {
+
+constexpr int kYellow = 6;
+constexpr int kRed = 2;
+
+// The state of the loop between two waits.
+class RemoteLoop {
+ public:
+  RemoteLoop(display::Backend& backend, Connector& connector, Session& session)
+      : backend_(backend), connector_(connector), session_(session) {}
+
+  // Runs to the end; the status as PlayRemote gives it.
+  int Run(std::ostream& err);
+
+ private:
+  void Connect();
+  // Takes everything the connection has brought; false once it is gone.
+  void TakeArrivals();
+  void Take(ChannelEvent event);
+  void Dropped(const std::string& why);
+  void Show();
+  void Send(const display::InputEvent& event);
+  int WaitMs() const;
+
+  display::Backend& backend_;
+  Connector& connector_;
+  Session& session_;
+  std::unique_ptr<Channel> channel_;
+  bool open_ = false;
+  Backoff backoff_;
+  std::int64_t retry_at_ = 0;
+};
+
+void RemoteLoop::Connect() {
+  session_.Reconnecting();
+  open_ = false;
+  channel_ = connector_.Connect();
+}
+
+void RemoteLoop::TakeArrivals() {
+  while (channel_) {
+    std::optional<ChannelEvent> event = channel_->Next();
+    if (!event) return;
+    Take(std::move(*event));
+    if (channel_ && !session_.Broken().empty()) {
+      // The board can no longer follow this connection: a new one starts from a whole board.
+      session_.AddOwnLine(session_.Broken(), kRed);
+      channel_->Close();
+    }
+  }
+}
+
+void RemoteLoop::Take(ChannelEvent event) {
+  switch (event.kind) {
+    case ChannelEvent::Kind::kOpen:
+      open_ = true;
+      channel_->Send(session_.HelloText());
+      break;
+    case ChannelEvent::Kind::kText: {
+      const bool welcomed = session_.Welcome().has_value();
+      session_.TakeText(event.data);
+      if (!welcomed && session_.Welcome()) backoff_.Reset();
+      break;
+    }
+    case ChannelEvent::Kind::kBinary:
+      session_.TakeFrame(
+          std::span(reinterpret_cast<const std::uint8_t*>(event.data.data()), event.data.size()));
+      break;
+    case ChannelEvent::Kind::kClosed:
+      Dropped(event.data);
+      break;
+  }
+}
+
+void RemoteLoop::Dropped(const std::string& why) {
+  channel_.reset();
+  open_ = false;
+  if (session_.RefusedReason() || session_.EndStatus()) return;
+  const int pause = backoff_.NextMs();
+  retry_at_ = backend_.NowMs() + pause;
+  std::string line = session_.Welcome() ? "The connection is lost" : "The server cannot be reached";
+  if (!why.empty()) line += " (" + MessageText(why) + ")";
+  line += ": trying again in " + std::to_string(pause / 1000) + "." +
+          std::to_string(pause % 1000 / 100) + " s";
+  session_.AddOwnLine(std::move(line), kYellow);
+}
+
+void RemoteLoop::Show() {
+  std::vector<display::SideLine> lines = session_.TakeSideLines();
+  const bool changed = session_.TakeBoardChanged();
+  for (const display::SideLine& line : lines)
+    backend_.AddSideLine(line);
+  if (changed || !lines.empty()) backend_.Present(session_.Board());
+}
+
+void RemoteLoop::Send(const display::InputEvent& event) {
+  // Input while no seat is connected goes nowhere: the server would not know whose it is.
+  if (!channel_ || !open_ || !session_.Welcome()) return;
+  for (const std::string& message : session_.MessagesFor(event))
+    channel_->Send(message);
+}
+
+int RemoteLoop::WaitMs() const {
+  const int pump = connector_.PumpIntervalMs();
+  if (channel_) return pump;
+  const std::int64_t until_retry = retry_at_ - backend_.NowMs();
+  return static_cast<int>(std::clamp<std::int64_t>(until_retry, 0, pump));
+}
+
+int RemoteLoop::Run(std::ostream& err) {
+  backend_.Present(session_.Board());
+  Connect();
+  for (;;) {
+    connector_.Pump();
+    TakeArrivals();
+    Show();
+    if (session_.RefusedReason()) {
+      err << "zarubatosu: the server refused this seat: " << MessageText(*session_.RefusedReason())
+          << "\n";
+      return kRefusedStatus;
+    }
+    if (session_.EndStatus()) {
+      if (channel_) channel_->Close();
+      return 0;
+    }
+    if (!channel_ && backend_.NowMs() >= retry_at_) Connect();
+    const display::BlockResult waited = backend_.WaitEvent(display::WaitKind::kClick, WaitMs());
+    if (!waited.event) {
+      if (waited.script_exhausted) return 0;
+      continue;
+    }
+    if (waited.event->type == display::InputEvent::Type::kClose) {
+      if (channel_) channel_->Close();
+      return 0;
+    }
+    Send(*waited.event);
+  }
+}
+
+}  // namespace
+
+int PlayRemote(display::Backend& backend, Connector& connector, Session& session,
+               std::ostream& err) {
+  return RemoteLoop(backend, connector, session).Run(err);
+}
+
+}  // namespace client
