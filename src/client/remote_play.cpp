@@ -18,8 +18,9 @@ constexpr int kRed = 2;
 // The state of the loop between two waits.
 class RemoteLoop {
  public:
-  RemoteLoop(display::Backend& backend, Connector& connector, Session& session)
-      : backend_(backend), connector_(connector), session_(session) {}
+  RemoteLoop(display::Backend& backend, Connector& connector, Session& session,
+             const Welcomed& welcomed)
+      : backend_(backend), connector_(connector), session_(session), welcomed_(welcomed) {}
 
   // Runs to the end; the status as PlayRemote gives it.
   int Run(std::ostream& err);
@@ -37,15 +38,18 @@ class RemoteLoop {
   display::Backend& backend_;
   Connector& connector_;
   Session& session_;
+  const Welcomed& welcomed_;
   std::unique_ptr<Channel> channel_;
-  bool open_ = false;
+  bool seated_ = false;   // this connection has had its welcome
+  bool closing_ = false;  // and is being closed as useless
   Backoff backoff_;
   std::int64_t retry_at_ = 0;
 };
 
 void RemoteLoop::Connect() {
   session_.Reconnecting();
-  open_ = false;
+  seated_ = false;
+  closing_ = false;
   channel_ = connector_.Connect();
 }
 
@@ -54,7 +58,8 @@ void RemoteLoop::TakeArrivals() {
     std::optional<ChannelEvent> event = channel_->Next();
     if (!event) return;
     Take(std::move(*event));
-    if (channel_ && !session_.Broken().empty()) {
+    if (channel_ && !closing_ && !session_.Broken().empty()) {
+      closing_ = true;
       // The board can no longer follow this connection: a new one starts from a whole board.
       session_.AddOwnLine(session_.Broken(), kRed);
       channel_->Close();
@@ -65,13 +70,16 @@ void RemoteLoop::TakeArrivals() {
 void RemoteLoop::Take(ChannelEvent event) {
   switch (event.kind) {
     case ChannelEvent::Kind::kOpen:
-      open_ = true;
       channel_->Send(session_.HelloText());
       break;
     case ChannelEvent::Kind::kText: {
-      const bool welcomed = session_.Welcome().has_value();
+      const int before = session_.Welcomes();
       session_.TakeText(event.data);
-      if (!welcomed && session_.Welcome()) backoff_.Reset();
+      if (session_.Welcomes() != before) {
+        seated_ = true;
+        backoff_.Reset();
+        if (welcomed_) welcomed_(*session_.Welcome());
+      }
       break;
     }
     case ChannelEvent::Kind::kBinary:
@@ -86,7 +94,7 @@ void RemoteLoop::Take(ChannelEvent event) {
 
 void RemoteLoop::Dropped(const std::string& why) {
   channel_.reset();
-  open_ = false;
+  seated_ = false;
   if (session_.RefusedReason() || session_.EndStatus()) return;
   const int pause = backoff_.NextMs();
   retry_at_ = backend_.NowMs() + pause;
@@ -107,7 +115,7 @@ void RemoteLoop::Show() {
 
 void RemoteLoop::Send(const display::InputEvent& event) {
   // Input while no seat is connected goes nowhere: the server would not know whose it is.
-  if (!channel_ || !open_ || !session_.Welcome()) return;
+  if (!channel_ || !seated_) return;
   for (const std::string& message : session_.MessagesFor(event))
     channel_->Send(message);
 }
@@ -152,8 +160,8 @@ int RemoteLoop::Run(std::ostream& err) {
 }  // namespace
 
 int PlayRemote(display::Backend& backend, Connector& connector, Session& session,
-               std::ostream& err) {
-  return RemoteLoop(backend, connector, session).Run(err);
+               std::ostream& err, const Welcomed& welcomed) {
+  return RemoteLoop(backend, connector, session, welcomed).Run(err);
 }
 
 }  // namespace client

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <ostream>
 
 #include "client/channel.h"
@@ -34,9 +35,12 @@ class Backoff {
 // ended (0), or the server refused this client (kRefusedStatus), which `err` hears of.
 inline constexpr int kRefusedStatus = 1;
 
+// Called at every welcome, with the client's own link (the page puts it in its address).
+using Welcomed = std::function<void(const net::Welcome&)>;
+
 // Plays until one of those. Every board the session takes is presented, and every line
 // beside it handed to the backend.
 int PlayRemote(display::Backend& backend, Connector& connector, Session& session,
-               std::ostream& err);
+               std::ostream& err, const Welcomed& welcomed = {});
 
 }  // namespace client

@@ -120,6 +120,7 @@ void Session::Take(const net::Welcome& welcome) {
   }
   const bool first = !welcome_.has_value();
   welcome_ = welcome;
+  ++welcomes_;
   if (first) {
     AddOwnLine("Seat " + std::to_string(welcome.seat) + (welcome.host ? ", the host" : ""), kWhite);
   }

@@ -50,6 +50,8 @@ class Session {
   void AddOwnLine(std::string text, int colour);
 
   const std::optional<net::Welcome>& Welcome() const { return welcome_; }
+  // How many welcomes have come, one for each connection that got its seat.
+  int Welcomes() const { return welcomes_; }
   // Why the connection is of no more use (a message or frame that does not read); empty when
   // it is fine. Cleared by Reconnecting.
   const std::string& Broken() const { return broken_; }
@@ -72,6 +74,7 @@ class Session {
   bool board_changed_ = false;
   std::vector<display::SideLine> side_lines_;
   std::optional<net::Welcome> welcome_;
+  int welcomes_ = 0;
   net::Seats seats_;
   net::Links links_;
   std::string broken_;
