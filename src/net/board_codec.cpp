@@ -1,35 +1,369 @@
 #include "net/board_codec.h"
 
-namespace net {
+#include <cstring>
 
-BoardEncoder::BoardEncoder() = default;
+namespace net {
+namespace {
+
+using display::TextCell;
+using Part = TextCell::Part;
+
+constexpr std::size_t kCellCount = display::kTextColumns * display::kTextRows;
+constexpr std::size_t kPixelCount = display::kBoardWidth * display::kBoardHeight;
+// Every number a frame holds, a position, a length or a code point, fits 21 bits.
+constexpr int kVarintLimit = 3;
+constexpr char32_t kLastCode = 0x10FFFF;
+constexpr char32_t kReplacement = 0xFFFD;
+// A pixel run's length in its byte, when it fits; longer ones follow as a varint.
+constexpr std::uint32_t kShortRunLimit = 15;
+
+bool SameCell(const TextCell& a, const TextCell& b) {
+  return display::BitCopy<std::uint64_t>(a) == display::BitCopy<std::uint64_t>(b);
+}
+
+void PutVarint(Frame& out, std::uint32_t value) {
+  while (value >= 0x80) {
+    out.push_back(static_cast<std::uint8_t>(value | 0x80));
+    value >>= 7;
+  }
+  out.push_back(static_cast<std::uint8_t>(value));
+}
+
+void PutCell(Frame& out, const TextCell& cell) {
+  if (cell.part == Part::kBlank) {
+    out.push_back(0);
+    return;
+  }
+  const auto part = static_cast<std::uint8_t>(cell.part);
+  if (cell.part == Part::kRightHalf) {
+    out.push_back(static_cast<std::uint8_t>(part << 3));
+    return;
+  }
+  out.push_back(static_cast<std::uint8_t>(part << 3 | (cell.colour & 7)));
+  // Only decoded UTF-8 reaches the board; anything else would be refused on the way.
+  PutVarint(out, cell.code <= kLastCode && cell.code != U' ' ? cell.code : kReplacement);
+}
+
+// The runs of cells that differ between `before` and `now`.
+void PutTextSection(Frame& out, std::span<const TextCell> before, std::span<const TextCell> now) {
+  Frame runs;
+  std::uint32_t count = 0;
+  std::size_t end = 0;  // of the run before
+  for (std::size_t i = 0; i < kCellCount;) {
+    if (SameCell(before[i], now[i])) {
+      ++i;
+      continue;
+    }
+    std::size_t last = i + 1;
+    while (last < kCellCount && !SameCell(before[last], now[last]))
+      ++last;
+    PutVarint(runs, static_cast<std::uint32_t>(i - end));
+    PutVarint(runs, static_cast<std::uint32_t>(last - i));
+    for (std::size_t k = i; k < last; ++k)
+      PutCell(runs, now[k]);
+    ++count;
+    end = i = last;
+  }
+  PutVarint(out, count);
+  out.insert(out.end(), runs.begin(), runs.end());
+}
+
+// The first pixel from `from` on where the two boards differ, or kPixelCount.
+std::size_t NextDifference(const std::uint8_t* before, const std::uint8_t* now, std::size_t from) {
+  constexpr std::size_t kWord = sizeof(std::uint64_t);
+  std::size_t i = from;
+  while (i < kPixelCount && i % kWord != 0 && before[i] == now[i])
+    ++i;
+  while (i + kWord <= kPixelCount && std::memcmp(before + i, now + i, kWord) == 0)
+    i += kWord;
+  while (i < kPixelCount && before[i] == now[i])
+    ++i;
+  return i;
+}
+
+// Runs of one colour that cover every pixel that differs: a run goes on over pixels that
+// already have its colour when a changed one of that colour follows, which costs nothing.
+void PutGraphicsSection(Frame& out, std::span<const std::uint8_t> before,
+                        std::span<const std::uint8_t> now) {
+  Frame runs;
+  std::uint32_t count = 0;
+  std::size_t end = 0;
+  for (std::size_t i = NextDifference(before.data(), now.data(), 0); i < kPixelCount;
+       i = NextDifference(before.data(), now.data(), end)) {
+    const std::uint8_t colour = now[i];
+    std::size_t last_changed = i;
+    for (std::size_t j = i + 1; j < kPixelCount && now[j] == colour; ++j) {
+      if (before[j] != colour) last_changed = j;
+    }
+    const auto length = static_cast<std::uint32_t>(last_changed + 1 - i);
+    PutVarint(runs, static_cast<std::uint32_t>(i - end));
+    if (length <= kShortRunLimit) {
+      runs.push_back(static_cast<std::uint8_t>(length << 4 | (colour & 0xF)));
+    } else {
+      runs.push_back(static_cast<std::uint8_t>(colour & 0xF));
+      PutVarint(runs, length);
+    }
+    ++count;
+    end = last_changed + 1;
+  }
+  PutVarint(out, count);
+  out.insert(out.end(), runs.begin(), runs.end());
+}
+
+// Reads a frame's bytes in order; the first thing wrong is kept as the refusal, and every read
+// after it fails.
+class FrameReader {
+ public:
+  explicit FrameReader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+
+  std::uint8_t Byte() {
+    if (!ok()) return 0;
+    if (at_ >= bytes_.size()) {
+      Refuse("the frame ends before its content");
+      return 0;
+    }
+    return bytes_[at_++];
+  }
+  std::uint32_t Varint() {
+    std::uint32_t value = 0;
+    for (int i = 0; i < kVarintLimit && ok(); ++i) {
+      const std::uint8_t byte = Byte();
+      if (i > 0 && byte == 0) Refuse("a number in the frame has a needless zero byte");
+      value |= std::uint32_t{byte & 0x7Fu} << (7 * i);
+      if ((byte & 0x80) == 0) return value;
+    }
+    Refuse("a number in the frame is longer than 3 bytes");
+    return 0;
+  }
+  void Skip(std::size_t bytes) { at_ += bytes; }
+  bool AtEnd() const { return at_ == bytes_.size(); }
+  void Refuse(std::string reason) {
+    if (refusal_.empty()) refusal_ = std::move(reason);
+  }
+  bool ok() const { return refusal_.empty(); }
+  const std::string& refusal() const { return refusal_; }
+
+ private:
+  std::span<const std::uint8_t> bytes_;
+  std::size_t at_ = 0;
+  std::string refusal_;
+};
+
+struct CellChange {
+  std::uint32_t index;
+  TextCell cell;
+};
+struct PixelRun {
+  std::uint32_t start, length;
+  std::uint8_t colour;
+};
+
+// A frame read and checked, ready to be applied.
+struct FrameContent {
+  std::vector<CellChange> cells;
+  std::vector<PixelRun> pixels;
+};
+
+// One cell of a text run at `index`, which `result` (the text layer as the frame makes it)
+// already holds up to the cell before.
+TextCell ReadCell(FrameReader& reader, std::uint32_t index, const std::vector<TextCell>& result) {
+  const std::uint8_t byte = reader.Byte();
+  if ((byte & 0xE0) != 0) reader.Refuse("a text cell's byte has its high bits set");
+  const auto part = static_cast<Part>(byte >> 3 & 3);
+  const auto colour = static_cast<std::uint8_t>(byte & 7);
+  switch (part) {
+    case Part::kBlank:
+      if (colour != 0) reader.Refuse("a blank text cell has a colour");
+      return TextCell{};
+    case Part::kRightHalf:
+      if (colour != 0) reader.Refuse("the right half of a character has a colour of its own");
+      if (index % display::kTextColumns == 0 || result[index - 1].part != Part::kLeftHalf) {
+        reader.Refuse("the right half of a character does not follow its left half");
+        return TextCell{};
+      }
+      return TextCell{result[index - 1].code, result[index - 1].colour, Part::kRightHalf};
+    case Part::kSingle:
+    case Part::kLeftHalf:
+      break;
+  }
+  const std::uint32_t code = reader.Varint();
+  if (code == U' ' || code > kLastCode)
+    reader.Refuse("a text cell's code point is a blank or past U+10FFFF");
+  return TextCell{static_cast<char32_t>(code), colour, part};
+}
+
+void ReadTextSection(FrameReader& reader, std::vector<TextCell>& result,
+                     std::vector<CellChange>& changes) {
+  const std::uint32_t runs = reader.Varint();
+  std::size_t end = 0;
+  for (std::uint32_t r = 0; r < runs && reader.ok(); ++r) {
+    const std::size_t start = end + reader.Varint();
+    const std::uint32_t length = reader.Varint();
+    if (length == 0) reader.Refuse("a text run is empty");
+    if (start + length > kCellCount) reader.Refuse("a text run goes past the last cell");
+    for (std::size_t i = start; i < start + length && reader.ok(); ++i) {
+      const auto index = static_cast<std::uint32_t>(i);
+      result[i] = ReadCell(reader, index, result);
+      changes.push_back({index, result[i]});
+    }
+    end = start + length;
+  }
+}
+
+// Whether every full-width character of the text layer has both halves, each blank cell is
+// plain and no character is a blank: what a board's text layer always is.
+std::string TextLayerFault(const std::vector<TextCell>& cells) {
+  for (std::size_t i = 0; i < kCellCount; ++i) {
+    const TextCell& cell = cells[i];
+    const bool last_column = i % display::kTextColumns == display::kTextColumns - 1;
+    if (cell.part == Part::kLeftHalf) {
+      if (last_column) return "a full-width character starts in the last column";
+      const TextCell& right = cells[i + 1];
+      if (right.part != Part::kRightHalf || right.code != cell.code || right.colour != cell.colour)
+        return "a full-width character lacks its right half";
+    } else if (cell.part == Part::kRightHalf &&
+               (i % display::kTextColumns == 0 || cells[i - 1].part != Part::kLeftHalf)) {
+      return "a full-width character lacks its left half";
+    }
+  }
+  return {};
+}
+
+void ReadGraphicsSection(FrameReader& reader, std::vector<PixelRun>& runs_read) {
+  const std::uint32_t runs = reader.Varint();
+  if (runs > kPixelCount) reader.Refuse("the frame has more pixel runs than the board pixels");
+  std::size_t end = 0;
+  for (std::uint32_t r = 0; r < runs && reader.ok(); ++r) {
+    const std::size_t start = end + reader.Varint();
+    const std::uint8_t byte = reader.Byte();
+    std::uint32_t length = byte >> 4;
+    if (length == 0) {
+      length = reader.Varint();
+      if (length == 0) reader.Refuse("a pixel run is empty");
+    }
+    if (start + length > kPixelCount) reader.Refuse("a pixel run goes past the last pixel");
+    if (!reader.ok()) return;
+    runs_read.push_back(
+        {static_cast<std::uint32_t>(start), length, static_cast<std::uint8_t>(byte & 0xF)});
+    end = start + length;
+  }
+}
+
+void ApplyCell(display::BoardSurface& board, const CellChange& change) {
+  const int col = static_cast<int>(change.index % display::kTextColumns);
+  const int row = static_cast<int>(change.index / display::kTextColumns);
+  const TextCell& cell = change.cell;
+  switch (cell.part) {
+    case Part::kBlank:
+      board.BlankSpan(col, row, 1);
+      break;
+    case Part::kSingle:
+      board.PlaceChar(col, row, cell.code, cell.colour, 1);
+      break;
+    case Part::kLeftHalf:
+      board.PlaceChar(col, row, cell.code, cell.colour, 2);
+      break;
+    case Part::kRightHalf:
+      board.PlaceChar(col - 1, row, cell.code, cell.colour, 2);
+      break;
+  }
+}
+
+void ApplyPixels(display::BoardSurface& board, const PixelRun& run) {
+  std::uint32_t at = run.start;
+  const std::uint32_t end = run.start + run.length;
+  while (at < end) {
+    const int y = static_cast<int>(at / display::kBoardWidth);
+    const int x = static_cast<int>(at % display::kBoardWidth);
+    const int last = static_cast<int>(
+        std::min<std::uint32_t>(end - at, static_cast<std::uint32_t>(display::kBoardWidth - x)));
+    board.FillRect(x, y, x + last - 1, y, run.colour);
+    at += static_cast<std::uint32_t>(last);
+  }
+}
+
+}  // namespace
+
+BoardEncoder::BoardEncoder() : cells_(kCellCount), pixels_(kPixelCount, 0) {}
 
 Frame BoardEncoder::Whole(const display::BoardSurface& board) {
+  std::fill(cells_.begin(), cells_.end(), TextCell{});
+  std::fill(pixels_.begin(), pixels_.end(), std::uint8_t{0});
   return Encode(FrameKind::kWhole, board);
 }
+
 std::optional<Frame> BoardEncoder::Delta(const display::BoardSurface& board) {
   if (!sent_) return Whole(board);
+  const auto cells = board.TextCells();
+  const auto pixels = board.GraphicsPixels();
+  if (std::memcmp(cells.data(), cells_.data(), kCellCount * sizeof(TextCell)) == 0 &&
+      std::memcmp(pixels.data(), pixels_.data(), kPixelCount) == 0)
+    return std::nullopt;
   return Encode(FrameKind::kDelta, board);
 }
-Frame BoardEncoder::Encode(FrameKind kind, const display::BoardSurface&) {
+
+Frame BoardEncoder::Encode(FrameKind kind, const display::BoardSurface& board) {
   ++sequence_;
   sent_ = true;
   Frame frame{static_cast<std::uint8_t>(kind)};
   for (int shift = 0; shift < 32; shift += 8)
     frame.push_back(static_cast<std::uint8_t>(sequence_ >> shift));
+  PutTextSection(frame, cells_, board.TextCells());
+  PutGraphicsSection(frame, pixels_, board.GraphicsPixels());
+  const auto cells = board.TextCells();
+  const auto pixels = board.GraphicsPixels();
+  std::copy(cells.begin(), cells.end(), cells_.begin());
+  std::copy(pixels.begin(), pixels.end(), pixels_.begin());
   return frame;
 }
 
-std::string BoardDecoder::Apply(std::span<const std::uint8_t>, display::BoardSurface&) {
-  return "not read yet";
+std::string BoardDecoder::Apply(std::span<const std::uint8_t> frame, display::BoardSurface& board) {
+  if (frame.size() > kFrameLimit)
+    return "a board frame of " + std::to_string(frame.size()) + " bytes, more than " +
+           std::to_string(kFrameLimit);
+  const std::optional<FrameHeader> header = ReadFrameHeader(frame);
+  if (!header) return "a board frame shorter than its header or of no known kind";
+  const bool whole = header->kind == FrameKind::kWhole;
+  if (!whole && !has_board_) return "a board delta before any whole board";
+  if (!whole && header->sequence != sequence_ + 1)
+    return "a board delta numbered " + std::to_string(header->sequence) + " after frame " +
+           std::to_string(sequence_);
+
+  FrameReader reader(frame);
+  reader.Skip(kFrameHeaderBytes);
+  std::vector<TextCell> result(kCellCount);
+  if (!whole) {
+    const auto cells = board.TextCells();
+    std::copy(cells.begin(), cells.end(), result.begin());
+  }
+  FrameContent content;
+  ReadTextSection(reader, result, content.cells);
+  ReadGraphicsSection(reader, content.pixels);
+  if (reader.ok() && !reader.AtEnd()) reader.Refuse("a board frame has bytes after its content");
+  if (!reader.ok()) return reader.refusal();
+  if (std::string fault = TextLayerFault(result); !fault.empty()) return fault;
+
+  if (whole) {
+    board.ClearText();
+    board.ClearGraphics();
+  }
+  for (const CellChange& change : content.cells)
+    ApplyCell(board, change);
+  for (const PixelRun& run : content.pixels)
+    ApplyPixels(board, run);
+  sequence_ = header->sequence;
+  has_board_ = true;
+  return {};
 }
 
 std::optional<FrameHeader> ReadFrameHeader(std::span<const std::uint8_t> frame) {
   if (frame.size() < kFrameHeaderBytes) return std::nullopt;
-  if (frame[0] != 1 && frame[0] != 2) return std::nullopt;
+  if (frame[0] != static_cast<std::uint8_t>(FrameKind::kWhole) &&
+      frame[0] != static_cast<std::uint8_t>(FrameKind::kDelta))
+    return std::nullopt;
   std::uint32_t sequence = 0;
   for (int i = 0; i < 4; ++i)
-    sequence |= std::uint32_t{frame[1 + i]} << (8 * i);
+    sequence |= std::uint32_t{frame[1 + static_cast<std::size_t>(i)]} << (8 * i);
   return FrameHeader{static_cast<FrameKind>(frame[0]), sequence};
 }
 

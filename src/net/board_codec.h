@@ -19,6 +19,8 @@ namespace net {
 enum class FrameKind : std::uint8_t { kWhole = 1, kDelta = 2 };
 // A frame's first bytes: its kind, then its sequence number (32 bits, little-endian).
 inline constexpr std::size_t kFrameHeaderBytes = 5;
+// No frame is longer (the largest board a frame can describe takes about half of it).
+inline constexpr std::size_t kFrameLimit = 1 << 20;
 
 using Frame = std::vector<std::uint8_t>;
 

@@ -1,0 +1,25 @@
+// JSON text read into a tree within bounds that hold for any input a peer sends: a size, a
+// depth of nesting checked before anything deeper is built, and no member twice in one object
+// (the library would keep the last and drop the first unseen).
+#pragma once
+
+#include <cstddef>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+
+#include "net/parsed.h"
+
+namespace net {
+
+// Reads `text` as one JSON object of at most `size_limit` bytes whose arrays and objects nest
+// at most `depth_limit` deep; otherwise a one-line reason. Never throws on any text.
+Parsed<nlohmann::json> ReadJsonObject(std::string_view text, std::size_t size_limit,
+                                      int depth_limit);
+
+// At most `limit` characters of a peer's text as a message may quote it (after MessageText),
+// too few to carry a token or a room id.
+inline constexpr std::size_t kQuotedNameLimit = 12;
+std::string QuotedName(std::string_view name);
+
+}  // namespace net
