@@ -40,7 +40,8 @@ class RemoteLoop {
   Session& session_;
   const Welcomed& welcomed_;
   std::unique_ptr<Channel> channel_;
-  bool seated_ = false;   // this connection has had its welcome
+  bool opened_ = false;   // this connection has been open
+  bool seated_ = false;   // and has had its welcome
   bool closing_ = false;  // and is being closed as useless
   Backoff backoff_;
   std::int64_t retry_at_ = 0;
@@ -48,6 +49,7 @@ class RemoteLoop {
 
 void RemoteLoop::Connect() {
   session_.Reconnecting();
+  opened_ = false;
   seated_ = false;
   closing_ = false;
   channel_ = connector_.Connect();
@@ -70,6 +72,7 @@ void RemoteLoop::TakeArrivals() {
 void RemoteLoop::Take(ChannelEvent event) {
   switch (event.kind) {
     case ChannelEvent::Kind::kOpen:
+      opened_ = true;
       channel_->Send(session_.HelloText());
       break;
     case ChannelEvent::Kind::kText: {
@@ -98,7 +101,7 @@ void RemoteLoop::Dropped(const std::string& why) {
   if (session_.RefusedReason() || session_.EndStatus()) return;
   const int pause = backoff_.NextMs();
   retry_at_ = backend_.NowMs() + pause;
-  std::string line = session_.Welcome() ? "The connection is lost" : "The server cannot be reached";
+  std::string line = opened_ ? "The connection is lost" : "The server cannot be reached";
   if (!why.empty()) line += " (" + MessageText(why) + ")";
   line += ": trying again in " + std::to_string(pause / 1000) + "." +
           std::to_string(pause % 1000 / 100) + " s";
@@ -129,8 +132,8 @@ int RemoteLoop::WaitMs() const {
 
 int RemoteLoop::Run(std::ostream& err) {
   backend_.Present(session_.Board());
-  Connect();
   for (;;) {
+    if (!channel_ && backend_.NowMs() >= retry_at_) Connect();
     connector_.Pump();
     TakeArrivals();
     Show();
@@ -143,7 +146,6 @@ int RemoteLoop::Run(std::ostream& err) {
       if (channel_) channel_->Close();
       return 0;
     }
-    if (!channel_ && backend_.NowMs() >= retry_at_) Connect();
     const display::BlockResult waited = backend_.WaitEvent(display::WaitKind::kClick, WaitMs());
     if (!waited.event) {
       if (waited.script_exhausted) return 0;
@@ -159,8 +161,8 @@ int RemoteLoop::Run(std::ostream& err) {
 
 }  // namespace
 
-int PlayRemote(display::Backend& backend, Connector& connector, Session& session,
-               std::ostream& err, const Welcomed& welcomed) {
+int PlayRemote(display::Backend& backend, Connector& connector, Session& session, std::ostream& err,
+               const Welcomed& welcomed) {
   return RemoteLoop(backend, connector, session, welcomed).Run(err);
 }
 

@@ -40,7 +40,7 @@ using Welcomed = std::function<void(const net::Welcome&)>;
 
 // Plays until one of those. Every board the session takes is presented, and every line
 // beside it handed to the backend.
-int PlayRemote(display::Backend& backend, Connector& connector, Session& session,
-               std::ostream& err, const Welcomed& welcomed = {});
+int PlayRemote(display::Backend& backend, Connector& connector, Session& session, std::ostream& err,
+               const Welcomed& welcomed = {});
 
 }  // namespace client

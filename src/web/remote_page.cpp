@@ -91,8 +91,8 @@ int PlayRemotePage() {
       MakePageConnector(AddressText(AddressPart::kWebSocket));
   client::Session session(std::move(claim));
   std::ostringstream refusal;
-  const int status = client::PlayRemote(
-      *backend, *connector, session, refusal, [](const net::Welcome& welcome) {
+  const int status =
+      client::PlayRemote(*backend, *connector, session, refusal, [](const net::Welcome& welcome) {
         const std::size_t hash = welcome.link.find('#');
         if (hash != std::string::npos) zarubatosu_replace_fragment(welcome.link.c_str() + hash + 1);
       });
