@@ -16,6 +16,7 @@
 #include "program/program.h"
 #include "program/run_simulation.h"
 #include "program/save_start.h"
+#include "program/serve.h"
 #include "saves/save_file.h"
 
 namespace {
@@ -50,6 +51,7 @@ int main(int argc, char** argv) {
     return *status;
   Options options = parsed.options;
   if (options.simulate > 0) return RunSimulation(options, std::cout, std::cerr);
+  if (options.serve) return RunServer(options, "/proc/self/exe", std::cout, std::cerr);
   if (!options.join.empty()) return JoinRoom(options);
 
   // The game is loaded before anything else happens, so that a file that is refused leaves

@@ -335,6 +335,7 @@ TEST(Options, JoinTakesASeatsLinkAndTheWindowsOptions) {
       {{"--join", link, "--lang", "en"}, alone},
       {{"--join", link, "--simulate", "3"}, alone},
       {{"--join", link, "--search-budget", "3"}, alone},
+      {{"--join", link, "--serve"}, alone},
   };
   for (const auto& [args, message] : cases) {
     const OptionParse parsed = ParseOptions(args);
