@@ -208,7 +208,9 @@ display::BlockResult Room::Wait(display::WaitKind kind, int timeout_ms) {
     }
     if (service_) ServiceLocked();
     const unsigned held = HeldSeatsLocked();
-    while (!queue_.empty()) {
+    // A pause takes the host's F-keys only (Poll hands them over); what else was sent waits
+    // for the next wait that asks for an answer.
+    while (kind != display::WaitKind::kPause && !queue_.empty()) {
       const Queued queued = std::move(queue_.front());
       queue_.pop_front();
       const Sender sender{queued.claim->seat, queued.claim->host};
@@ -218,8 +220,16 @@ display::BlockResult Room::Wait(display::WaitKind kind, int timeout_ms) {
         return {queued.event, false};
       }
     }
-    if (wake_.wait_until(lock, deadline) == std::cv_status::timeout && queue_.empty() &&
-        !service_ && !stopping_) {
+    if (kind == display::WaitKind::kPause) {
+      lock.unlock();
+      std::optional<display::InputEvent> key = Poll();
+      lock.lock();
+      if (key) {
+        probe_.waiting.reset();
+        return {key, false};
+      }
+    }
+    if (wake_.wait_until(lock, deadline) == std::cv_status::timeout && !service_ && !stopping_) {
       probe_.waiting.reset();
       return {};
     }

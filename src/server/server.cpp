@@ -113,7 +113,7 @@ struct Server::Impl {
     int& count = connections[address];
     if (count >= settings.limits.connections_per_address) return nullptr;
     ++count;
-    return std::make_shared<Slot>(Slot{*this, address});
+    return std::shared_ptr<Slot>(new Slot{*this, address});
   }
   void Release(const std::string& address) {
     const std::lock_guard lock(mutex);
