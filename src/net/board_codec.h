@@ -1,8 +1,9 @@
 // Board frames: the binary WebSocket messages that carry a board (docs/protocol.md gives the
 // format byte by byte). A whole frame carries a board outright; a delta frame carries what
 // changed since the frame before it, text cells as runs of changed cells and graphics as runs
-// of one colour over changed pixels, so that a turn costs a few kilobytes at most. Frames are
-// numbered; a decoder takes a delta only right after the frame it was made against.
+// of one colour over changed pixels, so that a frame costs in proportion to what changed (a few
+// bytes for a line of text, about two for each changed pixel that stands alone).
+// Frames are numbered; a decoder takes a delta only right after the frame it was made against.
 #pragma once
 
 #include <cstddef>

@@ -100,10 +100,13 @@ class MessageReader {
     }
     return value;
   }
-  // The version this side speaks, or a refusal that names both.
+  // The version this side speaks, or a refusal that names both. Read before the members, so
+  // that a peer of another version, whose messages may have other members, learns why.
   void Version() {
     if (!ok()) return;
-    const json& value = object_["version"];
+    const auto found = object_.find("version");
+    if (found == object_.end()) return Refuse(what_ + " lacks its member \"version\"");
+    const json& value = *found;
     if (!value.is_number_integer()) return Refuse(what_ + "'s version is not a whole number");
     if (value.get<std::int64_t>() != kProtocolVersion)
       Refuse("protocol version " + value.dump() + " is not spoken here, only version " +
@@ -135,36 +138,49 @@ Parsed<Message> Finish(const MessageReader& reader, T read) {
   return Parsed<Message>::Of(Message(std::move(read)));
 }
 
-// The length of the UTF-8 character `text` starts with, which the JSON reader has checked.
-std::size_t CharacterBytes(unsigned char lead) {
-  if (lead < 0x80) return 1;
-  if (lead < 0xE0) return 2;
-  if (lead < 0xF0) return 3;
-  return 4;
+// The code point `text` holds as its one well-formed UTF-8 character, or nothing.
+std::optional<char32_t> OnlyCharacter(std::string_view text) {
+  if (text.empty() || text.size() > 4) return std::nullopt;
+  const auto lead = static_cast<unsigned char>(text[0]);
+  const std::size_t length = lead < 0x80   ? 1
+                             : lead < 0xC2 ? 0
+                             : lead < 0xE0 ? 2
+                             : lead < 0xF0 ? 3
+                             : lead < 0xF5 ? 4
+                                           : 0;
+  if (length != text.size()) return std::nullopt;
+  if (length == 1) return lead;
+  char32_t code = lead & (0x7F >> length);
+  for (std::size_t i = 1; i < length; ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if ((byte & 0xC0) != 0x80) return std::nullopt;
+    code = code << 6 | (byte & 0x3F);
+  }
+  // No longer form than needed, no surrogate, nothing past U+10FFFF.
+  constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (code < kLeast[length] || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF)
+    return std::nullopt;
+  return code;
 }
 
 // Whether `text` is one key text: Enter, Backspace, or one character that is not a control
 // character (C0, DEL or C1).
 bool IsKeyText(std::string_view text) {
   if (text == display::kEnterKey || text == display::kBackspaceKey) return true;
-  if (text.empty() || CharacterBytes(static_cast<unsigned char>(text[0])) != text.size())
-    return false;
-  const auto lead = static_cast<unsigned char>(text[0]);
-  if (text.size() == 1) return lead >= 0x20 && lead != 0x7F;
-  // U+0080-U+009F are C2 80 - C2 9F.
-  return !(lead == 0xC2 && static_cast<unsigned char>(text[1]) < 0xA0);
+  const std::optional<char32_t> code = OnlyCharacter(text);
+  return code && *code >= 0x20 && !(*code >= 0x7F && *code <= 0x9F);
 }
 
 Parsed<ClientMessage> ReadHello(const json& object) {
   MessageReader reader(object, "a hello");
   if (object.contains("create")) {
-    reader.Members({"type", "version", "create"});
     reader.Version();
+    reader.Members({"type", "version", "create"});
     if (!reader.Truth("create") && reader.ok()) reader.Refuse("a hello's create is not true");
     return Finish<ClientMessage>(reader, CreateRoom{});
   }
-  reader.Members({"type", "version", "room", "seat", "token"});
   reader.Version();
+  reader.Members({"type", "version", "room", "seat", "token"});
   Hello hello;
   hello.room = reader.Secret("room", IsRoomIdForm, "16 hex digits");
   hello.seat = reader.Int("seat", 1, kSeatLimit);
@@ -229,8 +245,8 @@ std::string LinkMember(MessageReader& reader, const json& value) {
 
 Parsed<ServerMessage> ReadWelcome(const json& object) {
   MessageReader reader(object, "a welcome");
-  reader.Members({"type", "version", "room", "seat", "host", "link"});
   reader.Version();
+  reader.Members({"type", "version", "room", "seat", "host", "link"});
   Welcome welcome;
   welcome.room = reader.Secret("room", IsRoomIdForm, "16 hex digits");
   welcome.seat = reader.Int("seat", 1, kSeatLimit);
@@ -443,6 +459,22 @@ std::optional<ClientMessage> MessageOfEvent(const display::InputEvent& event) {
       break;
   }
   return std::nullopt;
+}
+
+std::vector<ClientMessage> MessagesOfEvent(const display::InputEvent& event) {
+  if (event.type != display::InputEvent::Type::kKeys || event.keys.size() <= kKeysLimit) {
+    std::optional<ClientMessage> message = MessageOfEvent(event);
+    if (!message) return {};
+    return {std::move(*message)};
+  }
+  if (!std::all_of(event.keys.begin(), event.keys.end(), IsKeyText)) return {};
+  std::vector<ClientMessage> messages;
+  for (std::size_t first = 0; first < event.keys.size(); first += kKeysLimit) {
+    const std::size_t last = std::min(event.keys.size(), first + kKeysLimit);
+    messages.push_back(Keys{{event.keys.begin() + static_cast<std::ptrdiff_t>(first),
+                             event.keys.begin() + static_cast<std::ptrdiff_t>(last)}});
+  }
+  return messages;
 }
 
 std::optional<display::InputEvent> EventOfMessage(const ClientMessage& message) {

@@ -77,6 +77,10 @@ std::string ClientMessageText(const ClientMessage& message);
 // client closes its connection instead) or for an event the protocol cannot carry (a click
 // off the board, more keys than a message holds: the caller splits those).
 std::optional<ClientMessage> MessageOfEvent(const display::InputEvent& event);
+// The messages for an input event, in order: MessageOfEvent's, with the keys of a longer keys
+// event split into messages of at most kKeysLimit each; none for what the protocol does not
+// carry (a close, a click off the board, a key text that is not one character).
+std::vector<ClientMessage> MessagesOfEvent(const display::InputEvent& event);
 // The input event a server hands its room for an input message; nothing for a hello, a new
 // room or a relink, which are not input.
 std::optional<display::InputEvent> EventOfMessage(const ClientMessage& message);

@@ -1,6 +1,6 @@
 // JSON text read into a tree within bounds that hold for any input a peer sends: a size, a
-// depth of nesting checked before anything deeper is built, and no member twice in one object
-// (the library would keep the last and drop the first unseen).
+// depth of nesting (nothing deeper is kept in the tree), and no member twice in one object (the
+// library would keep the last and drop the first unseen).
 #pragma once
 
 #include <cstddef>
@@ -17,8 +17,9 @@ namespace net {
 Parsed<nlohmann::json> ReadJsonObject(std::string_view text, std::size_t size_limit,
                                       int depth_limit);
 
-// At most `limit` characters of a peer's text as a message may quote it (after MessageText),
-// too few to carry a token or a room id.
+// A name from a peer's text (a member's, a type's) in quotes as a refusal shows it: its first
+// kQuotedNameLimit bytes made fit for a message, too few to carry a room id or a token, and
+// "..." after them when there was more.
 inline constexpr std::size_t kQuotedNameLimit = 12;
 std::string QuotedName(std::string_view name);
 

@@ -241,6 +241,19 @@ TEST(BoardFrames, AMalformedFrameIsRefusedAndTheBoardStaysAsItWas) {
             "a board delta before any whole board");
 }
 
+TEST(BoardFrames, NumbersGoOnPastTheLastAndAWholeFrameStartsAgain) {
+  net::BoardDecoder decoder;
+  BoardSurface client;
+  ASSERT_EQ(decoder.Apply(Bytes({1, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0}), client), "");
+  EXPECT_EQ(decoder.Apply(Bytes({2, 0, 0, 0, 0, 0, 1, 0, 0x13}), client), "");
+  EXPECT_EQ(decoder.Sequence(), 0u);
+  EXPECT_EQ(client.PixelAt(0, 0), 3);
+  // A whole frame of any number replaces the board, as after a reconnect.
+  EXPECT_EQ(decoder.Apply(Bytes({1, 9, 0, 0, 0, 0, 0}), client), "");
+  EXPECT_EQ(client.PixelAt(0, 0), 0);
+  EXPECT_EQ(decoder.Sequence(), 9u);
+}
+
 // A game's backend that sends the board to two clients as a server may: one at every present
 // and every wait, the other after every operation of the game too (the most a server that
 // presents while the game draws could send). Both boards are checked against the sender's

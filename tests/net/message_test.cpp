@@ -77,6 +77,7 @@ TEST(ClientMessages, BrokenRulesAreRefusedInOneLine) {
       {R"({"type":"fkey","key":3})", "from 1 to 2"},
       {R"({"type":"relink","seat":0})", "from 1 to 8"},
       {R"({"type":"hello","version":2,"create":true})", "only version 1"},
+      {R"({"type":"hello","version":2,"create":true,"name":"x"})", "only version 1"},
       {R"({"type":"hello","create":true})", "lacks its member \"version\""},
       {R"({"type":"hello","version":1,"create":false})", "create is not true"},
       {R"({"type":"hello","version":1,"create":true,"seat":1})", "no member \"seat\""},
@@ -177,8 +178,34 @@ TEST(ClientMessages, InputEventsTravelAsMessages) {
   off_board.x = 640;
   display::InputEvent many_keys = keys;
   many_keys.keys.assign(33, "a");
-  for (const display::InputEvent& event : {display::EventOf(Type::kClose), off_board, many_keys})
+  // Not UTF-8: a lead byte without its last byte, an overlong slash, a surrogate.
+  display::InputEvent bad_keys[3] = {keys, keys, keys};
+  bad_keys[0].keys = {
+      "\xE3\x81"
+      "A"};
+  bad_keys[1].keys = {"\xC0\xAF"};
+  bad_keys[2].keys = {"\xED\xA0\x80"};
+  for (const display::InputEvent& event : {display::EventOf(Type::kClose), off_board, many_keys,
+                                           bad_keys[0], bad_keys[1], bad_keys[2]})
     EXPECT_FALSE(net::MessageOfEvent(event).has_value());
+  // A longer run of keys goes as messages of 32 keys at most, in order.
+  display::InputEvent pasted = keys;
+  pasted.keys.clear();
+  for (int i = 0; i < 70; ++i)
+    pasted.keys.push_back(std::string(1, static_cast<char>('a' + i % 26)));
+  const std::vector<net::ClientMessage> split = net::MessagesOfEvent(pasted);
+  ASSERT_EQ(split.size(), 3u);
+  std::vector<std::string> joined;
+  for (const net::ClientMessage& message : split) {
+    const auto& part = std::get<net::Keys>(message).keys;
+    EXPECT_LE(part.size(), net::kKeysLimit);
+    joined.insert(joined.end(), part.begin(), part.end());
+  }
+  EXPECT_EQ(joined, pasted.keys);
+  pasted.keys[40] = "\x01";
+  EXPECT_TRUE(net::MessagesOfEvent(pasted).empty());
+  EXPECT_TRUE(net::MessagesOfEvent(display::EventOf(Type::kClose)).empty());
+  EXPECT_EQ(net::MessagesOfEvent(click).size(), 1u);
   EXPECT_FALSE(net::EventOfMessage(net::Hello{kRoom, 1, kToken}).has_value());
   EXPECT_FALSE(net::EventOfMessage(net::Relink{2}).has_value());
 }
