@@ -201,6 +201,7 @@ display::BlockResult Room::Wait(display::WaitKind kind, int timeout_ms) {
   std::unique_lock lock(mutex_);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
   probe_.waiting = kind;
+  ++probe_.waits;
   for (;;) {
     if (stopping_) {
       probe_.waiting.reset();

@@ -46,6 +46,7 @@ struct LinkBase {
 // What a test may watch of a room: the events its waits have taken, and the kind of the wait
 // it is blocked in, if any.
 struct RoomProbe {
+  std::uint64_t waits = 0;  // every wait and pause the game has blocked in
   std::uint64_t taken = 0;
   std::optional<display::WaitKind> waiting;
   bool held = false;  // the battle start waits for seats

@@ -101,6 +101,8 @@ std::string HostText(const std::string& address) {
 struct Server::Impl {
   Impl(Settings s, GameRunner r, std::ostream& l)
       : settings(std::move(s)), runner(std::move(r)), log(l), acceptor(io) {}
+  Impl(const Impl&) = delete;
+  Impl& operator=(const Impl&) = delete;
 
   // One connection counted against its address for as long as a session holds it.
   struct Slot {
@@ -143,10 +145,11 @@ struct Server::Impl {
       RoomRecord record{*id, {SeatRecord{0, true, net::TokenHash(token), true, false}}};
       room = std::make_shared<Room>(settings, runner, base, std::move(record), std::nullopt,
                                     FileIdentity{}, log);
+      // The host is in the room before anyone can find it, so it is never seen empty.
+      room->AttachHost(peer, token);
+      room->Start();
       rooms[*id] = room;
     }
-    room->Start();
-    room->AttachHost(peer, token);
     made = room;
     return "";
   }
@@ -211,10 +214,7 @@ struct Server::Impl {
   Settings settings;
   GameRunner runner;
   std::ostream& log;
-  // Before the I/O context, which holds the sessions' streams that use it, so it goes last.
   std::optional<ssl::context> tls;
-  asio::io_context io;
-  tcp::acceptor acceptor;
   int bound_port = 0;
   std::vector<std::thread> threads;
   std::thread reaper;
@@ -223,6 +223,10 @@ struct Server::Impl {
   std::map<std::string, std::shared_ptr<Room>> rooms;
   std::map<std::string, int> connections;
   bool stopping = false;
+  // Last, so that they go first: the handlers the context still holds end sessions, which give
+  // their slots back and use the TLS context.
+  asio::io_context io;
+  tcp::acceptor acceptor;
 };
 
 namespace {
@@ -567,6 +571,10 @@ void Accept(Server::Impl& impl) {
           const tcp::endpoint peer = socket.remote_endpoint(ignored);
           std::shared_ptr<Server::Impl::Slot> slot =
               ignored ? nullptr : impl.TakeSlot(peer.address().to_string());
+          if (impl.settings.limits.socket_send_buffer > 0)
+            socket.set_option(asio::socket_base::send_buffer_size(
+                                  impl.settings.limits.socket_send_buffer),
+                              ignored);
           if (!slot) {
             socket.close(ignored);
           } else if (impl.tls) {

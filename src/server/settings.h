@@ -23,6 +23,7 @@ struct Limits {
   int connections_per_address = 8;        // open at once from one address
   int rooms = 200;                        // rooms on the server at once
   std::size_t outgoing_bytes = 4u << 20;  // queued for one connection before it is closed
+  int socket_send_buffer = 0;             // the system's buffer for each socket; 0 its own
   std::size_t input_queue = 64;           // input messages a room holds for its next wait
   std::size_t file_bytes = 64u << 20;     // the largest file of the browser build served
   int hello_timeout_ms = 10'000;          // for a new WebSocket connection's hello

@@ -1,5 +1,7 @@
 #include "server/server_fixture.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <iostream>
 #include <thread>
@@ -33,6 +35,9 @@ server::Settings TestSettings() {
   server::Settings settings;
   settings.port = 0;
   settings.io_threads = 2;
+  // A test plays faster than a person clicks.
+  settings.limits.messages_per_second = 100'000;
+  settings.limits.message_burst = 100'000;
   return settings;
 }
 
@@ -66,13 +71,30 @@ bool WaitForProbe(const server::Room& room, const std::function<bool(const serve
 }
 
 void SendEvent(TestClient& client, const display::InputEvent& event) {
-  client.Send(*net::MessageOfEvent(event));
+  const std::optional<net::ClientMessage> message = net::MessageOfEvent(event);
+  ASSERT_TRUE(message) << "an event the protocol does not carry";
+  client.Send(*message);
 }
 
 bool SendTaken(TestClient& client, const server::Room& room, const display::InputEvent& event) {
   const std::uint64_t taken = room.Probe().taken;
   SendEvent(client, event);
   return WaitForProbe(room, [taken](const server::RoomProbe& probe) { return probe.taken > taken; });
+}
+
+display::InputEvent VariedClick(const GameState& state, int step) {
+  std::vector<std::pair<int, int>> places;
+  for (int k = 0; k < 6; ++k)
+    places.emplace_back(580, 70 + 36 * k);
+  for (int q = 1; q <= 8; ++q)
+    places.emplace_back(545 + 50 * ((q - 1) / 4), 300 + 42 * ((q - 1) % 4));
+  for (int q = 1; q <= state.PlayerCount; ++q) {
+    const int top = 18 * (q * state.BandRows + state.BandOffset) - 72;
+    for (int k = 1; k <= 6 && top >= 0 && top + 18 < 432; ++k)
+      places.emplace_back(72 * k - 40, top + 18);
+  }
+  const auto& [x, y] = places[static_cast<std::size_t>(step * 7) % places.size()];
+  return ClickEvent(x, y);
 }
 
 bool CreateRoom(TestClient& host, int port) {

@@ -13,6 +13,7 @@
 
 #include "display/backend.h"
 #include "flow/setup_answers.h"
+#include "game/game_state.h"
 #include "net/link.h"
 #include "program/options.h"
 #include "server/room.h"
@@ -41,7 +42,7 @@ struct ServerUnderTest {
   std::unique_ptr<server::Server> server;
 };
 
-// Settings for the tests: a free port, short waits.
+// Settings for the tests: a free port, and no limit on how fast a client sends.
 server::Settings TestSettings();
 
 // Waits until the room's probe satisfies `test`; false after `timeout`.
@@ -50,6 +51,10 @@ bool WaitForProbe(const server::Room& room, const std::function<bool(const serve
 // Sends `event` from `client` and waits until the room has taken one more event.
 bool SendTaken(TestClient& client, const server::Room& room, const display::InputEvent& event);
 void SendEvent(TestClient& client, const display::InputEvent& event);
+
+// A click on one of the places a prompt offers (a button of the status column, a player button,
+// a ship of some band), a different one at each step, so that a game clicked on moves on.
+display::InputEvent VariedClick(const GameState& state, int step);
 
 // A host connected with a new room whose welcome has arrived.
 bool CreateRoom(TestClient& host, int port);

@@ -186,17 +186,24 @@ struct SilentClient::Connection {
   websocket::stream<tcp::socket> ws{io};
 };
 
-bool SilentClient::Connect(int port, const std::string& hello) {
+bool SilentClient::Connect(int port) {
   connection_ = std::make_unique<Connection>();
   beast::error_code error;
-  connection_->ws.next_layer().connect(
+  tcp::socket& socket = connection_->ws.next_layer();
+  socket.open(tcp::v4(), error);
+  // A small receive window, set before the connection is made, so the server's queue fills
+  // soon.
+  socket.set_option(asio::socket_base::receive_buffer_size(2048), error);
+  socket.connect(
       tcp::endpoint(asio::ip::make_address(kLoopback), static_cast<unsigned short>(port)), error);
-  // A small receive buffer, so the server's queue fills soon.
-  const int small = 4096;
-  setsockopt(NativeHandle(connection_->ws), SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
   if (error || !Upgrade(connection_->ws, port, "")) return false;
   connection_->ws.text(true);
-  connection_->ws.write(asio::buffer(hello), error);
+  return true;
+}
+
+bool SilentClient::Send(const std::string& text) {
+  beast::error_code error;
+  connection_->ws.write(asio::buffer(text), error);
   return !error;
 }
 

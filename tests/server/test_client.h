@@ -80,10 +80,11 @@ class TestClient {
   bool closed_ = false;
 };
 
-// A TCP connection that upgrades to a WebSocket, says hello and then never reads again.
+// A WebSocket connection that sends but never reads, with a small receive buffer.
 class SilentClient {
  public:
-  bool Connect(int port, const std::string& hello);
+  bool Connect(int port);
+  bool Send(const std::string& text);
   SilentClient();
   ~SilentClient();
   struct Connection;
