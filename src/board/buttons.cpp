@@ -1,8 +1,10 @@
 #include "board/buttons.h"
 
+#include <algorithm>
 #include <string>
 
 #include "board/messages.h"
+#include "board/seat_views.h"
 #include "board/text.h"
 #include "board/texts.h"
 #include "display/display_runtime.h"
@@ -56,6 +58,22 @@ void DrawHandButton(Game& g, int k, int card, bool usable) {
   }
 }
 
+// The hand list as the boards that may not see the hand show it: every card's button alike,
+// without its name or label.
+void DrawUnlabelledHandButtons(Game& g, int hand) {
+  for (int k = 1; k <= hand; ++k)
+    DrawButtonFace(g, kHandLeft, 218 + 25 * k, kHandRight, 240 + 25 * k);
+}
+
+void DrawLabelledHandButtons(Game& g, bool for_card_choice) {
+  const int p = g.state.CurrentPlayer;
+  for (int k = 1; k <= kHandButtons; ++k) {
+    const int card = CardInSlot(g.state, p, k);
+    if (card == 0) break;
+    DrawHandButton(g, k, card, !for_card_choice || CardUsable(g, card));
+  }
+}
+
 void DrawShipFrameBox(Game& g, int q, int k, int colour) {
   const int top = FrameTop(g, q);
   g.screen.DrawBox(72 * k - 72, top, 72 * k - 8, top + kFrameHeight, colour, false);
@@ -70,9 +88,13 @@ void DrawMarkerFrameBox(Game& g, int q, int colour) {
 
 void DrawButton(Game& g, int x1, int y1, int x2, int y2, std::string_view label, int label_x,
                 int label_y, int sx, int sy) {
+  DrawButtonFace(g, x1, y1, x2, y2);
+  g.screen.DrawGraphicText(label, label_x, label_y, sx, sy, kButtonLabel);
+}
+
+void DrawButtonFace(Game& g, int x1, int y1, int x2, int y2) {
   g.screen.DrawBox(x1, y1, x2, y2, kButtonOutline, false);
   g.screen.DrawBox(x1 + 1, y1 + 1, x2 - 1, y2 - 1, kButtonFace, true);
-  g.screen.DrawGraphicText(label, label_x, label_y, sx, sy, kButtonLabel);
 }
 
 void RemoveButton(Game& g, int x1, int y1, int x2, int y2) {
@@ -122,11 +144,13 @@ bool CardUsable(const Game& g, int card) {
 
 void DrawHandButtons(Game& g, bool for_card_choice) {
   const int p = g.state.CurrentPlayer;
-  for (int k = 1; k <= kHandButtons; ++k) {
-    const int card = CardInSlot(g.state, p, k);
-    if (card == 0) break;
-    DrawHandButton(g, k, card, !for_card_choice || CardUsable(g, card));
-  }
+  DrawSeatViews(g, true, SeatsSeeingList(p), [&](bool labelled) {
+    if (labelled) {
+      DrawLabelledHandButtons(g, for_card_choice);
+    } else {
+      DrawUnlabelledHandButtons(g, std::min(HandSize(g.state, p), kHandButtons));
+    }
+  });
 }
 
 int HandButtonAt(const Game& g, int x, int y) {

@@ -11,6 +11,8 @@ struct Game;
 // label_y) magnified sx by sy. Every button on the board and the setup screens uses this.
 void DrawButton(Game& g, int x1, int y1, int x2, int y2, std::string_view label, int label_x,
                 int label_y, int sx = 1, int sy = 1);
+// The button's look without its label: the outline and the face.
+void DrawButtonFace(Game& g, int x1, int y1, int x2, int y2);
 // Removes a button (or a whole block of them) by a black filled box.
 void RemoveButton(Game& g, int x1, int y1, int x2, int y2);
 // A choice that is shown but cannot be taken: the light grey outline, no face.
@@ -40,7 +42,8 @@ void ClearTargetFrames(Game& g);
 // type; any other card may always be taken.
 bool CardUsable(const Game& g, int card);
 // Draws the hand of CurrentPlayer as buttons. With for_card_choice set, a gunfire card the
-// player cannot fire is shown as the unusable outline (its texts still drawn).
+// player cannot fire is shown as the unusable outline (its texts still drawn). The seat
+// boards of other seats show every card's button alike, without its texts (board/seat_views.h).
 void DrawHandButtons(Game& g, bool for_card_choice);
 // The hand slot (1..6) a click at (x, y) picks, or 0 when it picks nothing: outside the list,
 // in a gap between buttons, or beyond the number of cards in the hand.

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <string_view>
 
+#include "board/seat_views.h"
 #include "board/texts.h"
 #include "display/display_runtime.h"
 #include "game/game.h"
@@ -230,15 +231,53 @@ int GunfireLabelCells(int code) {
 
 // What the hand line of a face-up hand or a face-down one shows in ASCII: the gunfire
 // labels, or the slot numbers. Cards with names are printed after it.
-void ComposeHandLine(const GameState& state, const int* cards, int count, AsciiLine& line) {
+[[gnu::always_inline]] inline void ComposeHandLine(const GameState& state, const int* cards,
+                                                   int count, bool face_up, AsciiLine& line) {
   for (int slot = 1; slot <= count; ++slot) {
     const int col = 9 * slot - 7;
-    if (state.OpenMode == 0) {
+    if (!face_up) {
       const std::array<char, 3> number = {' ', static_cast<char>('0' + slot), ' '};
       line.Put(col, std::string_view(number.data(), number.size()));
     } else if (cards[slot - 1] <= 72) {
       PutGunfireLabel(state.CardTable[cards[slot - 1]].Code, col - 1, line);
     }
+  }
+}
+
+// Player p's hand line, face up (names and labels) or face down (slot numbers). Inline where
+// a game at one desk draws it, as it was before boards for each seat.
+[[gnu::always_inline]] inline void DrawHandLine(Game& g, int p, bool face_up) {
+  const GameState& state = g.state;
+  g.screen.MoveTextCursor(2, HandRow(state, p));
+  g.screen.Blanks(kHandBlanks);
+  if (state.PlayerCount == 4) {
+    g.screen.MoveTextCursor(2, CodeRow(state, p));
+    g.screen.Blanks(kHandBlanks);
+  }
+  g.screen.SetTextColour(6);
+  // What follows is drawn on the rows just passed to the runtime, within the six slots.
+  if (!g.screen.Drawn()) return;
+  // Six cards at most; the cap keeps a broken state off the mine marker and the points.
+  std::array<int, kCardCount + 1> cards;
+  const int count = std::min(CardRowsHeldBy(state, p, cards), kHandSlots);
+  if (count == 0) return;
+  AsciiLine line;
+  ComposeHandLine(state, cards.data(), count, face_up, line);
+  const int ascii_row = face_up ? CodeRow(state, p) : HandRow(state, p);
+  line.Print(g.screen, ascii_row);
+  if (!face_up) return;
+  // The names, each in its slot of eight cells, as the slots print them after the labels.
+  const bool names_only_for_others = state.PlayerCount != 4;
+  for (int slot = 1; slot <= count; ++slot) {
+    const int card = cards[static_cast<std::size_t>(slot - 1)];
+    if (names_only_for_others && card <= 72) continue;
+    PrintAt(g.screen, 9 * slot - 7, HandRow(state, p), CardName(g, card));
+  }
+  // Where the last slot's label leaves the cursor when no name follows it.
+  const int last = cards[static_cast<std::size_t>(count - 1)];
+  if (names_only_for_others && last <= 72) {
+    g.screen.MoveTextCursor(9 * count - 8 + GunfireLabelCells(state.CardTable[last].Code),
+                            ascii_row);
   }
 }
 
@@ -285,37 +324,12 @@ void DrawFleetPanel(Game& g) {
 void DrawCardPanel(Game& g) {
   const GameState& state = g.state;
   const int p = state.CurrentPlayer;
-  g.screen.MoveTextCursor(2, HandRow(state, p));
-  g.screen.Blanks(kHandBlanks);
-  if (state.PlayerCount == 4) {
-    g.screen.MoveTextCursor(2, CodeRow(state, p));
-    g.screen.Blanks(kHandBlanks);
+  if (g.seat_boards) [[unlikely]] {
+    DrawSeatViews(g, state.OpenMode != 0, SeatsSeeingHand(state, p),
+                  [&](bool face_up) { DrawHandLine(g, p, face_up); });
+    return;
   }
-  g.screen.SetTextColour(6);
-  // What follows is drawn on the rows just passed to the runtime, within the six slots.
-  if (!g.screen.Drawn()) return;
-  // Six cards at most; the cap keeps a broken state off the mine marker and the points.
-  std::array<int, kCardCount + 1> cards;
-  const int count = std::min(CardRowsHeldBy(state, p, cards), kHandSlots);
-  if (count == 0) return;
-  AsciiLine line;
-  ComposeHandLine(state, cards.data(), count, line);
-  const int ascii_row = state.OpenMode == 0 ? HandRow(state, p) : CodeRow(state, p);
-  line.Print(g.screen, ascii_row);
-  if (state.OpenMode == 0) return;
-  // The names, each in its slot of eight cells, as the slots print them after the labels.
-  const bool names_only_for_others = state.PlayerCount != 4;
-  for (int slot = 1; slot <= count; ++slot) {
-    const int card = cards[static_cast<std::size_t>(slot - 1)];
-    if (names_only_for_others && card <= 72) continue;
-    PrintAt(g.screen, 9 * slot - 7, HandRow(state, p), CardName(g, card));
-  }
-  // Where the last slot's label leaves the cursor when no name follows it.
-  const int last = cards[static_cast<std::size_t>(count - 1)];
-  if (names_only_for_others && last <= 72) {
-    g.screen.MoveTextCursor(9 * count - 8 + GunfireLabelCells(state.CardTable[last].Code),
-                            ascii_row);
-  }
+  DrawHandLine(g, p, state.OpenMode != 0);
 }
 
 GunfireLabel::GunfireLabel(int code) {

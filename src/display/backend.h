@@ -4,15 +4,15 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "display/board_surface.h"
 #include "display/side_text.h"
 
 namespace display {
-
-class BoardSurface;
 
 // Where the game is blocked when it asks for an event; the headless trace names it.
 enum class WaitKind { kClick, kClickOrKey, kKey, kInput, kPause };
@@ -66,6 +66,9 @@ class Backend {
   virtual BlockResult WaitEvent(WaitKind kind, int timeout_ms) = 0;
   // Shows the composed board (the window) or does nothing (headless).
   virtual void Present(const BoardSurface& board) = 0;
+  // For a runtime that keeps a board for each seat: right after Present, the seats' boards,
+  // seat s's at index s - 1. Only a backend that shows them somewhere needs it.
+  virtual void PresentSeatBoards(std::span<const BoardSurface> /*seats*/) {}
   // Milliseconds on a monotonic clock; virtual time headless.
   virtual std::int64_t NowMs() = 0;
   // Where NowMs reads its time when that is a counter only the backend's own calls move, for

@@ -138,16 +138,92 @@ class HandlerScope {
   bool& flag_;
 };
 
+// Sets an audience while it lives and puts back the one before, even when a handler unwinds.
+class AudienceWhile {
+ public:
+  AudienceWhile(Audience& audience, Audience during) : audience_(audience), before_(audience) {
+    audience_ = during;
+  }
+  ~AudienceWhile() { audience_ = before_; }
+  AudienceWhile(const AudienceWhile&) = delete;
+  AudienceWhile& operator=(const AudienceWhile&) = delete;
+
+ private:
+  Audience& audience_;
+  const Audience before_;
+};
+
 }  // namespace
 
 Runtime::Runtime(Backend& backend, Drawing drawing)
     : backend_(backend),
       drawn_(drawing == Drawing::kDrawn),
+      plain_(drawn_),
       interactive_(backend.IsInteractive()),
       virtual_clock_(backend.VirtualClock()),
       last_pump_ms_(backend.NowMs()),
       last_present_ms_(backend.NowMs()) {
   ScheduleNextDue();
+}
+
+// --- boards for each seat -------------------------------------------------------------------
+
+void Runtime::AddSeatBoards(int seats) {
+  RequireInRange("AddSeatBoards", "seats", seats, 1, kMaxSeatBoards);
+  seat_boards_.reserve(static_cast<std::size_t>(kMaxSeatBoards));
+  while (SeatBoardCount() < seats)
+    seat_boards_.push_back(board_);
+  plain_ = false;
+}
+
+const BoardSurface& Runtime::SeatBoard(int seat) const {
+  RequireInRange("SeatBoard", "seat", seat, 1, SeatBoardCount());
+  return seat_boards_[static_cast<std::size_t>(seat - 1)];
+}
+
+std::uint64_t Runtime::SeatBoardsGeneration() const {
+  std::uint64_t generation = board_.Generation();
+  for (const BoardSurface& board : seat_boards_)
+    generation += board.Generation();
+  return generation;
+}
+
+template <class Draw>
+void Runtime::DrawOnAudience(Draw draw) {
+  const int col = cursor_col_, row = cursor_row_;
+  int end_col = col, end_row = row;
+  const auto draw_from_start = [&](BoardSurface& board) {
+    cursor_col_ = col;
+    cursor_row_ = row;
+    draw(board);
+    end_col = cursor_col_;
+    end_row = cursor_row_;
+  };
+  if ((audience_ & kDeskAudience) != 0) draw_from_start(board_);
+  for (int seat = 1; seat <= SeatBoardCount(); ++seat) {
+    if ((audience_ & SeatAudience(seat)) != 0)
+      draw_from_start(seat_boards_[static_cast<std::size_t>(seat - 1)]);
+  }
+  cursor_col_ = end_col;
+  cursor_row_ = end_row;
+}
+
+AudienceScope::AudienceScope(Runtime& screen, Audience audience)
+    : screen_(screen),
+      outer_(screen.audience_),
+      col_(screen.cursor_col_),
+      row_(screen.cursor_row_),
+      colour_(screen.text_colour_) {
+  screen_.audience_ = outer_ & audience;
+}
+
+AudienceScope::~AudienceScope() {
+  if ((screen_.audience_ & kDeskAudience) == 0) {
+    screen_.cursor_col_ = col_;
+    screen_.cursor_row_ = row_;
+    screen_.text_colour_ = colour_;
+  }
+  screen_.audience_ = outer_;
 }
 
 // --- text -----------------------------------------------------------------------------------
@@ -161,10 +237,10 @@ void Runtime::RejectTextColour(int colour) {
   OutOfRange("SetTextColour", "colour", colour, 0, kTextColours - 1);
 }
 
-void Runtime::PutCharAtCursor(char32_t code) {
+void Runtime::PutCharAtCursor(BoardSurface& board, char32_t code) {
   // A control character would end up in the text dumps as it stands; show it as a mark.
   if (IsControl(code)) code = kReplacement;
-  const int cells = board_.CellsOfCode(code);
+  const int cells = board.CellsOfCode(code);
   if (cursor_col_ + cells > kTextColumns) {
     if (cursor_row_ + 1 >= kTextRows) {
       cursor_col_ = kTextColumns;  // past the last cell: the rest of the text is dropped
@@ -173,28 +249,32 @@ void Runtime::PutCharAtCursor(char32_t code) {
     cursor_col_ = 0;
     ++cursor_row_;
   }
-  board_.PlaceChar(cursor_col_, cursor_row_, code, text_colour_, cells);
+  board.PlaceChar(cursor_col_, cursor_row_, code, text_colour_, cells);
   cursor_col_ += cells;
 }
 
-void Runtime::PutText(std::string_view utf8) {
+void Runtime::PutTextOn(BoardSurface& board, std::string_view utf8) {
   // Nearly every string is one run on the cursor's row.
   std::size_t done = 0;
   if (cursor_col_ < kTextColumns) [[likely]] {
-    const TextRun run = board_.WriteRun(cursor_col_, cursor_row_, utf8, text_colour_);
+    const TextRun run = board.WriteRun(cursor_col_, cursor_row_, utf8, text_colour_);
     cursor_col_ += run.cells;
     done = run.bytes;
   }
-  if (done < utf8.size()) PutTextFrom(utf8, done);
+  if (done < utf8.size()) PutTextFrom(board, utf8, done);
 }
 
-void Runtime::PutTextFrom(std::string_view utf8, std::size_t i) {
+void Runtime::PutText(std::string_view utf8) {
+  PutTextOn(board_, utf8);
+}
+
+void Runtime::PutTextFrom(BoardSurface& board, std::string_view utf8, std::size_t i) {
   // Decoded as it goes: a printed string allocates nothing. The character that ends a run,
   // wraps or needs the full decoding takes the way one by one, and runs take on after it.
   while (i < utf8.size()) {
-    PutCharAtCursor(DecodeUtf8At(utf8, i));
+    PutCharAtCursor(board, DecodeUtf8At(utf8, i));
     if (cursor_col_ >= kTextColumns) continue;
-    const TextRun run = board_.WriteRun(cursor_col_, cursor_row_, utf8.substr(i), text_colour_);
+    const TextRun run = board.WriteRun(cursor_col_, cursor_row_, utf8.substr(i), text_colour_);
     cursor_col_ += run.cells;
     i += run.bytes;
   }
@@ -204,7 +284,7 @@ void Runtime::TextBuffer::AppendAfterFlush(std::string_view piece) {
   Flush();
   // Only a piece larger than the whole buffer goes straight to the board.
   if (piece.size() > data_.size()) {
-    runtime_.PutText(piece);
+    runtime_.PutTextOn(board_, piece);
     return;
   }
   std::copy(piece.begin(), piece.end(), data_.begin());
@@ -223,7 +303,7 @@ void Runtime::TextBuffer::AppendField(int value, std::size_t width) {
 }
 
 void Runtime::TextBuffer::Flush() {
-  runtime_.PutText(std::string_view(data_.data(), size_));
+  runtime_.PutTextOn(board_, std::string_view(data_.data(), size_));
   size_ = 0;
 }
 
@@ -234,7 +314,15 @@ void Runtime::NewLine() {
 
 void Runtime::PrintText(std::string_view s, bool newline) {
   if (!drawn_) return;
+  if (!plain_) [[unlikely]]
+    return PrintTextOnAudience(s, newline);
   PutText(s);
+  if (newline) NewLine();
+  MaybePump();
+}
+
+void Runtime::PrintTextOnAudience(std::string_view s, bool newline) {
+  DrawOnAudience([&](BoardSurface& board) { PutTextOn(board, s); });
   if (newline) NewLine();
   MaybePump();
 }
@@ -256,6 +344,9 @@ void Runtime::PrintFormatted(std::string_view picture, std::initializer_list<int
     RequireFieldsForValues(picture, values.size());
     return;
   }
+  // The pieces make the same text; only the boards differ.
+  if (!plain_) [[unlikely]]
+    return PrintFormattedInPieces(picture, values);
   // Nearly every picture is short, with a field for each value: formatted in one pass on the
   // stack and written at once. Anything else takes the way in pieces, which checks first.
   std::array<char, 128> text;
@@ -287,9 +378,19 @@ void Runtime::PrintFormatted(std::string_view picture, std::initializer_list<int
 void Runtime::PrintFormattedInPieces(std::string_view picture, std::initializer_list<int> values) {
   // Checked before anything is written, so a faulty picture leaves the board as it was.
   RequireFieldsForValues(picture, values.size());
+  if (plain_) {
+    WriteFormattedInPieces(board_, picture, values);
+  } else {
+    DrawOnAudience([&](BoardSurface& board) { WriteFormattedInPieces(board, picture, values); });
+  }
+  MaybePump();
+}
+
+void Runtime::WriteFormattedInPieces(BoardSurface& board, std::string_view picture,
+                                     std::initializer_list<int> values) {
   // Gathered on the stack and written at once. The pieces split the text only at a '#' or
   // inside ASCII fields, where decoding UTF-8 in pieces gives what it gives for the whole.
-  TextBuffer out(*this);
+  TextBuffer out(*this, board);
   const int* next = values.begin();
   for (std::size_t i = 0; i < picture.size();) {
     std::size_t end = i;
@@ -303,11 +404,18 @@ void Runtime::PrintFormattedInPieces(std::string_view picture, std::initializer_
     i = end;
   }
   out.Flush();
+}
+
+void Runtime::BlanksElsewhere(int n) {
+  if (plain_) {
+    WriteBlanks(board_, n);
+  } else {
+    DrawOnAudience([&](BoardSurface& board) { WriteBlanks(board, n); });
+  }
   MaybePump();
 }
 
-void Runtime::BlanksPastRow(int n) {
-  if (!drawn_) return;
+void Runtime::WriteBlanks(BoardSurface& board, int n) {
   // More blanks than the board has cells could only be dropped.
   int count = std::clamp(n, 0, kTextColumns * kTextRows);
   // Row by row as spans: a blank takes one cell, so the span ends only at the row's end.
@@ -318,11 +426,10 @@ void Runtime::BlanksPastRow(int n) {
       ++cursor_row_;
     }
     const int span = std::min(count, kTextColumns - cursor_col_);
-    board_.BlankCells(cursor_col_, cursor_row_, span);
+    board.BlankCells(cursor_col_, cursor_row_, span);
     cursor_col_ += span;
     count -= span;
   }
-  MaybePump();
 }
 
 void Runtime::BlankRows(int col, int first_row, int last_row, int n) {
@@ -330,17 +437,21 @@ void Runtime::BlankRows(int col, int first_row, int last_row, int n) {
   MoveTextCursor(col, first_row);
   MoveTextCursor(col, last_row);
   if (!drawn_) return;
-  if (n <= 0 || n > kTextColumns - col) {
-    for (int row = first_row; row <= last_row; ++row) {
-      MoveTextCursor(col, row);
-      Blanks(n);
-    }
+  if (!plain_ || n <= 0 || n > kTextColumns - col) {
+    BlankRowsOneByOne(col, first_row, last_row, n);
     return;
   }
   for (int row = first_row; row <= last_row; ++row)
     board_.BlankSpan(col, row, n);
   cursor_col_ = col + n;
   MaybePump();
+}
+
+void Runtime::BlankRowsOneByOne(int col, int first_row, int last_row, int n) {
+  for (int row = first_row; row <= last_row; ++row) {
+    MoveTextCursor(col, row);
+    Blanks(n);
+  }
 }
 
 std::string Runtime::NumberText(int x) {
@@ -351,18 +462,27 @@ std::string Runtime::NumberText(int x) {
 
 // --- graphics -------------------------------------------------------------------------------
 
+void Runtime::PutBox(BoardSurface& board, int x1, int y1, int x2, int y2, int colour, bool filled) {
+  const int left = std::min(x1, x2), right = std::max(x1, x2);
+  const int top = std::min(y1, y2), bottom = std::max(y1, y2);
+  if (filled) {
+    board.FillRect(left, top, right, bottom, colour);
+  } else {
+    board.OutlineRect(left, top, right, bottom, colour);
+  }
+}
+
 void Runtime::DrawBox(int x1, int y1, int x2, int y2, int colour, bool filled) {
   RequireBoardPoint("DrawBox", x1, y1);
   RequireBoardPoint("DrawBox", x2, y2);
   RequireGraphicsColour("DrawBox", colour);
   if (!drawn_) return;
-  const int left = std::min(x1, x2), right = std::max(x1, x2);
-  const int top = std::min(y1, y2), bottom = std::max(y1, y2);
-  if (filled) {
-    board_.FillRect(left, top, right, bottom, colour);
-  } else {
-    board_.OutlineRect(left, top, right, bottom, colour);
+  if (!plain_) [[unlikely]] {
+    DrawOnAudience([&](BoardSurface& board) { PutBox(board, x1, y1, x2, y2, colour, filled); });
+    MaybePump();
+    return;
   }
+  PutBox(board_, x1, y1, x2, y2, colour, filled);
   MaybePump();
 }
 
@@ -372,16 +492,31 @@ void Runtime::DrawGraphicText(std::string_view s, int x, int y, int sx, int sy, 
   RequireInRange("DrawGraphicText", "sy", sy, 1, INT_MAX);
   RequireGraphicsColour("DrawGraphicText", colour);
   if (!drawn_) return;
+  if (!plain_) [[unlikely]] {
+    const std::u32string text = DecodeUtf8(s);
+    DrawOnAudience([&](BoardSurface& board) { board.DrawGraphicText(text, x, y, sx, sy, colour); });
+    MaybePump();
+    return;
+  }
   board_.DrawGraphicText(DecodeUtf8(s), x, y, sx, sy, colour);
   MaybePump();
+}
+
+void Runtime::ClearBoard(BoardSurface& board) {
+  board.ClearText();
+  board.ClearGraphics();
 }
 
 void Runtime::ClearScreen() {
   cursor_col_ = 0;
   cursor_row_ = 0;
   if (!drawn_) return;
-  board_.ClearText();
-  board_.ClearGraphics();
+  if (!plain_) [[unlikely]] {
+    DrawOnAudience([](BoardSurface& board) { ClearBoard(board); });
+    MaybePump();
+    return;
+  }
+  ClearBoard(board_);
   MaybePump();
 }
 
@@ -473,6 +608,8 @@ void Runtime::RunPendingHandlers() {
   // A handler that draws or waits pumps too; what arrives then stays pending until it ends.
   if (in_handler_) return;
   HandlerScope scope(in_handler_);
+  // A handler's dialog is every board's, whatever drawing it interrupts.
+  const AudienceWhile every_board(audience_, kEveryBoard);
   for (;;) {
     if (click_pending_) {
       click_pending_ = false;
@@ -515,9 +652,11 @@ void Runtime::PumpOrPresent(std::int64_t now) {
 }
 
 void Runtime::PresentIfChanged() {
-  if (board_.Generation() != presented_generation_ || side_lines_ != presented_side_lines_) {
+  const std::uint64_t generation = BoardsGeneration();
+  if (generation != presented_generation_ || side_lines_ != presented_side_lines_) {
     backend_.Present(board_);
-    presented_generation_ = board_.Generation();
+    if (!seat_boards_.empty()) backend_.PresentSeatBoards(seat_boards_);
+    presented_generation_ = generation;
     presented_side_lines_ = side_lines_;
   }
   // Timed from the present's end: one slower than the interval would otherwise be followed by
@@ -618,7 +757,19 @@ std::string Runtime::NextInputKey() {
 }
 
 void Runtime::BlankCells(int col, int row, int cells) {
-  board_.BlankCells(col, row, cells);
+  if (plain_) {
+    board_.BlankCells(col, row, cells);
+    return;
+  }
+  DrawOnAudience([&](BoardSurface& board) { board.BlankCells(col, row, cells); });
+}
+
+void Runtime::PutInputChar(int col, int row, char32_t code) {
+  if (plain_) {
+    board_.PutChar(col, row, code, text_colour_);
+    return;
+  }
+  DrawOnAudience([&](BoardSurface& board) { board.PutChar(col, row, code, text_colour_); });
 }
 
 std::string Runtime::ReadInputLine(int col, int row, bool keep_field_until_key) {
@@ -644,7 +795,7 @@ std::string Runtime::ReadInputLine(int col, int row, bool keep_field_until_key) 
       if (code.size() != 1 || IsControl(code[0])) continue;
       const int cells = BoardSurface::CellsOf(code[0]);
       if (used + cells > field_cells) continue;
-      board_.PutChar(col + used, row, code[0], text_colour_);
+      PutInputChar(col + used, row, code[0]);
       typed += code[0];
       used += cells;
     }

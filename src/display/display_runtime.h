@@ -42,6 +42,16 @@ struct BoardPoint {
   int x = 0, y = 0;
 };
 
+// A set of the boards a runtime draws on: bit 0 is the desk, the board a game at one desk
+// shows; bit s is the board of seat s, which a runtime may keep besides it (AddSeatBoards).
+using Audience = std::uint32_t;
+inline constexpr Audience kDeskAudience = 1;
+inline constexpr Audience kEveryBoard = ~Audience{0};
+inline constexpr int kMaxSeatBoards = 8;
+constexpr Audience SeatAudience(int seat) {
+  return Audience{1} << seat;
+}
+
 // Whether the runtime draws. An undrawn runtime checks every argument as a drawn one does,
 // so a fault stays a fault, but leaves the board as it is and lets no pause run: the same
 // game, played as fast as its logic allows, for look-aheads and proofs. Its waits still
@@ -51,6 +61,7 @@ enum class Drawing { kDrawn, kUndrawn };
 class Runtime {
  public:
   using Handler = std::function<void()>;
+  friend class AudienceScope;
 
   explicit Runtime(Backend& backend, Drawing drawing = Drawing::kDrawn);
 
@@ -80,13 +91,13 @@ class Runtime {
   // Inline, as it is nearly always a span that ends on the cursor's row.
   void Blanks(int n) {
     if (!drawn_) return;
-    if (n > 0 && n <= kTextColumns - cursor_col_) [[likely]] {
+    if (plain_ && n > 0 && n <= kTextColumns - cursor_col_) [[likely]] {
       board_.BlankSpan(cursor_col_, cursor_row_, n);
       cursor_col_ += n;
       MaybePump();
       return;
     }
-    BlanksPastRow(n);
+    BlanksElsewhere(n);
   }
   // n blanks from column col of each row first_row..last_row, as MoveTextCursor and Blanks
   // row by row would leave the board and the cursor; a block of the status column is
@@ -141,7 +152,21 @@ class Runtime {
   void AddSideLine(SideLine line);
   bool ShowsSideText() const { return backend_.ShowsSideText(); }
 
+  // --- boards for each seat -----------------------------------------------------------------
+  // Keeps a board for every seat from 1 to `seats` (1-8) besides the desk; a seat's board
+  // that is new starts as a copy of the desk as it stands. From then on every drawing goes
+  // to the boards of the audience (every board unless an AudienceScope says otherwise), and
+  // a present hands the backend the seat boards too.
+  void AddSeatBoards(int seats);
+  int SeatBoardCount() const { return static_cast<int>(seat_boards_.size()); }
+  // Seat `seat`'s board (1 to SeatBoardCount()); out of range is fatal.
+  const BoardSurface& SeatBoard(int seat) const;
+  Audience CurrentAudience() const { return audience_; }
+  // The desk and every seat board the runtime keeps.
+  Audience Boards() const { return (SeatAudience(SeatBoardCount() + 1) - 1); }
+
   // --- for main, tests and tools ------------------------------------------------------------
+  // The desk.
   const BoardSurface& Board() const { return board_; }
   bool Drawn() const { return drawn_; }
   // 0-79, or 80 once text has filled the row: the next character then starts the next row.
@@ -166,24 +191,50 @@ class Runtime {
   void PresentIfChanged();
 
  private:
+  // Calls draw(board) for every board of the audience, each from the cursor as it stands; the
+  // cursor moves the same on every board, as it follows the text alone.
+  // Out of line, so that the calls without seat boards stay as small as they were.
+  template <class Draw>
+  [[gnu::noinline]] void DrawOnAudience(Draw draw);
+  // Blanks that do not all fit on the cursor's row, or none, or blanks on the boards of the
+  // audience.
+  void BlanksElsewhere(int n);
+  // Writes n blanks from the cursor on `board` and moves the cursor past them.
+  void WriteBlanks(BoardSurface& board, int n);
+  // The generation of every board together: it changes whenever any board does.
+  std::uint64_t BoardsGeneration() const {
+    if (seat_boards_.empty()) [[likely]]
+      return board_.Generation();
+    return SeatBoardsGeneration();
+  }
+  std::uint64_t SeatBoardsGeneration() const;
   // The faults of MoveTextCursor and SetTextColour.
   [[noreturn]] static void RejectTextCursor(int col, int row);
   [[noreturn]] static void RejectTextColour(int colour);
   // Writes one character at the cursor and moves it on; a character that does not fit on
   // the row goes to the start of the next one, and past the last cell it is dropped.
-  void PutCharAtCursor(char32_t code);
+  void PutCharAtCursor(BoardSurface& board, char32_t code);
   // PrintFormatted for a long picture or one whose fields and values differ in number:
   // checked first, then written in pieces as long as the text is.
   void PrintFormattedInPieces(std::string_view picture, std::initializer_list<int> values);
-  // Blanks that do not all fit on the cursor's row, or none.
-  void BlanksPastRow(int n);
+  void WriteFormattedInPieces(BoardSurface& board, std::string_view picture,
+                              std::initializer_list<int> values);
+  // PrintText on the boards of the audience.
+  [[gnu::noinline]] void PrintTextOnAudience(std::string_view s, bool newline);
+  // BlankRows as MoveTextCursor and Blanks row by row make it.
+  void BlankRowsOneByOne(int col, int first_row, int last_row, int n);
+  [[gnu::always_inline]] static inline void PutBox(BoardSurface& board, int x1, int y1, int x2,
+                                                   int y2, int colour, bool filled);
+  static void ClearBoard(BoardSurface& board);
+  // On the desk, or on `board`: written once, inlined into both.
   void PutText(std::string_view utf8);
+  [[gnu::always_inline]] inline void PutTextOn(BoardSurface& board, std::string_view utf8);
   // The rest of PutText from byte i, which a run could not write.
-  void PutTextFrom(std::string_view utf8, std::size_t i);
+  void PutTextFrom(BoardSurface& board, std::string_view utf8, std::size_t i);
   // Text gathered on the stack for PutText, written whenever it would overflow and by Flush.
   class TextBuffer {
    public:
-    explicit TextBuffer(Runtime& runtime) : runtime_(runtime) {}
+    TextBuffer(Runtime& runtime, BoardSurface& board) : runtime_(runtime), board_(board) {}
     // Pieces must end where decoding UTF-8 in pieces cannot differ from decoding the whole.
     void Append(std::string_view piece) {
       if (piece.size() > data_.size() - size_) {
@@ -202,6 +253,7 @@ class Runtime {
     void AppendAfterFlush(std::string_view piece);
 
     Runtime& runtime_;
+    BoardSurface& board_;
     std::array<char, 128> data_;
     std::size_t size_ = 0;
   };
@@ -235,6 +287,7 @@ class Runtime {
   // blanked first, or only when the first key arrives if keep_field_until_key is set.
   std::string ReadInputLine(int col, int row, bool keep_field_until_key);
   void BlankCells(int col, int row, int cells);
+  void PutInputChar(int col, int row, char32_t code);
 
   // Drawing operations pump at most this often, and the window presents at most this often
   // between block points.
@@ -243,11 +296,17 @@ class Runtime {
 
   Backend& backend_;
   const bool drawn_;
+  // Draws, and on the desk alone: the one test a drawing call makes before it takes its usual
+  // way.
+  bool plain_;
   // Whether the backend shows a window; asked once, since every drawing call needs it.
   const bool interactive_;
   // The backend's virtual clock, if it has one.
   const std::int64_t* const virtual_clock_;
   BoardSurface board_;
+  // Seat s's board is seat_boards_[s - 1]; none in a game at one desk.
+  std::vector<BoardSurface> seat_boards_;
+  Audience audience_ = kEveryBoard;
   int cursor_col_ = 0, cursor_row_ = 0;
   int text_colour_ = 7;
 
@@ -279,6 +338,24 @@ class Runtime {
   // The kind of the block point whose events are being delivered; none between them.
   std::optional<WaitKind> taking_kind_;
   std::deque<InputEvent> deferred_;  // held while recording, for the next block point
+};
+
+// Sends the drawings made while it lives to the boards of `audience` alone (those of them the
+// audience around it has), for a drawing that each board shows its own way. When it ends, the
+// audience is what it was, and when the desk was not among its boards the text cursor and
+// colour are what they were when it began: the desk's drawing is the one whose cursor and
+// colour the game goes on with.
+class AudienceScope {
+ public:
+  AudienceScope(Runtime& screen, Audience audience);
+  ~AudienceScope();
+  AudienceScope(const AudienceScope&) = delete;
+  AudienceScope& operator=(const AudienceScope&) = delete;
+
+ private:
+  Runtime& screen_;
+  const Audience outer_;
+  const int col_, row_, colour_;
 };
 
 }  // namespace display

@@ -24,4 +24,8 @@ struct Game {
   Language language = Language::kJapanese;
   // Who decides for some seats (game/seat_decider.h); mostly nobody.
   SeatDecider* decider = nullptr;
+  // Whether the screen keeps a board for each seat besides the desk (KeepSeatBoards in
+  // board/seat_views.h): then the drawings of a seat's cards draw each board what its seat may
+  // see. A game at one desk keeps none.
+  bool seat_boards = false;
 };

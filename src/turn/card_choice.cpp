@@ -7,6 +7,7 @@
 #include "board/dealing.h"
 #include "board/messages.h"
 #include "board/panels.h"
+#include "board/seat_views.h"
 #include "board/text.h"
 #include "board/texts.h"
 #include "display/display_runtime.h"
@@ -21,6 +22,8 @@ namespace {
 constexpr int kChosenColour = 2;
 constexpr int kMinesweeperCode = 6;
 constexpr int kRepairCode = 9;
+// A drawn forced card has the highest row of the hand.
+constexpr int kForcedCardSlot = 6;
 
 // Row ranges of the forced cards.
 constexpr bool IsMineCard(int row) {
@@ -81,12 +84,26 @@ void ChooseMineTarget(Game& g) {
   state.TargetSlot = 1;
 }
 
-// Step 5, then the target: a player for a mine, a ship for every other card that gets here.
-TargetChoice AimCard(Game& g) {
-  GameState& state = g.state;
+// Step 5's card in the status column.
+void ShowAimedCard(Game& g) {
+  const GameState& state = g.state;
   const Card& card = state.CardTable[state.PlayCard];
   PrintAt(g, 68, 12, 5, CardName(g, state.PlayCard));
   if (IsGunfireCode(card.Code)) PrintNumberAt(g, 73, 12, 5, GunfireDamage(card.Code));
+}
+
+// Step 5, then the target: a player for a mine, a ship for every other card that gets here.
+// A card from the hand goes back to it when the target choice is left by its back button, so
+// it is shown only on the boards that see the hand; a forced card is played in any case.
+TargetChoice AimCard(Game& g, bool from_hand) {
+  GameState& state = g.state;
+  if (from_hand) {
+    DrawSeatViews(g, true, SeatsSeeingHand(state, state.CurrentPlayer), [&](bool sees) {
+      if (sees) ShowAimedCard(g);
+    });
+  } else {
+    ShowAimedCard(g);
+  }
   if (!IsMineCard(state.PlayCard)) return ChooseTargetShip(g);
   ChooseMineTarget(g);
   PlayChosenCard(g);
@@ -117,10 +134,18 @@ CloseEntry PlayForcedCard(Game& g) {
   GameState& state = g.state;
   if (const std::optional<CloseEntry> settled = SettleForcedCard(g)) return *settled;
   const int card = state.PlayCard;
+  const int p = state.CurrentPlayer;
   BlanksAt(g, 65, 16, 15);
-  PrintAt(g, 47, HandRow(state, state.CurrentPlayer), kChosenColour, CardName(g, card));
+  // Slot 6 of the hand line, where a face-down hand shows the slot's number.
+  DrawSeatViews(g, true, SeatsSeeingHand(state, p), [&](bool sees) {
+    if (sees) {
+      PrintAt(g, 47, HandRow(state, p), kChosenColour, CardName(g, card));
+    } else {
+      PrintNumberAt(g, 47, HandRow(state, p), kChosenColour, kForcedCardSlot);
+    }
+  });
   // A forced card that finds no ship after all is put away by the card entry all the same.
-  AimCard(g);
+  AimCard(g, false);
   return CloseEntry::kCard;
 }
 
@@ -153,7 +178,7 @@ bool CardPlayable(const Game& g, int card) {
 
 // The chosen card of slot k in red on the hand line, drawn as the hand line shows it: with
 // five or more players a gunfire card shows its label only.
-void MarkChosenCard(Game& g, int k) {
+void MarkChosenCardFaceUp(Game& g, int k) {
   const GameState& state = g.state;
   const int p = state.CurrentPlayer;
   const Card& card = state.CardTable[state.PlayCard];
@@ -164,6 +189,18 @@ void MarkChosenCard(Game& g, int k) {
   if (!gunfire) return;
   g.screen.SetTextColour(kChosenColour);
   PrintGunfireLabel(g, 9 * k - 8, CodeRow(state, p), card.Code);
+}
+
+// The boards that do not see the hand mark the slot's number.
+void MarkChosenCard(Game& g, int k) {
+  const int p = g.state.CurrentPlayer;
+  DrawSeatViews(g, true, SeatsSeeingHand(g.state, p), [&](bool sees) {
+    if (sees) {
+      MarkChosenCardFaceUp(g, k);
+    } else {
+      PrintNumberAt(g, 9 * k - 7, HandRow(g.state, p), kChosenColour, k);
+    }
+  });
 }
 
 // Steps 3 and 4: the card choice proper, which every back button returns into.
@@ -182,7 +219,7 @@ CloseEntry ChooseFromHand(Game& g) {
     if (!CardPlayable(g, state.PlayCard)) continue;
     MarkChosenCard(g, k);
     if (IsGunfireCode(state.CardTable[state.PlayCard].Code)) {
-      if (AimCard(g) == TargetChoice::kBack) continue;
+      if (AimCard(g, true) == TargetChoice::kBack) continue;
     } else if (PlayChosenCard(g) == PlayResult::kBack) {
       continue;
     }

@@ -5,12 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
 #include <sstream>
 
 #include "display/display_runtime.h"
 #include "game/observer.h"
 #include "program/program.h"
+#include "support/board_course.h"
 #include "support/game_driver.h"
 
 namespace {
@@ -20,30 +20,13 @@ class BoardCourse : public GameObserver {
   explicit BoardCourse(const display::Runtime& screen) : screen_(screen) {}
 
   void AfterOperation(const GameState&, Operation operation) override {
-    const display::BoardSurface& board = screen_.Board();
-    for (const display::TextCell& cell : board.TextCells())
-      Mix(display::BitCopy<std::uint64_t>(cell));
-    Mix(static_cast<std::uint64_t>(screen_.CursorColumn()) << 32 |
-        static_cast<std::uint64_t>(screen_.CursorRow()) << 8 |
-        static_cast<std::uint64_t>(screen_.TextColour()));
-    if (operation != Operation::kTurn && operation != Operation::kWait) return;
-    const auto pixels = board.GraphicsPixels();
-    for (std::size_t i = 0; i + 8 <= pixels.size(); i += 8) {
-      std::uint64_t word;
-      std::memcpy(&word, pixels.data() + i, sizeof(word));
-      Mix(word);
-    }
+    fold_.Fold(screen_.Board(), screen_, operation);
   }
-  std::uint64_t Value() const { return hash_; }
+  std::uint64_t Value() const { return fold_.Value(); }
 
  private:
-  void Mix(std::uint64_t word) {
-    hash_ = (hash_ ^ word) * 0x100000001b3u;
-    hash_ ^= hash_ >> 29;
-  }
-
   const display::Runtime& screen_;
-  std::uint64_t hash_ = 0xcbf29ce484222325u;
+  BoardCourseFold fold_;
 };
 
 struct Table {

@@ -234,7 +234,7 @@ InputEvent GameDriver::FunctionKeyAnswer(Prompt prompt) {
   if (policy_.switch_seats && roll < 3) {
     return Keys({std::to_string(1 + static_cast<int>(rng_() % game_->state.PlayerCount))});
   }
-  if (roll < 3) return Keys({"9"});
+  if (roll < 3) return Keys({policy_.switch_open_mode ? "9" : "0"});
   if (roll < 5 && game_->state.PlayerCount < 8) return Keys({"8"});  // above: asked again
   return Keys({roll < 8 ? "0" : "q"});
 }

@@ -59,6 +59,8 @@ class GameDriver : public display::Backend {
     // Whether F1 may switch a seat between person and computer (otherwise only 0, 9 and keys
     // that change nothing).
     bool switch_seats = false;
+    // Whether F1 may switch the hands open or closed (its answer 9).
+    bool switch_open_mode = true;
     // A fault when the game takes more waits than this.
     int wait_limit = 2'000'000;
     // And more pauses than this (a game of computers waits only in its notices' pauses).

@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "board/seat_views.h"
+#include "board/texts.h"
 #include "person_turn_fixture.h"
+#include "support/seat_board_check.h"
 
 namespace {
 
@@ -275,6 +278,65 @@ TEST_F(CardChoiceTest, BackFromTheDiscardAndRepairDialogsReturnsToTheChoice) {
     EXPECT_EQ(S().PlayerTable[kPerson].Smoke, 1);
     EXPECT_EQ(HandSize(S(), kPerson), 6);  // the close puts the card away
   }
+}
+
+// A person's turn on a screen with a board for each seat.
+class SeatBoardsCardChoiceTest : public CardChoiceTest {
+ protected:
+  void FreshWithSeatBoards() {
+    Fresh();
+    KeepSeatBoards(G(), 4);
+  }
+  const display::BoardSurface& Seat(int v) { return T().screen.SeatBoard(v); }
+  void ExpectNoSeatSeesHiddenCards() {
+    for (int v = 1; v <= 4; ++v)
+      EXPECT_EQ(HiddenCardsShown(Seat(v), S(), v), "") << "seat " << v;
+  }
+};
+
+TEST_F(SeatBoardsCardChoiceTest, OnlyThePersonsBoardShowsTheListAndTheCardChosenFromIt) {
+  for (const bool chosen : {false, true}) {
+    SCOPED_TRACE(chosen ? "target choice" : "card choice");
+    FreshWithSeatBoards();
+    Seats(4, kHand).Ships(1, {11});
+    Draws(kGunfire);
+    if (chosen) Click(560, HandButtonY(3));
+    ASSERT_EQ(Choose(), 3);
+    // The desk shows the person's hand and list as at one desk; no other seat's board does.
+    EXPECT_NE(HiddenCardsShown(T().board(), S(), 1), "");
+    ExpectNoSeatSeesHiddenCards();
+    const int hand = HandRowOfPerson();
+    if (!chosen) {
+      EXPECT_TRUE(std::equal(Seat(kPerson).GraphicsPixels().begin(),
+                             Seat(kPerson).GraphicsPixels().end(),
+                             T().board().GraphicsPixels().begin()));
+      continue;
+    }
+    EXPECT_EQ(Seat(kPerson).TextAt(68, 12, 8), "砲撃  2 ");
+    EXPECT_EQ(Seat(kPerson).TextAt(20, hand, 4), "砲撃");
+    EXPECT_EQ(Seat(kPerson).ColourAt(20, hand), '2');
+    // The other boards mark the chosen slot by its number.
+    EXPECT_EQ(Seat(1).TextAt(68, 12, 8), std::string(8, ' '));
+    EXPECT_EQ(Seat(1).TextAt(20, hand, 3), " 3 ");
+    EXPECT_EQ(Seat(1).ColourAt(21, hand), '2');
+    EXPECT_EQ(Seat(1).ColourAt(12, hand), '6');
+  }
+}
+
+TEST_F(SeatBoardsCardChoiceTest, AForcedCardIsMarkedByItsSlotOnTheOtherBoards) {
+  FreshWithSeatBoards();
+  Seats(4, kHand).Ships(1, {11});
+  Draws(91);  // a torpedo boat, aimed at once
+  ASSERT_EQ(Choose(), 3);
+  const int hand = HandRowOfPerson();
+  const std::string name(CardName(G(), 91));
+  EXPECT_EQ(Seat(kPerson).TextAt(47, hand, 6), name);
+  EXPECT_EQ(Seat(1).TextAt(47, hand, 3), " 6 ");
+  EXPECT_EQ(Seat(1).ColourAt(48, hand), '2');
+  // It is played whatever the target choice does, so every board names it.
+  for (int v = 1; v <= 4; ++v)
+    EXPECT_EQ(Seat(v).TextAt(68, 12, 6), name) << "seat " << v;
+  ExpectNoSeatSeesHiddenCards();
 }
 
 }  // namespace
