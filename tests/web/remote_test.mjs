@@ -88,24 +88,25 @@ async function changes(page, text) {
   return false;
 }
 
-async function click(page, x, y) {
+// The page's point in the middle of board pixel (x, y), wherever the page put the scaled
+// canvas.
+async function pagePoint(page, x, y) {
   const rect = await page.$eval('#canvas', (c) => {
     const r = c.getBoundingClientRect();
     return {left: r.left, top: r.top, width: r.width, height: r.height};
   });
-  await page.mouse.click(rect.left + (x + 0.5) * rect.width / boardWidth,
-                         rect.top + (y + 0.5) * rect.height / boardHeight);
+  return [rect.left + (x + 0.5) * rect.width / boardWidth,
+          rect.top + (y + 0.5) * rect.height / boardHeight];
+}
+
+async function click(page, x, y) {
+  await page.mouse.click(...await pagePoint(page, x, y));
 }
 
 // A tap on a phone-sized page is a click on the board: the touch goes through the page's
 // scaling too.
 async function tap(page, x, y) {
-  const rect = await page.$eval('#canvas', (c) => {
-    const r = c.getBoundingClientRect();
-    return {left: r.left, top: r.top, width: r.width, height: r.height};
-  });
-  await page.touchscreen.tap(rect.left + (x + 0.5) * rect.width / boardWidth,
-                             rect.top + (y + 0.5) * rect.height / boardHeight);
+  await page.touchscreen.tap(...await pagePoint(page, x, y));
 }
 
 // The first ship frame offered on the board (an outline in graphics colour 14, light grey),
