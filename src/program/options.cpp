@@ -155,11 +155,10 @@ bool IsOrigin(std::string_view text) {
   } else {
     return false;
   }
-  return !rest.empty() && rest.size() <= 260 &&
-         std::all_of(rest.begin(), rest.end(), [](char c) {
-           return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                  c == '.' || c == '-' || c == ':' || c == '[' || c == ']';
-         });
+  return !rest.empty() && rest.size() <= 260 && std::all_of(rest.begin(), rest.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+           c == '-' || c == ':' || c == '[' || c == ']';
+  });
 }
 
 // Reads one option with its value into result.options; false with result.error on a fault.
@@ -193,9 +192,10 @@ bool ApplyOption(std::string_view name, const std::optional<std::string>& value,
   if (name == "--listen") {
     if (!need_value()) return false;
     if (!ParseListen(*value, result.options.listen_address, result.options.listen_port)) {
-      return fail("--listen needs ADDR:PORT (an IPv4 address, or an IPv6 address in brackets, "
-                  "and a port from 1 to 65535), not '" +
-                  MessageText(*value) + "'");
+      return fail(
+          "--listen needs ADDR:PORT (an IPv4 address, or an IPv6 address in brackets, "
+          "and a port from 1 to 65535), not '" +
+          MessageText(*value) + "'");
     }
     return true;
   }

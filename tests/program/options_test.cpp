@@ -336,8 +336,9 @@ TEST(Options, TheServersOptionsTakeTheirValuesAndNeedServe) {
       {{"--serve", "--allow-origin", "https://a.example/page"},
        "--allow-origin needs an origin such as https://example.org:8443, not "
        "'https://a.example/page'"},
-      {{"--serve", "--tls-cert", "c.pem"}, "--tls-cert and --tls-key go together: give both or "
-                                           "neither"},
+      {{"--serve", "--tls-cert", "c.pem"},
+       "--tls-cert and --tls-key go together: give both or "
+       "neither"},
       {{"--grace", "5"},
        "--listen, --state-dir, --grace, --room-idle, --web-root, --tls-cert, --tls-key and "
        "--allow-origin need --serve"},
