@@ -78,7 +78,8 @@ struct Script {
 
 class ScriptedChannel : public client::Channel {
  public:
-  ScriptedChannel(int number, const Script& script) : number_(number), script_(script) {}
+  ScriptedChannel(int number, const Script& script, int& close_count)
+      : closes(close_count), number_(number), script_(script) {}
   void Send(const std::string& text) override {
     if (closed_) return;
     sent.push_back(text);
@@ -108,7 +109,7 @@ class ScriptedChannel : public client::Channel {
   }
 
   std::vector<std::string> sent;
-  int closes = 0;
+  int& closes;  // kept by the connector: the loop destroys its channels
 
  private:
   int number_;
@@ -123,18 +124,17 @@ class ScriptedConnector : public client::Connector {
       : clock_(clock), script_(std::move(script)) {}
   std::unique_ptr<client::Channel> Connect() override {
     connected_at.push_back(clock_.NowMs());
-    auto channel =
-        std::make_unique<ScriptedChannel>(static_cast<int>(channels.size()) + 1, script_);
-    channels.push_back(channel.get());
-    script_.connected(static_cast<int>(channels.size()), *channel);
+    closes.push_back(0);
+    const int number = static_cast<int>(closes.size());
+    auto channel = std::make_unique<ScriptedChannel>(number, script_, closes.back());
+    script_.connected(number, *channel);
     return channel;
   }
   int PumpIntervalMs() const override { return 15; }
 
   std::vector<std::int64_t> connected_at;
-  // Every channel made; the loop owns them, and the tests read only those it still holds or
-  // what they recorded before it let them go.
-  std::vector<ScriptedChannel*> channels;
+  // How often the loop closed each channel it was given.
+  std::deque<int> closes;
 
  private:
   display::Backend& clock_;
@@ -203,7 +203,7 @@ TEST(RemotePlay, ConnectsAgainAfterADropWithAPauseThatDoublesUpToEightSeconds) {
   EXPECT_TRUE(Says(backend.shown.back(), "AGAIN"));
   EXPECT_EQ(backend.side.at(1), "The connection is lost (gone): trying again in 0.5 s");
   EXPECT_EQ(backend.side.at(2), "The server cannot be reached: trying again in 1.0 s");
-  EXPECT_EQ(connector.channels.back()->closes, 1) << "the window's close closes the connection";
+  EXPECT_EQ(connector.closes.back(), 1) << "the window's close closes the connection";
 }
 
 TEST(RemotePlay, ABoardThatDoesNotApplyIsDroppedAndAWholeOneFetched) {
