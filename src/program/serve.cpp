@@ -21,8 +21,7 @@ int RunServer(const Options& options, const std::string& program_path, std::ostr
       options.web_root.empty() ? server::DefaultWebRoot(program_path) : options.web_root;
   if (settings.web_root.empty()) {
     err << "zarubatosu: the browser build is not beside this program (scripts/web --build-only "
-           "builds it; --web-root names its folder): the page is not served, --join still "
-           "plays\n";
+           "builds it; --web-root names its folder): the page is not served\n";
   }
   settings.tls_cert = options.tls_cert;
   settings.tls_key = options.tls_key;

@@ -12,8 +12,8 @@ class RateLimit {
   // Whether one more message at `now_ms` is within the limit; counts it when it is.
   bool Take(std::int64_t now_ms) {
     if (last_ms_ >= 0) {
-      tokens_ = std::min<double>(burst_, tokens_ + static_cast<double>(now_ms - last_ms_) *
-                                                       per_second_ / 1000.0);
+      tokens_ = std::min<double>(
+          burst_, tokens_ + static_cast<double>(now_ms - last_ms_) * per_second_ / 1000.0);
     }
     last_ms_ = now_ms;
     if (tokens_ < 1.0) return false;

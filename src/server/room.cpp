@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "board/panels.h"
+#include "board/seat_views.h"
 #include "display/board_surface.h"
 #include "display/display_runtime.h"
 #include "flow/course.h"
@@ -49,6 +50,9 @@ class Room::Backend : public display::Backend {
     return room_.Wait(kind, timeout_ms);
   }
   void Present(const display::BoardSurface& board) override { room_.Present(board); }
+  void PresentSeatBoards(std::span<const display::BoardSurface> seats) override {
+    room_.PresentBoards(seats);
+  }
   std::int64_t NowMs() override { return SteadyMs(); }
   void ReportFatal(const std::string& message) override {
     room_.log_ << "zarubatosu: room game ended by a fault: " << message << "\n";
@@ -181,6 +185,8 @@ int Room::RunGame() {
   const GameBody body = [this](Game& g, std::optional<std::int64_t> seed) {
     game_ = &g;
     board_ = &g.screen.Board();
+    // Each seat's client sees its own board, which shows only the cards that seat may see.
+    KeepSeatBoards(g, display::kMaxSeatBoards);
     watcher_->Chain(g.observer);
     g.observer = watcher_.get();
     g.keeper = save_.get();
@@ -255,10 +261,17 @@ std::optional<display::InputEvent> Room::Poll() {
   return std::nullopt;
 }
 
-void Room::Present(const display::BoardSurface& board) {
+void Room::Present(const display::BoardSurface&) {
+  // The seats' boards follow at once (PresentSeatBoards), and with them every client's.
+  if (game_ == nullptr || game_->screen.SeatBoardCount() == 0) PresentBoards({});
+}
+
+void Room::PresentBoards(std::span<const display::BoardSurface> seats) {
   const std::lock_guard lock(mutex_);
   for (Claim& claim : claims_) {
     if (!claim.peer) continue;
+    const bool own = claim.seat >= 1 && claim.seat <= static_cast<int>(seats.size());
+    const display::BoardSurface& board = own ? seats[claim.seat - 1] : *board_;
     if (claim.needs_whole || !claim.encoder) {
       SendWholeLocked(claim);
     } else if (std::optional<net::Frame> delta = claim.encoder->Delta(board)) {
@@ -268,18 +281,22 @@ void Room::Present(const display::BoardSurface& board) {
   if (service_) ServiceLocked();
 }
 
+const display::BoardSurface& Room::BoardOfLocked(const Claim& claim) const {
+  const display::Runtime& screen = game_->screen;
+  if (claim.seat >= 1 && claim.seat <= screen.SeatBoardCount()) return screen.SeatBoard(claim.seat);
+  return *board_;
+}
+
 void Room::AddSideLine(const display::SideLine& line) {
   const std::lock_guard lock(mutex_);
-  side_lines_.push_back(line);
-  if (side_lines_.size() > kSideLineHistory) side_lines_.pop_front();
-  const std::string text = net::ServerMessageText(net::SideLines{{line}});
-  for (Claim& claim : claims_) {
-    if (claim.peer) claim.peer->SendText(text);
-  }
+  AddLineLocked(line);
 }
 
 void Room::AddRoomLineLocked(const std::string& text, int colour) {
-  const display::SideLine line{display::SideRun{text, colour}};
+  AddLineLocked(display::SideLine{display::SideRun{text, colour}});
+}
+
+void Room::AddLineLocked(const display::SideLine& line) {
   side_lines_.push_back(line);
   if (side_lines_.size() > kSideLineHistory) side_lines_.pop_front();
   const std::string message = net::ServerMessageText(net::SideLines{{line}});
@@ -371,7 +388,7 @@ void Room::ServiceLocked() {
 void Room::SendWholeLocked(Claim& claim) {
   if (board_ == nullptr) return;
   claim.encoder = std::make_unique<net::BoardEncoder>();
-  claim.peer->SendBinary(claim.encoder->Whole(*board_));
+  claim.peer->SendBinary(claim.encoder->Whole(BoardOfLocked(claim)));
   claim.needs_whole = false;
 }
 

@@ -14,6 +14,7 @@
 #include <mutex>
 #include <optional>
 #include <ostream>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -111,7 +112,10 @@ class Room : public std::enable_shared_from_this<Room> {
   // At a wait: hands over what the wait takes, drops the rest.
   display::BlockResult Wait(display::WaitKind kind, int timeout_ms);
   std::optional<display::InputEvent> Poll();
-  void Present(const display::BoardSurface& board);
+  void Present(const display::BoardSurface& desk);
+  // Hands each client the delta of its board: its seat's, or the desk before it has a seat.
+  void PresentBoards(std::span<const display::BoardSurface> seats);
+  const display::BoardSurface& BoardOfLocked(const Claim& claim) const;
   void AddSideLine(const display::SideLine& line);
   // Holds the battle start until every person seat has been taken.
   void HoldForSeats();
@@ -122,6 +126,8 @@ class Room : public std::enable_shared_from_this<Room> {
   void SendSeatsLocked();
   void SendLinksLocked();
   void SendWholeLocked(Claim& claim);
+  // A line beside the board for every client, kept for those who come later.
+  void AddLineLocked(const display::SideLine& line);
   void AddRoomLineLocked(const std::string& text, int colour);
   // Person seats of the game's setup without a claim get one, with a link.
   void ClaimPersonSeatsLocked();

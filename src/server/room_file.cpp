@@ -19,14 +19,13 @@ constexpr const char* kRoomSuffix = ".room.json";
 constexpr const char* kGameSuffix = ".game.json";
 
 bool IsHashForm(const std::string& text) {
-  return text.size() == net::kTokenHashDigits &&
-         std::all_of(text.begin(), text.end(),
-                     [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+  return text.size() == net::kTokenHashDigits && std::all_of(text.begin(), text.end(), [](char c) {
+           return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+         });
 }
 
 bool ReadSeat(const nlohmann::json& item, SeatRecord& seat, std::string& error) {
-  static const std::set<std::string> kMembers{"seat", "host", "token_sha256", "taken",
-                                              "stand_in"};
+  static const std::set<std::string> kMembers{"seat", "host", "token_sha256", "taken", "stand_in"};
   if (!item.is_object() || item.size() != kMembers.size()) {
     error = "a seat is not an object of its five members";
     return false;

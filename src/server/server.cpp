@@ -23,6 +23,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "common/message_text.h"
 #include "net/link.h"
 #include "net/message.h"
 #include "net/token.h"
@@ -84,8 +85,9 @@ std::optional<LinkBase> LinkBaseOf(std::string_view host_header, bool tls) {
   }
   const LinkBase base{tls, host, port};
   // A link of this origin must read back as such.
-  const net::SeatLink probe{tls, host, port, std::string(net::kRoomIdDigits, '0'), 1,
-                            std::string(net::kTokenDigits, '0')};
+  const net::SeatLink probe{tls,  host,
+                            port, std::string(net::kRoomIdDigits, '0'),
+                            1,    std::string(net::kTokenDigits, '0')};
   if (!net::ParseLink(net::LinkText(probe))) return std::nullopt;
   return base;
 }
@@ -179,8 +181,8 @@ struct Server::Impl {
         continue;
       }
       const LinkBase base{!settings.tls_cert.empty(), settings.address, Port()};
-      auto room = std::make_shared<Room>(settings, runner, base, std::move(record),
-                                         std::move(game), identity, log);
+      auto room = std::make_shared<Room>(settings, runner, base, std::move(record), std::move(game),
+                                         identity, log);
       rooms[id] = room;
       room->Start();
     }
@@ -290,10 +292,8 @@ class WsSession : public Peer, public std::enable_shared_from_this<WsSession<Str
   }
 
   void Read() {
-    ws_.async_read(buffer_, [self = this->shared_from_this()](beast::error_code error,
-                                                               std::size_t) {
-      self->OnRead(error);
-    });
+    ws_.async_read(buffer_, [self = this->shared_from_this()](
+                                beast::error_code error, std::size_t) { self->OnRead(error); });
   }
 
   void OnRead(beast::error_code error) {
@@ -338,8 +338,8 @@ class WsSession : public Peer, public std::enable_shared_from_this<WsSession<Str
     }
     if (std::holds_alternative<net::CreateRoom>(message)) {
       if (room_) return "a connection says hello once";
-      const LinkBase base = base_.value_or(LinkBase{!impl_.settings.tls_cert.empty(),
-                                                    impl_.settings.address, impl_.Port()});
+      const LinkBase base = base_.value_or(
+          LinkBase{!impl_.settings.tls_cert.empty(), impl_.settings.address, impl_.Port()});
       return impl_.CreateRoom(this->shared_from_this(), base, room_);
     }
     if (!room_) return "the first message is a hello";
@@ -479,8 +479,8 @@ class HttpSession : public std::enable_shared_from_this<HttpSession<Stream>> {
     const auto origin = request.find(http::field::origin);
     if (origin == request.end()) return true;
     const std::string value(origin->value());
-    const std::string own = std::string(Tls() ? "https://" : "http://") +
-                            std::string(request[http::field::host]);
+    const std::string own =
+        std::string(Tls() ? "https://" : "http://") + std::string(request[http::field::host]);
     if (value == own) return true;
     for (const std::string& allowed : impl_.settings.allowed_origins) {
       if (value == allowed) return true;
@@ -542,12 +542,12 @@ class HttpSession : public std::enable_shared_from_this<HttpSession<Stream>> {
     response->body() = std::move(body);
     response->prepare_payload();
     if (head) response->body().clear();
-    http::async_write(stream_, *response,
-                      [self = this->shared_from_this(), response](beast::error_code error,
-                                                                  std::size_t) {
-                        if (!error && response->keep_alive()) self->Read();
-                        if (!error && !response->keep_alive()) self->Shutdown();
-                      });
+    http::async_write(
+        stream_, *response,
+        [self = this->shared_from_this(), response](beast::error_code error, std::size_t) {
+          if (!error && response->keep_alive()) self->Read();
+          if (!error && !response->keep_alive()) self->Shutdown();
+        });
   }
 
   void Shutdown() {
@@ -563,32 +563,31 @@ class HttpSession : public std::enable_shared_from_this<HttpSession<Stream>> {
 };
 
 void Accept(Server::Impl& impl) {
-  impl.acceptor.async_accept(
-      asio::make_strand(impl.io), [&impl](beast::error_code error, tcp::socket socket) {
-        if (error == asio::error::operation_aborted || !impl.acceptor.is_open()) return;
-        if (!error) {
-          beast::error_code ignored;
-          const tcp::endpoint peer = socket.remote_endpoint(ignored);
-          std::shared_ptr<Server::Impl::Slot> slot =
-              ignored ? nullptr : impl.TakeSlot(peer.address().to_string());
-          if (impl.settings.limits.socket_send_buffer > 0)
-            socket.set_option(asio::socket_base::send_buffer_size(
-                                  impl.settings.limits.socket_send_buffer),
-                              ignored);
-          if (!slot) {
-            socket.close(ignored);
-          } else if (impl.tls) {
-            std::make_shared<HttpSession<TlsStream>>(
-                impl, TlsStream(beast::tcp_stream(std::move(socket)), *impl.tls), std::move(slot))
-                ->Run();
-          } else {
-            std::make_shared<HttpSession<PlainStream>>(impl, PlainStream(std::move(socket)),
-                                                       std::move(slot))
-                ->Run();
-          }
-        }
-        Accept(impl);
-      });
+  impl.acceptor.async_accept(asio::make_strand(impl.io), [&impl](beast::error_code error,
+                                                                 tcp::socket socket) {
+    if (error == asio::error::operation_aborted || !impl.acceptor.is_open()) return;
+    if (!error) {
+      beast::error_code ignored;
+      const tcp::endpoint peer = socket.remote_endpoint(ignored);
+      std::shared_ptr<Server::Impl::Slot> slot =
+          ignored ? nullptr : impl.TakeSlot(peer.address().to_string());
+      if (impl.settings.limits.socket_send_buffer > 0)
+        socket.set_option(
+            asio::socket_base::send_buffer_size(impl.settings.limits.socket_send_buffer), ignored);
+      if (!slot) {
+        socket.close(ignored);
+      } else if (impl.tls) {
+        std::make_shared<HttpSession<TlsStream>>(
+            impl, TlsStream(beast::tcp_stream(std::move(socket)), *impl.tls), std::move(slot))
+            ->Run();
+      } else {
+        std::make_shared<HttpSession<PlainStream>>(impl, PlainStream(std::move(socket)),
+                                                   std::move(slot))
+            ->Run();
+      }
+    }
+    Accept(impl);
+  });
 }
 
 }  // namespace
@@ -612,12 +611,14 @@ bool Server::Start(std::string& error) {
     beast::error_code fault;
     impl.tls->use_certificate_chain_file(impl.settings.tls_cert, fault);
     if (fault) {
-      error = "cannot use the certificate: " + fault.message();
+      error = "cannot use the certificate " + MessageText(impl.settings.tls_cert) +
+              " (a PEM file that can be read): " + fault.message();
       return false;
     }
     impl.tls->use_private_key_file(impl.settings.tls_key, ssl::context::pem, fault);
     if (fault) {
-      error = "cannot use the private key: " + fault.message();
+      error = "cannot use the private key " + MessageText(impl.settings.tls_key) +
+              " (the PEM key of the certificate): " + fault.message();
       return false;
     }
   }
@@ -709,8 +710,8 @@ int Serve(const Settings& settings, GameRunner runner, std::ostream& out, std::o
     err << "zarubatosu: " << error << "\n";
     return 1;
   }
-  out << "zarubatosu: serving at " << PageAddress(settings, server.Port())
-      << " (Ctrl+C stops it)" << std::endl;
+  out << "zarubatosu: serving at " << PageAddress(settings, server.Port()) << " (Ctrl+C stops it)"
+      << std::endl;
   int signal = 0;
   sigwait(&stop_signals, &signal);
   server.Stop();

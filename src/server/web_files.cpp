@@ -27,7 +27,8 @@ constexpr std::array<Served, 4> kServed{{
 std::optional<WebFile> WebFileOf(std::string_view target) {
   const std::string_view path = target.substr(0, target.find('?'));
   for (const Served& served : kServed) {
-    if (served.path == path) return WebFile{std::string(served.name), std::string(served.content_type)};
+    if (served.path == path)
+      return WebFile{std::string(served.name), std::string(served.content_type)};
   }
   return std::nullopt;
 }

@@ -16,6 +16,7 @@
 #include "saves/save_file.h"
 #include "server/server_fixture.h"
 #include "support/game_driver.h"
+#include "support/seat_board_check.h"
 
 namespace {
 
@@ -26,8 +27,9 @@ using display::WaitKind;
 // battle, the host (seat 1, the lowest person seat) for everything else.
 int AnsweringSeat(const Game& g, WaitKind kind) {
   const int current = g.state.CurrentPlayer;
-  if (g.screen.FunctionKeyEnabled(1) && (kind == WaitKind::kClick || kind == WaitKind::kClickOrKey) &&
-      current >= 1 && current <= g.state.PlayerCount && g.state.PlayerTable[current].Control == 1)
+  if (g.screen.FunctionKeyEnabled(1) &&
+      (kind == WaitKind::kClick || kind == WaitKind::kClickOrKey) && current >= 1 &&
+      current <= g.state.PlayerCount && g.state.PlayerTable[current].Control == 1)
     return current;
   return 1;
 }
@@ -64,7 +66,12 @@ class AnsweringDriver : public display::Backend {
 struct Ending : GameObserver {
   void AfterOperation(const GameState& state, Operation operation) override {
     signature.AfterOperation(state, operation);
-    if (operation == Operation::kWait) board = game->screen.Board();
+    if (operation != Operation::kWait) return;
+    board = game->screen.Board();
+    last_state = state;
+    seat_boards.clear();
+    for (int seat = 1; seat <= game->screen.SeatBoardCount(); ++seat)
+      seat_boards.push_back(game->screen.SeatBoard(seat));
   }
   void OnSinking(const GameState& state, int ship, SinkCause cause) override {
     signature.OnSinking(state, ship, cause);
@@ -75,6 +82,8 @@ struct Ending : GameObserver {
   Game* game = nullptr;
   SignatureWatch signature;
   display::BoardSurface board;
+  std::vector<display::BoardSurface> seat_boards;  // a room's: what each seat's client sees
+  GameState last_state;
 };
 
 bool SameBoard(const display::BoardSurface& a, const display::BoardSurface& b) {
@@ -138,20 +147,29 @@ TEST(ServerGame, FourRemotePersonsPlayTheGameOfOneDesk) {
         ASSERT_TRUE(Join(*clients[seat], server.Port(), *InvitationOf(*clients[1], seat)));
     }
     const Answer& answer = desk.answers[k];
-    ASSERT_TRUE(WaitForProbe(*room, [k](const server::RoomProbe& probe) {
-      return probe.taken == k && probe.waiting && *probe.waiting != WaitKind::kPause;
-    })) << "answer " << k;
+    ASSERT_TRUE(WaitForProbe(*room,
+                             [k](const server::RoomProbe& probe) {
+                               return probe.taken == k && probe.waiting &&
+                                      *probe.waiting != WaitKind::kPause;
+                             }))
+        << "answer " << k;
     if (k + 1 == desk.answers.size()) {
-      // Every client sees the board of the game's end before it is answered.
+      // Every client sees its seat's board of the game's end before it is answered.
+      ASSERT_TRUE(WaitForProbe(
+          *room, [&](const server::RoomProbe&) { return remote.seat_boards.size() >= 4; }));
       for (int seat = 1; seat <= 4; ++seat) {
-        EXPECT_TRUE(clients[seat]->WaitFor(
-            [&](const TestClient& c) { return SameBoard(c.Board(), local.board); }))
-            << "seat " << seat;
+        const display::BoardSurface& own = remote.seat_boards[static_cast<std::size_t>(seat - 1)];
+        EXPECT_TRUE(clients[seat]->WaitFor([&](const TestClient& c) {
+          return SameBoard(c.Board(), own);
+        })) << "seat "
+            << seat;
+        EXPECT_EQ(HiddenCardsShown(own, remote.last_state, seat), "") << "seat " << seat;
       }
     }
     SendEvent(*clients[answer.seat], answer.event);
   }
-  ASSERT_TRUE(clients[1]->WaitFor([](const TestClient& c) { return c.Last<net::Ended>().has_value(); }));
+  ASSERT_TRUE(
+      clients[1]->WaitFor([](const TestClient& c) { return c.Last<net::Ended>().has_value(); }));
   EXPECT_EQ(clients[1]->Last<net::Ended>()->status, 0);
   ASSERT_TRUE(WaitForProbe(*room, [&](const server::RoomProbe&) { return room->Finished(); }));
   EXPECT_EQ(remote.signature.Value(), local.signature.Value());
@@ -236,7 +254,7 @@ TEST(ServerGame, ARestartedServerBringsItsRoomsBackAndClientsGoOn) {
   EXPECT_EQ(game.load()->state.TurnIndex, saved.state.TurnIndex);
   EXPECT_EQ(game.load()->state.CurrentPlayer, saved.state.CurrentPlayer);
   EXPECT_TRUE(host.WaitFor([&](const TestClient& c) {
-    return display::TextDump(c.Board()) == display::TextDump(game.load()->screen.Board());
+    return display::TextDump(c.Board()) == display::TextDump(game.load()->screen.SeatBoard(1));
   }));
   EXPECT_TRUE(PlayOn(host, guest, *room, current, 5));
 }
@@ -266,8 +284,9 @@ TEST(ServerGame, TlsServesTheRoomsOverWss) {
   TempDir dir;
   const std::string cert = (dir.path / "cert.pem").string();
   const std::string key = (dir.path / "key.pem").string();
-  const std::string command = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 -keyout '" +
-                              key + "' -out '" + cert + "' >/dev/null 2>&1";
+  const std::string command =
+      "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 -keyout '" + key +
+      "' -out '" + cert + "' >/dev/null 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0);
   server::Settings settings = TestSettings();
   settings.tls_cert = cert;

@@ -4,9 +4,9 @@
 
 #include <atomic>
 
+#include "display/display_runtime.h"
 #include "game/game.h"
 #include "game/state_json.h"
-#include "display/display_runtime.h"
 #include "net/board_codec.h"
 #include "net/token.h"
 #include "server/server_fixture.h"
@@ -57,7 +57,8 @@ struct TwoPersonRoom {
       if (Current() == 2 && Control(2) == 1) return;
       ASSERT_TRUE(SendTaken(host, *room, VariedClick(game.load()->state, step)))
           << "step " << step << " current " << Current() << " control " << Control(Current())
-          << "\n" << display::TextDump(game.load()->screen.Board());
+          << "\n"
+          << display::TextDump(game.load()->screen.Board());
     }
     FAIL() << "seat 2 never decided";
   }
@@ -154,7 +155,7 @@ TEST(ServerRoom, AClientThatDropsInAPromptComesBackToTheWholeBoardAndAnswersIt) 
   ASSERT_TRUE(Join(back, room.server.Port(), room.link));
   // The first board after the welcome is whole, and it is the board the room shows.
   ASSERT_TRUE(back.WaitFor([&](const TestClient& c) {
-    return display::TextDump(c.Board()) == display::TextDump(room.game.load()->screen.Board());
+    return display::TextDump(c.Board()) == display::TextDump(room.game.load()->screen.SeatBoard(2));
   }));
   std::optional<net::FrameHeader> first;
   for (const TestClient::Received& received : back.Everything()) {
@@ -243,11 +244,10 @@ TEST(ServerRoom, EveryBadMessageIsRefusedAndChangesNothing) {
       {"not JSON", false, "{\"type\":"},
       {"an unknown type", false, R"({"type":"shout"})"},
       {"input before a hello", false, R"({"type":"click","x":5,"y":5})"},
-      {"a hello of another version", false,
-       R"({"type":"hello","version":2,"create":true})"},
+      {"a hello of another version", false, R"({"type":"hello","version":2,"create":true})"},
       {"no such room", false,
-       R"({"type":"hello","version":1,"room":"0123456789abcdef","seat":2,"token":")" +
-           other_token + "\"}"},
+       R"({"type":"hello","version":1,"room":"0123456789abcdef","seat":2,"token":")" + other_token +
+           "\"}"},
       {"a wrong token", false,
        R"({"type":"hello","version":1,"room":")" + room_id + R"(","seat":2,"token":")" +
            other_token + "\"}"},
@@ -272,7 +272,8 @@ TEST(ServerRoom, EveryBadMessageIsRefusedAndChangesNothing) {
     ASSERT_TRUE(client.Connect(room.server.Port()));
     if (c.joined) {
       client.Send(net::ClientMessage{net::Hello{room.link.room, 2, room.link.token}});
-      ASSERT_TRUE(client.WaitFor([](const TestClient& t) { return t.Last<net::Welcome>().has_value(); }));
+      ASSERT_TRUE(
+          client.WaitFor([](const TestClient& t) { return t.Last<net::Welcome>().has_value(); }));
     }
     if (c.binary) {
       client.SendBinary(c.message);
@@ -340,8 +341,8 @@ TEST(ServerRoom, AClientThatNeverReadsIsClosedWithoutHoldingUpItsRoom) {
       std::chrono::seconds(20)));
   // ...and the game goes on.
   const std::uint64_t waits = room->Probe().waits;
-  EXPECT_TRUE(WaitForProbe(
-      *room, [&](const server::RoomProbe& probe) { return probe.waits > waits + 5; }));
+  EXPECT_TRUE(
+      WaitForProbe(*room, [&](const server::RoomProbe& probe) { return probe.waits > waits + 5; }));
 }
 
 TEST(ServerRoom, TheServerHoldsAtMostItsRooms) {

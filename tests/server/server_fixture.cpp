@@ -12,7 +12,8 @@
 #include "program/program.h"
 
 TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "zarubatosu-server-XXXXXX").string();
+  std::string pattern =
+      (std::filesystem::temp_directory_path() / "zarubatosu-server-XXXXXX").string();
   path = mkdtemp(pattern.data());
 }
 
@@ -60,7 +61,8 @@ std::shared_ptr<server::Room> ServerUnderTest::OnlyRoom() const {
   return ids.size() == 1 ? server->FindRoom(ids.front()) : nullptr;
 }
 
-bool WaitForProbe(const server::Room& room, const std::function<bool(const server::RoomProbe&)>& test,
+bool WaitForProbe(const server::Room& room,
+                  const std::function<bool(const server::RoomProbe&)>& test,
                   std::chrono::milliseconds timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   while (std::chrono::steady_clock::now() < deadline) {
@@ -79,7 +81,8 @@ void SendEvent(TestClient& client, const display::InputEvent& event) {
 bool SendTaken(TestClient& client, const server::Room& room, const display::InputEvent& event) {
   const std::uint64_t taken = room.Probe().taken;
   SendEvent(client, event);
-  return WaitForProbe(room, [taken](const server::RoomProbe& probe) { return probe.taken > taken; });
+  return WaitForProbe(room,
+                      [taken](const server::RoomProbe& probe) { return probe.taken > taken; });
 }
 
 display::InputEvent VariedClick(const GameState& state, int step) {

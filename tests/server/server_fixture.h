@@ -46,7 +46,8 @@ struct ServerUnderTest {
 server::Settings TestSettings();
 
 // Waits until the room's probe satisfies `test`; false after `timeout`.
-bool WaitForProbe(const server::Room& room, const std::function<bool(const server::RoomProbe&)>& test,
+bool WaitForProbe(const server::Room& room,
+                  const std::function<bool(const server::RoomProbe&)>& test,
                   std::chrono::milliseconds timeout = std::chrono::seconds(20));
 // Sends `event` from `client` and waits until the room has taken one more event.
 bool SendTaken(TestClient& client, const server::Room& room, const display::InputEvent& event);

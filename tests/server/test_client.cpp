@@ -130,8 +130,7 @@ bool TestClient::Connect(int port, const std::string& origin, bool tls) {
         const std::lock_guard lock(mutex_);
         if (binary) {
           const std::string refusal = decoder_.Apply(
-              std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
-              board_);
+              std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), board_);
           if (!refusal.empty()) bad_frames_.push_back(refusal);
         }
         received_.push_back({binary, std::move(bytes)});
@@ -216,8 +215,8 @@ HttpAnswer HttpGet(int port, const std::string& target, const std::string& metho
   asio::io_context io;
   tcp::socket socket(io);
   beast::error_code error;
-  socket.connect(tcp::endpoint(asio::ip::make_address(kLoopback), static_cast<unsigned short>(port)),
-                 error);
+  socket.connect(
+      tcp::endpoint(asio::ip::make_address(kLoopback), static_cast<unsigned short>(port)), error);
   if (error) return {};
   http::request<http::empty_body> request(http::string_to_verb(method), target, 11);
   request.set(http::field::host, std::string(kLoopback) + ":" + std::to_string(port));

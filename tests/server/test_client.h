@@ -68,7 +68,6 @@ class TestClient {
   struct Connection;
 
  private:
-
   std::unique_ptr<Connection> connection_;
   std::thread reader_;
   mutable std::mutex mutex_;
