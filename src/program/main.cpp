@@ -15,6 +15,7 @@
 #include "program/program.h"
 #include "program/run_simulation.h"
 #include "program/save_start.h"
+#include "program/serve.h"
 #include "saves/save_file.h"
 
 namespace {
@@ -30,6 +31,7 @@ int main(int argc, char** argv) {
     return *status;
   Options options = parsed.options;
   if (options.simulate > 0) return RunSimulation(options, std::cout, std::cerr);
+  if (options.serve) return RunServer(options, "/proc/self/exe", std::cout, std::cerr);
 
   // The game is loaded before anything else happens, so that a file that is refused leaves
   // no trace, no recording and no window behind.

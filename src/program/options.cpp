@@ -1,5 +1,7 @@
 #include "program/options.h"
 
+#include <arpa/inet.h>
+
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
@@ -47,6 +49,19 @@ constexpr FlagOption kFlagOptions[] = {
     {"--resume", &Options::resume},
     {"--undrawn", &Options::undrawn},
     {"--rotate-seats", &Options::rotate_seats},
+    {"--serve", &Options::serve},
+};
+
+// The server's options that name a file or a folder; they are checked when the server starts.
+struct PathOption {
+  std::string_view name;
+  std::string Options::*field;
+};
+constexpr PathOption kPathOptions[] = {
+    {"--state-dir", &Options::state_dir},
+    {"--web-root", &Options::web_root},
+    {"--tls-cert", &Options::tls_cert},
+    {"--tls-key", &Options::tls_key},
 };
 
 // The options that take a whole number within bounds.
@@ -64,6 +79,8 @@ constexpr NumberOption kNumberOptions[] = {
     {"--search-budget", &Options::search_budget, 0, 10'000'000},
     {"--search-time", &Options::search_time, 1, 3'600'000},
     {"--search-threads", &Options::search_threads, 1, 256},
+    {"--grace", &Options::grace, 0, 86'400},
+    {"--room-idle", &Options::room_idle, 1, 604'800},
 };
 
 // The languages --lang names.
@@ -106,6 +123,43 @@ std::optional<std::vector<int>> ParseSeats(std::string_view text) {
   }
 }
 
+// ADDR:PORT with an IPv4 address or an IPv6 address in brackets, PORT 1-65535: "127.0.0.1:8080",
+// "[::1]:8080".
+bool ParseListen(std::string_view text, std::string& address, int& port) {
+  const std::size_t colon = text.rfind(':');
+  if (colon == std::string_view::npos) return false;
+  std::string host(text.substr(0, colon));
+  const auto number = ParseInteger(text.substr(colon + 1));
+  if (!number || *number < 1 || *number > 65535) return false;
+  unsigned char bytes[16];
+  if (host.size() > 2 && host.front() == '[' && host.back() == ']') {
+    host = host.substr(1, host.size() - 2);
+    if (inet_pton(AF_INET6, host.c_str(), bytes) != 1) return false;
+  } else if (inet_pton(AF_INET, host.c_str(), bytes) != 1) {
+    return false;
+  }
+  address = host;
+  port = static_cast<int>(*number);
+  return true;
+}
+
+// An origin as a browser sends it: http:// or https://, then a host with an optional port,
+// and nothing more.
+bool IsOrigin(std::string_view text) {
+  std::string_view rest = text;
+  if (rest.starts_with("https://")) {
+    rest.remove_prefix(8);
+  } else if (rest.starts_with("http://")) {
+    rest.remove_prefix(7);
+  } else {
+    return false;
+  }
+  return !rest.empty() && rest.size() <= 260 && std::all_of(rest.begin(), rest.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+           c == '-' || c == ':' || c == '[' || c == ']';
+  });
+}
+
 // Reads one option with its value into result.options; false with result.error on a fault.
 bool ApplyOption(std::string_view name, const std::optional<std::string>& value,
                  OptionParse& result) {
@@ -125,6 +179,32 @@ bool ApplyOption(std::string_view name, const std::optional<std::string>& value,
     if (!need_value()) return false;
     if (value->empty()) return fail(std::string(name) + " needs a file name");
     result.options.*file.field = *value;
+    return true;
+  }
+  for (const PathOption& path : kPathOptions) {
+    if (name != path.name) continue;
+    if (!need_value()) return false;
+    if (value->empty()) return fail(std::string(name) + " needs a path");
+    result.options.*path.field = *value;
+    return true;
+  }
+  if (name == "--listen") {
+    if (!need_value()) return false;
+    if (!ParseListen(*value, result.options.listen_address, result.options.listen_port)) {
+      return fail(
+          "--listen needs ADDR:PORT (an IPv4 address, or an IPv6 address in brackets, "
+          "and a port from 1 to 65535), not '" +
+          MessageText(*value) + "'");
+    }
+    return true;
+  }
+  if (name == "--allow-origin") {
+    if (!need_value()) return false;
+    if (!IsOrigin(*value)) {
+      return fail("--allow-origin needs an origin such as https://example.org:8443, not '" +
+                  MessageText(*value) + "'");
+    }
+    result.options.allow_origin = *value;
     return true;
   }
   if (name == "--search-seats") {
@@ -169,7 +249,11 @@ bool ApplyOption(std::string_view name, const std::optional<std::string>& value,
 }
 
 bool TakesValue(std::string_view name) {
-  if (name == "--seed" || name == "--lang" || name == "--search-seats") return true;
+  if (name == "--seed" || name == "--lang" || name == "--search-seats" || name == "--listen" ||
+      name == "--allow-origin")
+    return true;
+  for (const PathOption& path : kPathOptions)
+    if (name == path.name) return true;
   for (const FileOption& file : kFileOptions)
     if (name == file.name) return true;
   for (const NumberOption& number : kNumberOptions)
@@ -233,9 +317,33 @@ std::string SharedFile(const Options& options) {
   return "";
 }
 
+// The server's options that make no sense together or without it; "" when they hold.
+std::string ServerConflict(const Options& options) {
+  const bool server_value = !options.listen_address.empty() || !options.state_dir.empty() ||
+                            options.grace >= 0 || options.room_idle >= 0 ||
+                            !options.web_root.empty() || !options.tls_cert.empty() ||
+                            !options.tls_key.empty() || !options.allow_origin.empty();
+  if (!options.serve)
+    return server_value ? "--listen, --state-dir, --grace, --room-idle, --web-root, --tls-cert, "
+                          "--tls-key and --allow-origin need --serve"
+                        : "";
+  if (options.tls_cert.empty() != options.tls_key.empty())
+    return "--tls-cert and --tls-key go together: give both or neither";
+  const bool game_value =
+      options.headless || options.fullscreen || options.scale != 0 || !options.script.empty() ||
+      !options.text_dump.empty() || !options.colour_dump.empty() || !options.screenshot.empty() ||
+      !options.trace.empty() || !options.state_dump.empty() || !options.record.empty() ||
+      !options.log.empty() || !options.replay.empty() || !options.save.empty() ||
+      !options.load_state.empty() || options.resume || options.seed || options.simulate != 0;
+  return game_value ? "--serve runs the games of its rooms: it takes only --lang, the server's "
+                      "and the searching player's options"
+                    : "";
+}
+
 // Options that make no sense together; "" when the combination holds.
 std::string Conflict(const Options& options) {
   if (const std::string search = SearchConflict(options); !search.empty()) return search;
+  if (const std::string serve = ServerConflict(options); !serve.empty()) return serve;
   if (!options.script.empty() && !options.headless)
     return "--script drives the headless mode only: add --headless";
   if (options.headless && (options.scale != 0 || options.fullscreen))
@@ -350,6 +458,17 @@ std::string UsageText() {
       "  --search-time MS   a time limit per decision instead of the budget\n"
       "  --search-threads J look ahead on J threads (default 1); the game stays the same\n"
       "  --rotate-seats     with --simulate: the searching seats move one seat on each game\n"
+      "  --serve            host games over the network: serve the page and the rooms\n"
+      "  --listen ADDR:PORT listen there (default 127.0.0.1:8080; [::1]:8080 for IPv6)\n"
+      "  --state-dir DIR    keep every room's game in DIR and bring the rooms back on start\n"
+      "  --grace SECONDS    how long a person seat may be away before the computer plays it\n"
+      "                     (default 60)\n"
+      "  --room-idle SECONDS close a room no client has been in for so long (default 600)\n"
+      "  --web-root DIR     the browser build's files (default: build/web beside the\n"
+      "                     program's build, as scripts/web builds it)\n"
+      "  --tls-cert FILE    serve HTTPS and WSS with this certificate chain (PEM)\n"
+      "  --tls-key FILE     and this private key (PEM)\n"
+      "  --allow-origin ORIGIN  pages of ORIGIN (https://example.org) may connect too\n"
       "  --help             print this text\n"
       "  --version          print the version\n";
   return text;

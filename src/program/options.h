@@ -57,6 +57,20 @@ struct Options {
   int search_time = 0;
   int search_threads = 0;
   bool rotate_seats = false;
+
+  // The server (--serve): where it listens, keeps its rooms and finds the browser build's
+  // files; the waits in seconds (-1 when not given: the server's defaults); TLS; the one
+  // origin besides its own whose pages may connect.
+  bool serve = false;
+  std::string listen_address;  // "" not given: 127.0.0.1
+  int listen_port = 0;
+  std::string state_dir;
+  int grace = -1;
+  int room_idle = -1;
+  std::string web_root;
+  std::string tls_cert;
+  std::string tls_key;
+  std::string allow_origin;
 };
 
 struct OptionParse {

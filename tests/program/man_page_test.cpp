@@ -84,9 +84,12 @@ std::string_view LeadingRun(std::string_view text, bool (*belongs)(char)) {
 bool IsLowerOrHyphen(char c) {
   return (c >= 'a' && c <= 'z') || c == '-';
 }
-bool IsUpper(char c) {
-  return c >= 'A' && c <= 'Z';
+
+// The letters of a value's name, and the colon of ADDR:PORT.
+bool IsValueName(char c) {
+  return (c >= 'A' && c <= 'Z') || c == ':';
 }
+
 bool IsLowerOrDigit(char c) {
   return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
 }
@@ -116,7 +119,7 @@ std::set<std::string> UsageOptions() {
     std::string option = "--" + std::string(name);
     const std::string_view rest = std::string_view(line).substr(4 + name.size());
     if (rest.starts_with(' ')) {
-      const std::string_view value = LeadingRun(rest.substr(1), IsUpper);
+      const std::string_view value = LeadingRun(rest.substr(1), IsValueName);
       if (!value.empty()) option += " " + std::string(value);
     }
     options.insert(option);

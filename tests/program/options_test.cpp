@@ -304,3 +304,54 @@ TEST(Options, TheSearchingPlayerInTheGameAndInSimulations) {
 }
 
 }  // namespace
+
+TEST(Options, TheServersOptionsTakeTheirValuesAndNeedServe) {
+  const OptionParse good =
+      ParseOptions({"--serve", "--listen", "[::1]:9000", "--state-dir", "/tmp/rooms", "--grace",
+                    "0", "--room-idle", "30", "--web-root", "/srv/web", "--tls-cert", "c.pem",
+                    "--tls-key", "k.pem", "--allow-origin", "https://friends.example:8443"});
+  ASSERT_EQ(good.action, Action::kRun) << good.error;
+  EXPECT_TRUE(good.options.serve);
+  EXPECT_EQ(good.options.listen_address, "::1");
+  EXPECT_EQ(good.options.listen_port, 9000);
+  EXPECT_EQ(good.options.state_dir, "/tmp/rooms");
+  EXPECT_EQ(good.options.grace, 0);
+  EXPECT_EQ(good.options.room_idle, 30);
+  EXPECT_EQ(good.options.web_root, "/srv/web");
+  EXPECT_EQ(good.options.allow_origin, "https://friends.example:8443");
+  const std::string listen =
+      "--listen needs ADDR:PORT (an IPv4 address, or an IPv6 address in brackets, and a port "
+      "from 1 to 65535), not '";
+  const std::pair<Args, std::string> cases[] = {
+      {{"--serve", "--listen", "0.0.0.0:8080"}, ""},
+      {{"--serve", "--listen", "127.0.0.1"}, listen + "127.0.0.1'"},
+      {{"--serve", "--listen", "127.0.0.1:0"}, listen + "127.0.0.1:0'"},
+      {{"--serve", "--listen", "127.0.0.1:65536"}, listen + "127.0.0.1:65536'"},
+      {{"--serve", "--listen", "::1:80"}, listen + "::1:80'"},
+      {{"--serve", "--listen", "example.org:80"}, listen + "example.org:80'"},
+      {{"--serve", "--grace", "-1"}, "--grace needs a whole number from 0 to 86400, not '-1'"},
+      {{"--serve", "--room-idle", "0"},
+       "--room-idle needs a whole number from 1 to 604800, not '0'"},
+      {{"--serve", "--state-dir", ""}, "--state-dir needs a path"},
+      {{"--serve", "--allow-origin", "https://a.example/page"},
+       "--allow-origin needs an origin such as https://example.org:8443, not "
+       "'https://a.example/page'"},
+      {{"--serve", "--tls-cert", "c.pem"},
+       "--tls-cert and --tls-key go together: give both or "
+       "neither"},
+      {{"--grace", "5"},
+       "--listen, --state-dir, --grace, --room-idle, --web-root, --tls-cert, --tls-key and "
+       "--allow-origin need --serve"},
+      {{"--serve", "--headless"},
+       "--serve runs the games of its rooms: it takes only --lang, the server's and the "
+       "searching player's options"},
+      {{"--serve", "--seed", "4"},
+       "--serve runs the games of its rooms: it takes only --lang, the server's and the "
+       "searching player's options"},
+      {{"--serve", "--lang", "en"}, ""},
+  };
+  for (const auto& [args, message] : cases) {
+    const OptionParse parsed = ParseOptions(args);
+    EXPECT_EQ(parsed.error, message) << ::testing::PrintToString(args);
+  }
+}

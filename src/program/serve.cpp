@@ -1,0 +1,35 @@
+#include "program/serve.h"
+
+#include <iostream>
+
+#include "display/backend.h"
+#include "program/program.h"
+#include "server/server.h"
+#include "server/web_files.h"
+
+int RunServer(const Options& options, const std::string& program_path, std::ostream& out,
+              std::ostream& err) {
+  server::Settings settings;
+  if (!options.listen_address.empty()) {
+    settings.address = options.listen_address;
+    settings.port = options.listen_port;
+  }
+  settings.state_dir = options.state_dir;
+  if (options.grace >= 0) settings.grace_ms = std::int64_t{1000} * options.grace;
+  if (options.room_idle >= 0) settings.room_idle_ms = std::int64_t{1000} * options.room_idle;
+  settings.web_root =
+      options.web_root.empty() ? server::DefaultWebRoot(program_path) : options.web_root;
+  if (settings.web_root.empty()) {
+    err << "zarubatosu: the browser build is not beside this program (scripts/web --build-only "
+           "builds it; --web-root names its folder): the page is not served\n";
+  }
+  settings.tls_cert = options.tls_cert;
+  settings.tls_key = options.tls_key;
+  if (!options.allow_origin.empty()) settings.allowed_origins.push_back(options.allow_origin);
+  // Every room's game is run as the program runs its own, on the room's backend.
+  const server::GameRunner runner = [options, &err](display::Backend& backend,
+                                                    const server::GameBody& body) {
+    return RunProgram(backend, options, nullptr, err, body);
+  };
+  return server::Serve(settings, runner, out, err);
+}

@@ -1,0 +1,632 @@
+#include "server/room.h"
+
+#include <chrono>
+#include <exception>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+#include "board/panels.h"
+#include "board/seat_views.h"
+#include "display/board_surface.h"
+#include "display/display_runtime.h"
+#include "flow/course.h"
+#include "game/game.h"
+#include "net/link.h"
+#include "net/token.h"
+#include "net/token_hash.h"
+#include "saves/save_file.h"
+
+namespace server {
+
+namespace {
+
+// Lines beside the board kept for a client that connects later.
+constexpr std::size_t kSideLineHistory = 200;
+// The colour of the room's own lines beside the board (yellow, as the board's notices).
+constexpr int kRoomLineColour = 6;
+
+std::int64_t SteadyMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+std::string SeatList(const std::vector<int>& seats) {
+  std::string text;
+  for (const int seat : seats)
+    text += " " + std::to_string(seat);
+  return text;
+}
+
+}  // namespace
+
+// The room's game as a display backend: every call comes from the game's thread.
+class Room::Backend : public display::Backend {
+ public:
+  explicit Backend(Room& room) : room_(room) {}
+  std::optional<display::InputEvent> PollEvent() override { return room_.Poll(); }
+  display::BlockResult WaitEvent(display::WaitKind kind, int timeout_ms) override {
+    return room_.Wait(kind, timeout_ms);
+  }
+  void Present(const display::BoardSurface& board) override { room_.Present(board); }
+  void PresentSeatBoards(std::span<const display::BoardSurface> seats) override {
+    room_.PresentBoards(seats);
+  }
+  std::int64_t NowMs() override { return SteadyMs(); }
+  void ReportFatal(const std::string& message) override {
+    room_.log_ << "zarubatosu: room game ended by a fault: " << message << "\n";
+  }
+  // Presents between block points as a window does, so the clients follow the game as it
+  // draws.
+  bool IsInteractive() const override { return true; }
+  bool ShowsSideText() const override { return true; }
+  void AddSideLine(const display::SideLine& line) override { room_.AddSideLine(line); }
+
+ private:
+  Room& room_;
+};
+
+// Hears the game's operations before whoever watched it already (the battle log), and holds
+// each battle start until the person seats are taken.
+class Room::Watcher : public GameObserver {
+ public:
+  explicit Watcher(Room& room) : room_(room) {}
+  void Chain(GameObserver* next) { next_ = next; }
+  void AfterOperation(const GameState& state, Operation operation) override {
+    if (next_ != nullptr) next_->AfterOperation(state, operation);
+    if (operation == Operation::kBattleStart) room_.HoldForSeats();
+  }
+  void OnSinking(const GameState& state, int ship, SinkCause cause) override {
+    if (next_ != nullptr) next_->OnSinking(state, ship, cause);
+  }
+  void OnAttack(const GameState& state, Attack attack, bool hit) override {
+    if (next_ != nullptr) next_->OnAttack(state, attack, hit);
+  }
+  void OnShipDealt(const GameState& state, int ship) override {
+    if (next_ != nullptr) next_->OnShipDealt(state, ship);
+  }
+  void OnRepair(const GameState& state, int ship) override {
+    if (next_ != nullptr) next_->OnRepair(state, ship);
+  }
+
+ private:
+  Room& room_;
+  GameObserver* next_ = nullptr;
+};
+
+Room::Room(const Settings& settings, GameRunner runner, LinkBase base, RoomRecord record,
+           std::optional<SavedGame> saved, FileIdentity saved_identity, std::ostream& log)
+    : settings_(settings),
+      runner_(std::move(runner)),
+      base_(std::move(base)),
+      log_(log),
+      saved_(std::move(saved)),
+      saved_identity_(saved_identity),
+      backend_(std::make_unique<Backend>(*this)),
+      watcher_(std::make_unique<Watcher>(*this)) {
+  record_.id = record.id;
+  for (const SeatRecord& seat : record.seats) {
+    Claim& claim = claims_.emplace_back();
+    claim.seat = seat.seat;
+    claim.host = seat.host;
+    claim.token_hash = seat.token_hash;
+    claim.taken = seat.taken;
+    claim.stand_in = seat.stand_in;
+    claim.away_since = SteadyMs();
+  }
+  empty_since_ = SteadyMs();
+  if (!settings_.state_dir.empty()) {
+    save_ = std::make_unique<SaveFile>(RoomGamePath(settings_.state_dir, record_.id), log_);
+    if (!save_->Claim()) save_.reset();
+  }
+}
+
+Room::~Room() {
+  if (thread_.joinable()) Stop(true);
+}
+
+std::int64_t Room::Now() const {
+  return SteadyMs();
+}
+
+void Room::Start() {
+  {
+    const std::lock_guard lock(mutex_);
+    SaveRecordLocked();
+  }
+  thread_ = std::thread([this] { Run(); });
+}
+
+void Room::Stop(bool keep_files) {
+  {
+    const std::lock_guard lock(mutex_);
+    stopping_ = true;
+    keep_files_ = keep_files;
+  }
+  wake_.notify_all();
+  if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
+}
+
+std::optional<std::int64_t> Room::EmptySince() const {
+  const std::lock_guard lock(mutex_);
+  return empty_since_;
+}
+
+RoomProbe Room::Probe() const {
+  const std::lock_guard lock(mutex_);
+  return probe_;
+}
+
+// --- the game's thread ----------------------------------------------------------------------
+
+void Room::Run() {
+  const int status = RunGame();
+  bool remove = true;
+  {
+    const std::lock_guard lock(mutex_);
+    const std::string ended = net::ServerMessageText(net::Ended{status});
+    for (Claim& claim : claims_) {
+      if (claim.peer && !stopping_) {
+        claim.peer->SendText(ended);
+        claim.peer->CloseWhenSent();
+      }
+      claim.peer.reset();
+    }
+    queue_.clear();
+    remove = !keep_files_;
+    stopping_ = true;
+  }
+  if (remove) RemoveFiles();
+  finished_ = true;
+}
+
+int Room::RunGame() {
+  const GameBody body = [this](Game& g, std::optional<std::int64_t> seed) {
+    game_ = &g;
+    board_ = &g.screen.Board();
+    // Each seat's client sees its own board, which shows only the cards that seat may see.
+    KeepSeatBoards(g, display::kMaxSeatBoards);
+    watcher_->Chain(g.observer);
+    g.observer = watcher_.get();
+    g.keeper = save_.get();
+    if (!saved_) ProgramFlow(g, seed);
+    if (save_) save_->GoOnFrom(saved_identity_);
+    ResumeFlow(g, *saved_);
+  };
+  try {
+    return runner_(*backend_, body);
+  } catch (const std::exception& fault) {
+    log_ << "zarubatosu: room game ended by a fault: " << fault.what() << "\n";
+    return 1;
+  }
+}
+
+display::BlockResult Room::Wait(display::WaitKind kind, int timeout_ms) {
+  if (!switching_) SwitchStandIns();
+  std::unique_lock lock(mutex_);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  probe_.waiting = kind;
+  ++probe_.waits;
+  for (;;) {
+    if (stopping_) {
+      probe_.waiting.reset();
+      return {display::EventOf(display::InputEvent::Type::kClose), false};
+    }
+    if (service_) ServiceLocked();
+    const unsigned held = HeldSeatsLocked();
+    // A pause takes the host's F-keys only (Poll hands them over); what else was sent waits
+    // for the next wait that asks for an answer.
+    while (kind != display::WaitKind::kPause && !queue_.empty()) {
+      const Queued queued = std::move(queue_.front());
+      queue_.pop_front();
+      const Sender sender{queued.claim->seat, queued.claim->host};
+      if (MayAnswer(*game_, kind, queued.event, sender, held)) {
+        ++probe_.taken;
+        probe_.waiting.reset();
+        return {queued.event, false};
+      }
+    }
+    if (kind == display::WaitKind::kPause) {
+      lock.unlock();
+      std::optional<display::InputEvent> key = Poll();
+      lock.lock();
+      if (key) {
+        probe_.waiting.reset();
+        return {key, false};
+      }
+    }
+    if (wake_.wait_until(lock, deadline) == std::cv_status::timeout && !service_ && !stopping_) {
+      probe_.waiting.reset();
+      return {};
+    }
+  }
+}
+
+std::optional<display::InputEvent> Room::Poll() {
+  if (switching_) return std::nullopt;
+  const std::lock_guard lock(mutex_);
+  if (stopping_) return display::EventOf(display::InputEvent::Type::kClose);
+  if (service_) ServiceLocked();
+  // The host's F-keys reach the game while it draws, as a window's do; the rest waits for the
+  // game's next wait, which takes it only from the seat it asks.
+  for (auto it = queue_.begin(); it != queue_.end(); ++it) {
+    if (it->event.type == display::InputEvent::Type::kFunctionKey && it->claim->host) {
+      const display::InputEvent event = it->event;
+      queue_.erase(it);
+      ++probe_.taken;
+      return event;
+    }
+  }
+  return std::nullopt;
+}
+
+void Room::Present(const display::BoardSurface&) {
+  // The seats' boards follow at once (PresentSeatBoards), and with them every client's.
+  if (game_ == nullptr || game_->screen.SeatBoardCount() == 0) PresentBoards({});
+}
+
+void Room::PresentBoards(std::span<const display::BoardSurface> seats) {
+  const std::lock_guard lock(mutex_);
+  for (Claim& claim : claims_) {
+    if (!claim.peer) continue;
+    const bool own = claim.seat >= 1 && claim.seat <= static_cast<int>(seats.size());
+    const display::BoardSurface& board = own ? seats[claim.seat - 1] : *board_;
+    if (claim.needs_whole || !claim.encoder) {
+      SendWholeLocked(claim);
+    } else if (std::optional<net::Frame> delta = claim.encoder->Delta(board)) {
+      claim.peer->SendBinary(std::move(*delta));
+    }
+  }
+  if (service_) ServiceLocked();
+}
+
+const display::BoardSurface& Room::BoardOfLocked(const Claim& claim) const {
+  const display::Runtime& screen = game_->screen;
+  if (claim.seat >= 1 && claim.seat <= screen.SeatBoardCount()) return screen.SeatBoard(claim.seat);
+  return *board_;
+}
+
+void Room::AddSideLine(const display::SideLine& line) {
+  const std::lock_guard lock(mutex_);
+  AddLineLocked(line);
+}
+
+void Room::AddRoomLineLocked(const std::string& text, int colour) {
+  AddLineLocked(display::SideLine{display::SideRun{text, colour}});
+}
+
+void Room::AddLineLocked(const display::SideLine& line) {
+  side_lines_.push_back(line);
+  if (side_lines_.size() > kSideLineHistory) side_lines_.pop_front();
+  const std::string message = net::ServerMessageText(net::SideLines{{line}});
+  for (Claim& claim : claims_) {
+    if (claim.peer) claim.peer->SendText(message);
+  }
+}
+
+void Room::HoldForSeats() {
+  std::unique_lock lock(mutex_);
+  ClaimPersonSeatsLocked();
+  seats_changed_ = true;
+  ServiceLocked();
+  auto awaited = [this] {
+    std::vector<int> seats;
+    for (const Claim& claim : claims_) {
+      if (claim.seat > 0 && !claim.taken) seats.push_back(claim.seat);
+    }
+    return seats;
+  };
+  std::vector<int> waiting_for = awaited();
+  if (waiting_for.empty()) return;
+  AddRoomLineLocked("awaited" + SeatList(waiting_for), kRoomLineColour);
+  probe_.held = true;
+  while (!waiting_for.empty()) {
+    if (stopping_) {
+      probe_.held = false;
+      throw display::ProgramEnd{0};
+    }
+    if (service_) ServiceLocked();
+    wake_.wait(lock);
+    const std::vector<int> now_waiting = awaited();
+    if (now_waiting != waiting_for && !now_waiting.empty())
+      AddRoomLineLocked("awaited" + SeatList(now_waiting), kRoomLineColour);
+    waiting_for = now_waiting;
+  }
+  probe_.held = false;
+  // What was sent while the battle waited was for no prompt.
+  queue_.clear();
+}
+
+void Room::SwitchStandIns() {
+  if (game_ == nullptr || !game_->screen.FunctionKeyEnabled(1)) return;
+  GameState& state = game_->state;
+  std::vector<int> switched;
+  {
+    const std::lock_guard lock(mutex_);
+    const std::int64_t now = Now();
+    std::vector<int> given, taken_back;
+    for (Claim& claim : claims_) {
+      if (claim.seat < 1 || claim.seat > state.PlayerCount) continue;
+      const int control = state.PlayerTable[claim.seat].Control;
+      if (!claim.peer && !claim.stand_in && control == 1 &&
+          now - claim.away_since >= settings_.grace_ms) {
+        claim.stand_in = true;
+        given.push_back(claim.seat);
+      } else if (claim.peer && claim.stand_in) {
+        claim.stand_in = false;
+        if (control == 0) taken_back.push_back(claim.seat);
+      }
+    }
+    if (given.empty() && taken_back.empty()) return;
+    if (!given.empty()) AddRoomLineLocked("stand-in" + SeatList(given), kRoomLineColour);
+    if (!taken_back.empty()) AddRoomLineLocked("back" + SeatList(taken_back), kRoomLineColour);
+    seats_changed_ = true;
+    service_ = true;
+    SaveRecordLocked();
+    switched = given;
+    switched.insert(switched.end(), taken_back.begin(), taken_back.end());
+  }
+  // As F1 switches a seat: its Control and its label on the board. The drawing pumps, which
+  // must hand over nothing meanwhile.
+  switching_ = true;
+  for (const int seat : switched) {
+    state.PlayerTable[seat].Control = 1 - state.PlayerTable[seat].Control;
+    DrawPlayerLabel(*game_, seat);
+  }
+  switching_ = false;
+}
+
+void Room::ServiceLocked() {
+  service_ = false;
+  for (Claim& claim : claims_) {
+    if (claim.peer && claim.needs_whole) SendWholeLocked(claim);
+  }
+  if (seats_changed_) SendSeatsLocked();
+}
+
+void Room::SendWholeLocked(Claim& claim) {
+  if (board_ == nullptr) return;
+  claim.encoder = std::make_unique<net::BoardEncoder>();
+  claim.peer->SendBinary(claim.encoder->Whole(BoardOfLocked(claim)));
+  claim.needs_whole = false;
+}
+
+void Room::SendSeatsLocked() {
+  seats_changed_ = false;
+  if (game_ == nullptr) return;
+  const GameState& state = game_->state;
+  net::Seats seats;
+  for (int p = 1; p <= state.PlayerCount; ++p) {
+    const Claim* holder = nullptr;
+    for (const Claim& claim : claims_) {
+      if (claim.seat == p) holder = &claim;
+    }
+    net::SeatStatus status{p, net::SeatKind::kComputer, net::SeatState::kHere};
+    if (holder != nullptr && holder->stand_in) {
+      status = {p, net::SeatKind::kPerson, net::SeatState::kStandIn};
+    } else if (state.PlayerTable[p].Control == 1) {
+      status.kind = net::SeatKind::kPerson;
+      if (holder == nullptr || !holder->taken) {
+        status.state = net::SeatState::kAwaited;
+      } else if (!holder->peer) {
+        status.state = net::SeatState::kAway;
+      }
+    }
+    seats.seats.push_back(status);
+  }
+  const std::string text = net::ServerMessageText(seats);
+  for (Claim& claim : claims_) {
+    if (claim.peer) claim.peer->SendText(text);
+  }
+}
+
+void Room::SendLinksLocked() {
+  Claim& host = claims_.front();
+  if (!host.peer) return;
+  net::Links links;
+  for (const Claim& claim : claims_) {
+    if (!claim.host && !claim.link.empty()) links.links.push_back({claim.seat, claim.link});
+  }
+  host.peer->SendText(net::ServerMessageText(links));
+}
+
+void Room::ClaimPersonSeatsLocked() {
+  const GameState& state = game_->state;
+  Claim& host = claims_.front();
+  bool changed = false;
+  for (int p = 1; p <= state.PlayerCount; ++p) {
+    if (state.PlayerTable[p].Control != 1) continue;
+    bool claimed = false;
+    for (const Claim& claim : claims_) {
+      claimed = claimed || claim.seat == p;
+    }
+    if (claimed) continue;
+    if (host.seat == 0) {
+      // The host takes the lowest person seat; its link names that seat from now on.
+      host.seat = p;
+      if (host.peer && !host_token_.empty()) WelcomeLocked(host, host_token_);
+      host_token_.clear();
+      changed = true;
+      continue;
+    }
+    const std::optional<std::string> token = net::NewToken();
+    if (!token) {
+      log_ << "zarubatosu: no random bits for a seat's token: seat " << p << " has no link\n";
+      continue;
+    }
+    Claim& claim = claims_.emplace_back();
+    claim.seat = p;
+    claim.token_hash = net::TokenHash(*token);
+    claim.link = LinkOf(p, *token);
+    claim.away_since = Now();
+    changed = true;
+  }
+  if (!changed) return;
+  SendLinksLocked();
+  SaveRecordLocked();
+}
+
+unsigned Room::HeldSeatsLocked() const {
+  unsigned held = 0;
+  for (const Claim& claim : claims_) {
+    if (claim.seat > 0) held |= 1u << claim.seat;
+  }
+  return held;
+}
+
+// --- the connections' threads ----------------------------------------------------------------
+
+std::string Room::LinkOf(int seat, const std::string& token) const {
+  return net::LinkText(net::SeatLink{base_.tls, base_.host, base_.port, record_.id, seat, token});
+}
+
+void Room::WelcomeLocked(Claim& claim, const std::string& token) {
+  // Before the setup the host's link names seat 1, which no other person can hold: the host
+  // takes the lowest person seat.
+  const int seat = claim.seat == 0 ? 1 : claim.seat;
+  claim.peer->SendText(
+      net::ServerMessageText(net::Welcome{record_.id, seat, claim.host, LinkOf(seat, token)}));
+}
+
+void Room::AttachHost(const std::shared_ptr<Peer>& peer, const std::string& token) {
+  {
+    const std::lock_guard lock(mutex_);
+    Claim& host = claims_.front();
+    host.peer = peer;
+    host.taken = true;
+    host.needs_whole = true;
+    host_token_ = token;
+    empty_since_.reset();
+    WelcomeLocked(host, token);
+    service_ = true;
+  }
+  wake_.notify_all();
+}
+
+Room::Claim* Room::ClaimOfLocked(const Peer* peer) {
+  for (Claim& claim : claims_) {
+    if (claim.peer.get() == peer) return &claim;
+  }
+  return nullptr;
+}
+
+std::string Room::Attach(const std::shared_ptr<Peer>& peer, int seat, const std::string& token) {
+  {
+    const std::lock_guard lock(mutex_);
+    if (stopping_) return "the room is closing";
+    Claim* claim = nullptr;
+    for (Claim& candidate : claims_) {
+      if (candidate.seat == seat) claim = &candidate;
+    }
+    // The host's first link names seat 1, which stays the host's when it is no other person's.
+    if (claim == nullptr && seat == 1) claim = &claims_.front();
+    if (claim == nullptr || !net::TokenMatchesHash(token, claim->token_hash))
+      return "the link does not hold that seat of this room";
+    if (claim->peer) claim->peer->Refuse("the seat was taken by another connection");
+    const bool first = !claim->taken;
+    claim->peer = peer;
+    claim->taken = true;
+    claim->link.clear();
+    claim->needs_whole = true;
+    if (claim->host && claim->seat == 0) host_token_ = token;
+    empty_since_.reset();
+    WelcomeLocked(*claim, token);
+    if (!side_lines_.empty()) {
+      peer->SendText(net::ServerMessageText(
+          net::SideLines{std::vector<display::SideLine>(side_lines_.begin(), side_lines_.end())}));
+    }
+    if (claim->host) SendLinksLocked();
+    if (first) SaveRecordLocked();
+    seats_changed_ = true;
+    service_ = true;
+  }
+  wake_.notify_all();
+  return "";
+}
+
+void Room::Detach(const Peer* peer) {
+  {
+    const std::lock_guard lock(mutex_);
+    Claim* claim = ClaimOfLocked(peer);
+    if (claim == nullptr) return;
+    claim->peer.reset();
+    claim->encoder.reset();
+    claim->away_since = Now();
+    bool anyone = false;
+    for (const Claim& other : claims_) {
+      anyone = anyone || other.peer != nullptr;
+    }
+    if (!anyone) empty_since_ = Now();
+    seats_changed_ = true;
+    service_ = true;
+  }
+  wake_.notify_all();
+}
+
+void Room::Input(const Peer* peer, const display::InputEvent& event) {
+  {
+    const std::lock_guard lock(mutex_);
+    Claim* claim = ClaimOfLocked(peer);
+    if (claim == nullptr || queue_.size() >= settings_.limits.input_queue) return;
+    queue_.push_back({claim, event});
+  }
+  wake_.notify_all();
+}
+
+std::string Room::Relink(const Peer* peer, int seat) {
+  {
+    const std::lock_guard lock(mutex_);
+    const Claim* asking = ClaimOfLocked(peer);
+    if (asking == nullptr || !asking->host) return "only the host may ask for a new link";
+    Claim* claim = nullptr;
+    for (Claim& candidate : claims_) {
+      if (candidate.seat == seat && !candidate.host) claim = &candidate;
+    }
+    if (claim == nullptr) return "that seat has no link to renew";
+    const std::optional<std::string> token = net::NewToken();
+    if (!token) return "the server has no random bits for a new link";
+    if (claim->peer) {
+      claim->peer->Refuse("the host has given this seat a new link");
+      claim->peer.reset();
+      claim->encoder.reset();
+      claim->away_since = Now();
+    }
+    claim->token_hash = net::TokenHash(*token);
+    claim->link = LinkOf(seat, *token);
+    claim->taken = false;
+    SendLinksLocked();
+    SaveRecordLocked();
+    seats_changed_ = true;
+    service_ = true;
+  }
+  wake_.notify_all();
+  return "";
+}
+
+// --- files ------------------------------------------------------------------------------------
+
+void Room::SaveRecordLocked() {
+  if (settings_.state_dir.empty()) return;
+  RoomRecord record;
+  record.id = record_.id;
+  for (const Claim& claim : claims_) {
+    record.seats.push_back({claim.seat, claim.host, claim.token_hash, claim.taken, claim.stand_in});
+  }
+  std::string error;
+  if (!WriteFileAtomically(RoomFilePath(settings_.state_dir, record_.id), RoomRecordJson(record),
+                           error))
+    log_ << "zarubatosu: cannot keep room " << record_.id << ": " << error << "\n";
+}
+
+void Room::RemoveFiles() {
+  if (settings_.state_dir.empty()) return;
+  save_.reset();
+  std::error_code error;
+  const std::string game = RoomGamePath(settings_.state_dir, record_.id);
+  std::filesystem::remove(game, error);
+  std::filesystem::remove(LockPath(game), error);
+  std::filesystem::remove(RoomFilePath(settings_.state_dir, record_.id), error);
+}
+
+}  // namespace server

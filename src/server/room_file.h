@@ -1,0 +1,36 @@
+// A room's own file in the state folder, beside its saved game: the room's id, its seats with
+// the SHA-256 of each token (never a token), the host's seat and which seats the computer
+// stands in for. A restarted server brings the room back from the two files.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace server {
+
+struct SeatRecord {
+  int seat = 0;  // 0: the host before the setup
+  bool host = false;
+  std::string token_hash;
+  bool taken = false;
+  bool stand_in = false;
+  friend bool operator==(const SeatRecord&, const SeatRecord&) = default;
+};
+
+struct RoomRecord {
+  std::string id;
+  std::vector<SeatRecord> seats;  // the host's first
+  friend bool operator==(const RoomRecord&, const RoomRecord&) = default;
+};
+
+std::string RoomRecordJson(const RoomRecord& record);
+// False with a one-line `error` when `text` is no room record: every member is checked.
+bool ParseRoomRecord(const std::string& text, RoomRecord& record, std::string& error);
+
+// The files of room `id` in `dir`.
+std::string RoomFilePath(const std::string& dir, const std::string& id);
+std::string RoomGamePath(const std::string& dir, const std::string& id);
+// The ids of the rooms whose files stand in `dir`.
+std::vector<std::string> RoomIdsIn(const std::string& dir);
+
+}  // namespace server

@@ -1,0 +1,52 @@
+// What a server is told: where it listens, where it keeps its rooms, how long it waits for a
+// seat that is away, and the limits that keep one peer from costing the others anything.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace display {
+class Backend;
+}
+struct Game;
+
+namespace server {
+
+struct Limits {
+  std::size_t message_bytes = 4096;       // a client's message
+  int messages_per_second = 20;           // per connection, as a steady rate
+  int message_burst = 40;                 // the burst above that rate a connection may send
+  int connections_per_address = 8;        // open at once from one address
+  int rooms = 200;                        // rooms on the server at once
+  std::size_t outgoing_bytes = 4u << 20;  // queued for one connection before it is closed
+  int socket_send_buffer = 0;             // the system's buffer for each socket; 0 its own
+  std::size_t input_queue = 64;           // input messages a room holds for its next wait
+  std::size_t file_bytes = 64u << 20;     // the largest file of the browser build served
+  int hello_timeout_ms = 10'000;          // for a new WebSocket connection's hello
+};
+
+struct Settings {
+  std::string address = "127.0.0.1";
+  int port = 8080;  // 0: any free port (the tests)
+  std::string state_dir;
+  std::int64_t grace_ms = 60'000;
+  std::int64_t room_idle_ms = 600'000;
+  std::string web_root;
+  std::string tls_cert;
+  std::string tls_key;
+  std::vector<std::string> allowed_origins;
+  int io_threads = 3;
+  Limits limits;
+};
+
+// What a room runs: the whole course of a game on the game the program's run has made.
+using GameBody = std::function<void(Game&, std::optional<std::int64_t>)>;
+// The program's run around a body (RunProgram), which makes the game on `backend` and turns the
+// ways it ends into an exit status; the room's game is run the way the program runs its own.
+using GameRunner = std::function<int(display::Backend& backend, const GameBody& body)>;
+
+}  // namespace server

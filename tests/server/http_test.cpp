@@ -1,0 +1,127 @@
+// The browser build's files over HTTP, and who may open a WebSocket.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "server/server_fixture.h"
+#include "server/web_files.h"
+
+namespace {
+
+struct WebRoot {
+  WebRoot() {
+    std::ofstream(dir.path / "zarubatosu.html") << "<html>page</html>";
+    std::ofstream(dir.path / "zarubatosu.js") << "var game;";
+    std::ofstream(dir.path / "zarubatosu.wasm") << "\0asm";
+    // Beside the page but not one of its files: never served.
+    std::ofstream(dir.path / "secret.txt") << "secret";
+  }
+  TempDir dir;
+};
+
+TEST(ServerHttp, ServesThePagesFilesAndNothingElse) {
+  WebRoot root;
+  server::Settings settings = TestSettings();
+  settings.web_root = root.dir.path.string();
+  ServerUnderTest server(settings);
+  struct Case {
+    std::string target;
+    int status;
+    std::string type;
+    std::string body;
+  };
+  const Case cases[] = {
+      {"/", 200, "text/html; charset=utf-8", "<html>page</html>"},
+      {"/?lang=en", 200, "text/html; charset=utf-8", "<html>page</html>"},
+      {"/zarubatosu.html", 200, "text/html; charset=utf-8", "<html>page</html>"},
+      {"/zarubatosu.js", 200, "text/javascript; charset=utf-8", "var game;"},
+      {"/zarubatosu.wasm", 200, "application/wasm", ""},
+      {"/secret.txt", 404, "", ""},
+      {"/../secret.txt", 404, "", ""},
+      {"/%2e%2e/secret.txt", 404, "", ""},
+      {"//zarubatosu.js", 404, "", ""},
+      {"/ws", 404, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target);
+    const HttpAnswer answer = HttpGet(server.Port(), c.target);
+    EXPECT_EQ(answer.status, c.status);
+    if (c.status != 200) continue;
+    EXPECT_EQ(answer.content_type, c.type);
+    if (!c.body.empty()) {
+      EXPECT_EQ(answer.body, c.body);
+    }
+  }
+  EXPECT_EQ(HttpGet(server.Port(), "/", "POST").status, 405);
+  EXPECT_EQ(HttpGet(server.Port(), "/", "DELETE").status, 405);
+  const HttpAnswer head = HttpGet(server.Port(), "/zarubatosu.js", "HEAD");
+  EXPECT_EQ(head.status, 200);
+  EXPECT_TRUE(head.body.empty());
+}
+
+TEST(ServerHttp, WithoutTheBrowserBuildThePageIsMissingAndSaysWhy) {
+  ServerUnderTest server(TestSettings());
+  const HttpAnswer answer = HttpGet(server.Port(), "/");
+  EXPECT_EQ(answer.status, 404);
+  EXPECT_NE(answer.body.find("scripts/web"), std::string::npos);
+}
+
+TEST(ServerHttp, TheWebRootBesideTheProgramIsTheOneScriptsWebBuilds) {
+  TempDir dir;
+  std::filesystem::create_directories(dir.path / "build/test/src/program");
+  std::filesystem::create_directories(dir.path / "build/web");
+  std::ofstream(dir.path / "build/test/src/program/zarubatosu") << "";
+  const std::string program = (dir.path / "build/test/src/program/zarubatosu").string();
+  EXPECT_EQ(server::DefaultWebRoot(program), "");
+  std::ofstream(dir.path / "build/web/zarubatosu.html") << "";
+  EXPECT_EQ(server::DefaultWebRoot(program),
+            std::filesystem::canonical(dir.path / "build/web").string());
+}
+
+TEST(ServerHttp, ABrowserPageOfAnotherOriginCannotConnect) {
+  server::Settings settings = TestSettings();
+  settings.allowed_origins = {"https://friends.example"};
+  ServerUnderTest server(settings);
+  const std::string own = "http://127.0.0.1:" + std::to_string(server.Port());
+  struct Case {
+    std::string origin;
+    bool connects;
+  };
+  const Case cases[] = {
+      {"", true},  // no browser
+      {own, true},
+      {"https://friends.example", true},
+      {"http://evil.example", false},
+      {own + ".evil.example", false},
+      {"null", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.origin);
+    TestClient client;
+    EXPECT_EQ(client.Connect(server.Port(), c.origin), c.connects);
+  }
+}
+
+TEST(ServerHttp, OneAddressHoldsAtMostItsConnections) {
+  server::Settings settings = TestSettings();
+  settings.limits.connections_per_address = 3;
+  ServerUnderTest server(settings);
+  std::vector<std::unique_ptr<TestClient>> clients;
+  for (int i = 0; i < 3; ++i) {
+    clients.push_back(std::make_unique<TestClient>());
+    ASSERT_TRUE(clients.back()->Connect(server.Port()));
+  }
+  TestClient one_more;
+  EXPECT_FALSE(one_more.Connect(server.Port()));
+  clients.back()->Close();
+  // The slot is given back once the server has seen the connection go.
+  bool connected = false;
+  for (int attempt = 0; attempt < 100 && !connected; ++attempt) {
+    TestClient again;
+    connected = again.Connect(server.Port());
+    if (!connected) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_TRUE(connected);
+}
+
+}  // namespace

@@ -1,0 +1,361 @@
+// A room's seats: the host's setup, the links, the first battle held for the person seats, who
+// may answer a wait, and every way a client can misbehave, each refused with nothing changed.
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+#include "display/display_runtime.h"
+#include "game/game.h"
+#include "game/state_json.h"
+#include "net/board_codec.h"
+#include "net/token.h"
+#include "server/server_fixture.h"
+#include "support/game_driver.h"
+
+namespace {
+
+using display::InputEvent;
+using display::WaitKind;
+
+// A room of four seats, 1 and 2 persons, with its game readable while it waits.
+struct TwoPersonRoom {
+  explicit TwoPersonRoom(server::Settings settings = TestSettings())
+      : server(settings, RunnerWith(SeededOptions(), [this](Game& g) { game = &g; })) {}
+
+  static Options SeededOptions() {
+    Options options;
+    options.seed = 11;
+    return options;
+  }
+
+  // The host's room, set up and waiting for seat 2.
+  void SetUp() {
+    ASSERT_TRUE(CreateRoom(host, server.Port()));
+    room = server.OnlyRoom();
+    ASSERT_TRUE(room);
+    ASSERT_TRUE(AnswerSetup(host, *room, TableAnswers(4, {true, true, false, false}, 5, 0, 0)));
+    ASSERT_TRUE(WaitForProbe(*room, [](const server::RoomProbe& probe) { return probe.held; }));
+    ASSERT_TRUE(host.WaitFor([](const TestClient& c) { return InvitationOf(c, 2).has_value(); }));
+    link = *InvitationOf(host, 2);
+  }
+  void JoinSeatTwo() {
+    ASSERT_TRUE(Join(guest, server.Port(), link));
+    ASSERT_TRUE(WaitForProbe(*room, [](const server::RoomProbe& probe) {
+      return !probe.held && probe.waiting && *probe.waiting != WaitKind::kPause;
+    }));
+  }
+  // The game as it stands at the wait the room is blocked in.
+  std::string StateAtWait() const { return StateJson(game.load()->state); }
+  int Current() const { return game.load()->state.CurrentPlayer; }
+  int Control(int seat) const { return game.load()->state.PlayerTable[seat].Control; }
+  // Answers click waits (the host's with the host's clicks) until one is seat 2's decision.
+  void PlayToSeatTwosPrompt() {
+    for (int step = 0; step < 400; ++step) {
+      ASSERT_TRUE(WaitForProbe(*room, [](const server::RoomProbe& probe) {
+        return probe.waiting && *probe.waiting == WaitKind::kClick;
+      }));
+      if (Current() == 2 && Control(2) == 1) return;
+      ASSERT_TRUE(SendTaken(host, *room, VariedClick(game.load()->state, step)))
+          << "step " << step << " current " << Current() << " control " << Control(Current())
+          << "\n"
+          << display::TextDump(game.load()->screen.Board());
+    }
+    FAIL() << "seat 2 never decided";
+  }
+
+  std::atomic<Game*> game{nullptr};
+  ServerUnderTest server;
+  std::shared_ptr<server::Room> room;
+  TestClient host, guest;
+  net::SeatLink link;
+};
+
+// Whether `client` has been refused and closed.
+bool RefusedAndClosed(TestClient& client) {
+  return client.WaitFor([](const TestClient& c) { return c.Closed(); }, std::chrono::seconds(10));
+}
+
+TEST(ServerRoom, TheHostSetsUpAndTheFirstBattleWaitsForEveryPersonSeat) {
+  TwoPersonRoom room;
+  room.SetUp();
+  const net::Welcome first = room.host.Messages<net::Welcome>().front();
+  EXPECT_TRUE(first.host);
+  // After the setup the host holds the lowest person seat, and its link names it.
+  const net::Welcome now = *room.host.Last<net::Welcome>();
+  EXPECT_EQ(now.seat, 1);
+  EXPECT_TRUE(net::ParseLink(now.link));
+  ASSERT_TRUE(room.host.WaitFor([](const TestClient& c) {
+    const auto last = c.Last<net::Seats>();
+    return last && last->seats.size() == 4 && last->seats[1].state == net::SeatState::kAwaited;
+  }));
+  const net::Seats seats = *room.host.Last<net::Seats>();
+  EXPECT_EQ(seats.seats[0].kind, net::SeatKind::kPerson);
+  EXPECT_EQ(seats.seats[0].state, net::SeatState::kHere);
+  EXPECT_EQ(seats.seats[2].kind, net::SeatKind::kComputer);
+  // The battle has not begun: no turn has been played while seat 2 is awaited.
+  const std::uint64_t taken = room.room->Probe().taken;
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_TRUE(room.room->Probe().held);
+  EXPECT_EQ(room.room->Probe().taken, taken);
+
+  room.JoinSeatTwo();
+  const net::Welcome guest = *room.guest.Last<net::Welcome>();
+  EXPECT_EQ(guest.seat, 2);
+  EXPECT_FALSE(guest.host);
+  // The guest sees the board the room shows, as a whole board first.
+  ASSERT_TRUE(room.guest.WaitFor([](const TestClient& c) {
+    const auto last = c.Last<net::Seats>();
+    return last && last->seats.size() == 4 && last->seats[1].state == net::SeatState::kHere;
+  }));
+  EXPECT_TRUE(room.guest.BadFrames().empty());
+  EXPECT_FALSE(room.guest.Messages<net::SideLines>().empty());
+  // The links go to the host alone.
+  EXPECT_TRUE(room.guest.Messages<net::Links>().empty());
+}
+
+TEST(ServerRoom, OnlyTheSeatThatDecidesAnswersAndOtherClicksAreDropped) {
+  TwoPersonRoom room;
+  room.SetUp();
+  room.JoinSeatTwo();
+  // Play on with the host's answers until a wait is seat 2's or seat 1's own decision, twice each.
+  int checked = 0;
+  for (int step = 0; step < 400 && checked < 4; ++step) {
+    ASSERT_TRUE(WaitForProbe(*room.room, [](const server::RoomProbe& probe) {
+      return probe.waiting && *probe.waiting == WaitKind::kClick;
+    }));
+    const int current = room.Current();
+    TestClient& decider = current == 2 ? room.guest : room.host;
+    TestClient& other = current == 2 ? room.host : room.guest;
+    if (current == 1 || current == 2) {
+      const std::uint64_t taken = room.room->Probe().taken;
+      const std::string state = room.StateAtWait();
+      SendEvent(other, ClickEvent(10, 10));
+      std::this_thread::sleep_for(std::chrono::milliseconds(60));
+      EXPECT_EQ(room.room->Probe().taken, taken);
+      EXPECT_EQ(room.StateAtWait(), state);
+      ++checked;
+    }
+    // A click where no prompt has anything is taken and ignored; a card button moves on.
+    ASSERT_TRUE(SendTaken(decider, *room.room, VariedClick(room.game.load()->state, step)));
+  }
+  EXPECT_EQ(checked, 4);
+}
+
+TEST(ServerRoom, AClientThatDropsInAPromptComesBackToTheWholeBoardAndAnswersIt) {
+  TwoPersonRoom room;
+  room.SetUp();
+  room.JoinSeatTwo();
+  room.PlayToSeatTwosPrompt();
+  room.guest.Close();
+  ASSERT_TRUE(room.host.WaitFor([](const TestClient& c) {
+    const auto seats = c.Last<net::Seats>();
+    return seats && seats->seats[1].state == net::SeatState::kAway;
+  }));
+  TestClient back;
+  ASSERT_TRUE(Join(back, room.server.Port(), room.link));
+  // The first board after the welcome is whole, and it is the board the room shows.
+  ASSERT_TRUE(back.WaitFor([&](const TestClient& c) {
+    return display::TextDump(c.Board()) == display::TextDump(room.game.load()->screen.SeatBoard(2));
+  }));
+  std::optional<net::FrameHeader> first;
+  for (const TestClient::Received& received : back.Everything()) {
+    if (!received.binary || first) continue;
+    first = net::ReadFrameHeader(std::span(
+        reinterpret_cast<const std::uint8_t*>(received.bytes.data()), received.bytes.size()));
+  }
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->kind, net::FrameKind::kWhole);
+  EXPECT_EQ(room.Current(), 2);
+  EXPECT_TRUE(SendTaken(back, *room.room, ClickEvent(580, 70)));
+}
+
+TEST(ServerRoom, AnAwaySeatIsPlayedByTheComputerAndGivenBackOnItsReturn) {
+  server::Settings settings = TestSettings();
+  settings.grace_ms = 300;
+  TwoPersonRoom room(settings);
+  room.SetUp();
+  room.JoinSeatTwo();
+  room.PlayToSeatTwosPrompt();
+  // Seat 2 leaves in its own prompt: within the grace the prompt waits for it alone.
+  room.guest.Close();
+  const std::uint64_t taken = room.room->Probe().taken;
+  SendEvent(room.host, ClickEvent(10, 10));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(room.room->Probe().taken, taken);
+  EXPECT_EQ(room.Control(2), 1);
+  // Past the grace the computer has the seat; the prompt under way is the host's to finish.
+  ASSERT_TRUE(room.host.WaitFor([](const TestClient& c) {
+    const auto seats = c.Last<net::Seats>();
+    return seats && seats->seats[1].state == net::SeatState::kStandIn;
+  }));
+  ASSERT_TRUE(WaitForProbe(*room.room, [](const server::RoomProbe& probe) {
+    return probe.waiting && *probe.waiting == WaitKind::kClick;
+  }));
+  EXPECT_EQ(room.Control(2), 0);
+  EXPECT_TRUE(SendTaken(room.host, *room.room, ClickEvent(10, 10)));
+  // Back through its link, the seat is its person's again from the next pump on.
+  TestClient back;
+  ASSERT_TRUE(Join(back, room.server.Port(), room.link));
+  ASSERT_TRUE(room.host.WaitFor([](const TestClient& c) {
+    const auto seats = c.Last<net::Seats>();
+    return seats && seats->seats[1].state == net::SeatState::kHere &&
+           seats->seats[1].kind == net::SeatKind::kPerson;
+  }));
+  ASSERT_TRUE(WaitForProbe(*room.room, [](const server::RoomProbe& probe) {
+    return probe.waiting && *probe.waiting == WaitKind::kClick;
+  }));
+  EXPECT_EQ(room.Control(2), 1);
+}
+
+TEST(ServerRoom, TheHostsNewLinkForASeatEndsTheOldOne) {
+  TwoPersonRoom room;
+  room.SetUp();
+  room.JoinSeatTwo();
+  const std::size_t links = room.host.Messages<net::Links>().size();
+  room.host.Send(net::ClientMessage{net::Relink{2}});
+  ASSERT_TRUE(RefusedAndClosed(room.guest));
+  ASSERT_TRUE(room.host.WaitFor(
+      [&](const TestClient& c) { return c.Messages<net::Links>().size() > links; }));
+  const net::SeatLink renewed = *InvitationOf(room.host, 2);
+  EXPECT_NE(renewed.token, room.link.token);
+  TestClient old_link, new_link;
+  ASSERT_TRUE(old_link.Connect(room.server.Port()));
+  old_link.Send(net::ClientMessage{net::Hello{room.link.room, 2, room.link.token}});
+  EXPECT_TRUE(RefusedAndClosed(old_link));
+  EXPECT_TRUE(Join(new_link, room.server.Port(), renewed));
+  // Only a seat of a person other than the host has a link to renew.
+  room.host.Send(net::ClientMessage{net::Relink{3}});
+  EXPECT_TRUE(RefusedAndClosed(room.host));
+}
+
+TEST(ServerRoom, EveryBadMessageIsRefusedAndChangesNothing) {
+  TwoPersonRoom room;
+  room.SetUp();
+  room.JoinSeatTwo();
+  const std::string room_id = room.link.room;
+  const std::string other_token = *net::NewToken();
+  struct Case {
+    std::string name;
+    bool joined;  // sent after a good hello for seat 2
+    std::string message;
+    bool binary = false;
+  };
+  const Case cases[] = {
+      {"not JSON", false, "{\"type\":"},
+      {"an unknown type", false, R"({"type":"shout"})"},
+      {"input before a hello", false, R"({"type":"click","x":5,"y":5})"},
+      {"a hello of another version", false, R"({"type":"hello","version":2,"create":true})"},
+      {"no such room", false,
+       R"({"type":"hello","version":1,"room":"0123456789abcdef","seat":2,"token":")" + other_token +
+           "\"}"},
+      {"a wrong token", false,
+       R"({"type":"hello","version":1,"room":")" + room_id + R"(","seat":2,"token":")" +
+           other_token + "\"}"},
+      {"another seat's claim", false,
+       R"({"type":"hello","version":1,"room":")" + room_id + R"(","seat":3,"token":")" +
+           room.link.token + "\"}"},
+      {"the host's seat claimed", false,
+       R"({"type":"hello","version":1,"room":")" + room_id + R"(","seat":1,"token":")" +
+           room.link.token + "\"}"},
+      {"a binary frame", false, "\x01\x02", true},
+      {"a message too long", false, std::string(5000, ' ')},
+      {"a second hello", true, R"({"type":"hello","version":1,"create":true})"},
+      {"a click off the board", true, R"({"type":"click","x":640,"y":5})"},
+      {"a relink by a guest", true, R"({"type":"relink","seat":2})"},
+      {"an unknown member", true, R"({"type":"key","extra":1})"},
+  };
+  const std::string before = room.StateAtWait();
+  const std::uint64_t taken = room.room->Probe().taken;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestClient client;
+    ASSERT_TRUE(client.Connect(room.server.Port()));
+    if (c.joined) {
+      client.Send(net::ClientMessage{net::Hello{room.link.room, 2, room.link.token}});
+      ASSERT_TRUE(
+          client.WaitFor([](const TestClient& t) { return t.Last<net::Welcome>().has_value(); }));
+    }
+    if (c.binary) {
+      client.SendBinary(c.message);
+    } else {
+      client.Send(c.message);
+    }
+    EXPECT_TRUE(RefusedAndClosed(client));
+    const std::optional<net::Refused> refused = client.Last<net::Refused>();
+    if (c.message.size() < 5000) {
+      ASSERT_TRUE(refused);
+      EXPECT_FALSE(refused->reason.empty());
+      EXPECT_EQ(refused->reason.find(room.link.token), std::string::npos);
+      EXPECT_EQ(refused->reason.find(room_id), std::string::npos);
+    }
+    EXPECT_EQ(room.room->Probe().taken, taken);
+    EXPECT_EQ(room.StateAtWait(), before);
+  }
+}
+
+TEST(ServerRoom, AFloodIsRefusedAndTheRoomPlaysOn) {
+  server::Settings settings = TestSettings();
+  settings.limits.messages_per_second = server::Limits{}.messages_per_second;
+  settings.limits.message_burst = server::Limits{}.message_burst;
+  TwoPersonRoom room(settings);
+  room.SetUp();
+  room.JoinSeatTwo();
+  TestClient flood;
+  ASSERT_TRUE(Join(flood, room.server.Port(), room.link));  // replaces the guest at seat 2
+  for (int i = 0; i < 100; ++i)
+    SendEvent(flood, InputEvent(display::EventOf(InputEvent::Type::kNonCharacterKey)));
+  ASSERT_TRUE(RefusedAndClosed(flood));
+  ASSERT_TRUE(flood.Last<net::Refused>());
+  EXPECT_EQ(flood.Last<net::Refused>()->reason, "too many messages");
+  // The seat's link still holds it.
+  TestClient back;
+  EXPECT_TRUE(Join(back, room.server.Port(), room.link));
+}
+
+TEST(ServerRoom, AClientThatNeverReadsIsClosedWithoutHoldingUpItsRoom) {
+  server::Settings settings = TestSettings();
+  // Small, so that what the system buffers for a connection does not outlast the game.
+  settings.limits.outgoing_bytes = 16 * 1024;
+  settings.limits.socket_send_buffer = 4096;
+  ServerUnderTest server(settings, RunnerWith({}));
+  // The host asks for a room of computers with short notice pauses, answers its setup and
+  // reads nothing of the game.
+  SilentClient silent;
+  ASSERT_TRUE(silent.Connect(server.Port()));
+  ASSERT_TRUE(silent.Send(net::ClientMessageText(net::CreateRoom{})));
+  const std::vector<InputEvent> setup =
+      SetupEvents(TableAnswers(4, {false, false, false, false}, 5, 0, 1));
+  for (const InputEvent& event : setup)
+    ASSERT_TRUE(silent.Send(net::ClientMessageText(*net::MessageOfEvent(event))));
+  std::shared_ptr<server::Room> room;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!(room = server.OnlyRoom()) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_TRUE(room);
+  // The host is closed once its queue is full, the setup answered...
+  ASSERT_TRUE(WaitForProbe(
+      *room,
+      [&](const server::RoomProbe& probe) {
+        return probe.taken == setup.size() && room->EmptySince().has_value();
+      },
+      std::chrono::seconds(20)));
+  // ...and the game goes on.
+  const std::uint64_t waits = room->Probe().waits;
+  EXPECT_TRUE(
+      WaitForProbe(*room, [&](const server::RoomProbe& probe) { return probe.waits > waits + 5; }));
+}
+
+TEST(ServerRoom, TheServerHoldsAtMostItsRooms) {
+  server::Settings settings = TestSettings();
+  settings.limits.rooms = 1;
+  ServerUnderTest server(settings);
+  TestClient first, second;
+  ASSERT_TRUE(CreateRoom(first, server.Port()));
+  ASSERT_TRUE(second.Connect(server.Port()));
+  second.Send(net::ClientMessage{net::CreateRoom{}});
+  ASSERT_TRUE(RefusedAndClosed(second));
+  ASSERT_TRUE(second.Last<net::Refused>());
+  EXPECT_NE(second.Last<net::Refused>()->reason.find("room"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,101 @@
+// A client of the server for the tests, over loopback: a WebSocket connection whose messages
+// are read on a thread of their own, every one kept (text as read, boards applied to a board of
+// the client's own with the protocol's decoder), and waits for what a test expects, each
+// bounded in time.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "display/board_surface.h"
+#include "net/board_codec.h"
+#include "net/message.h"
+
+class TestClient {
+ public:
+  struct Received {
+    bool binary = false;
+    std::string bytes;
+  };
+
+  // Connects to ws://127.0.0.1:port/ws (wss:// with `tls`, trusting any certificate) with the
+  // Origin header `origin` ("" none); false when the upgrade failed (a refused origin).
+  bool Connect(int port, const std::string& origin = "", bool tls = false);
+  TestClient();
+  ~TestClient();
+
+  void Send(const std::string& text);
+  void SendBinary(const std::string& bytes);
+  void Send(const net::ClientMessage& message) { Send(net::ClientMessageText(message)); }
+  void Close();
+
+  // Waits until `test` holds for what has been received (the lock is held while it looks);
+  // false after `timeout`.
+  bool WaitFor(const std::function<bool(const TestClient&)>& test,
+               std::chrono::milliseconds timeout = std::chrono::seconds(20));
+  // The server's text messages of one kind, parsed, in order.
+  template <class T>
+  std::vector<T> Messages() const {
+    std::vector<T> found;
+    for (const Received& received : received_) {
+      if (received.binary) continue;
+      const net::Parsed<net::ServerMessage> parsed = net::ParseServerMessage(received.bytes);
+      if (parsed && std::holds_alternative<T>(*parsed)) found.push_back(std::get<T>(*parsed));
+    }
+    return found;
+  }
+  template <class T>
+  std::optional<T> Last() const {
+    const std::vector<T> all = Messages<T>();
+    return all.empty() ? std::nullopt : std::optional<T>(all.back());
+  }
+  // Whether the connection has been closed (by either side).
+  bool Closed() const { return closed_; }
+  const display::BoardSurface& Board() const { return board_; }
+  // A copy of everything received, taken under the lock.
+  std::vector<Received> Everything() const;
+  // The board frames the decoder refused, with their reasons.
+  const std::vector<std::string>& BadFrames() const { return bad_frames_; }
+
+  struct Connection;
+
+ private:
+  std::unique_ptr<Connection> connection_;
+  std::thread reader_;
+  mutable std::mutex mutex_;
+  std::condition_variable changed_;
+  std::vector<Received> received_;
+  display::BoardSurface board_;
+  net::BoardDecoder decoder_;
+  std::vector<std::string> bad_frames_;
+  bool closed_ = false;
+};
+
+// A WebSocket connection that sends but never reads, with a small receive buffer.
+class SilentClient {
+ public:
+  bool Connect(int port);
+  bool Send(const std::string& text);
+  SilentClient();
+  ~SilentClient();
+  struct Connection;
+
+ private:
+  std::unique_ptr<Connection> connection_;
+};
+
+// One HTTP request over loopback: the status and body of the answer (status 0 when it failed).
+struct HttpAnswer {
+  int status = 0;
+  std::string content_type;
+  std::string body;
+};
+HttpAnswer HttpGet(int port, const std::string& target, const std::string& method = "GET");
