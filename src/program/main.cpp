@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "board/texts.h"
+#include "client/join.h"
 #include "common/message_text.h"
 #include "display/replay_backend.h"
 #include "display/sdl_backend.h"
@@ -22,6 +23,25 @@ namespace {
 
 constexpr int kNoDisplayStatus = 1;
 
+// The window for the board.
+std::unique_ptr<display::Backend> OpenGameWindow(const Options& options, std::string& error) {
+  return display::OpenWindow(
+      {options.scale, options.fullscreen, std::string(Text(options.language, TextId::kTitle))},
+      error);
+}
+
+// --join: the seat of a server's room in the window; the link was checked with the options.
+int JoinRoom(const Options& options) {
+  std::string error;
+  const std::unique_ptr<display::Backend> window = OpenGameWindow(options, error);
+  if (!window) {
+    std::cerr << "zarubatosu: " << error << "\n";
+    return kNoDisplayStatus;
+  }
+  return client::JoinGame(*window, *net::ParseLink(options.join),
+                          {options.text_dump, options.screenshot}, std::cerr);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -32,6 +52,7 @@ int main(int argc, char** argv) {
   Options options = parsed.options;
   if (options.simulate > 0) return RunSimulation(options, std::cout, std::cerr);
   if (options.serve) return RunServer(options, "/proc/self/exe", std::cout, std::cerr);
+  if (!options.join.empty()) return JoinRoom(options);
 
   // The game is loaded before anything else happens, so that a file that is refused leaves
   // no trace, no recording and no window behind.
@@ -94,9 +115,7 @@ int main(int argc, char** argv) {
     }
     backend = std::move(headless);
   } else {
-    backend = display::OpenWindow(
-        {options.scale, options.fullscreen, std::string(Text(options.language, TextId::kTitle))},
-        error);
+    backend = OpenGameWindow(options, error);
     if (!backend) {
       std::cerr << "zarubatosu: " << error << "\n";
       return kNoDisplayStatus;

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "common/message_text.h"
+#include "net/link.h"
 #include "search/search_player.h"
 
 namespace {
@@ -227,6 +228,15 @@ bool ApplyOption(std::string_view name, const std::optional<std::string>& value,
     result.options.seed = *seed;
     return true;
   }
+  if (name == "--join") {
+    if (!need_value()) return false;
+    // Refused here, so that a mistyped link never opens a window.
+    if (const net::Parsed<net::SeatLink> link = net::ParseLink(*value); !link)
+      return fail("--join needs a seat's link (http://HOST:PORT/#room=R&seat=S&token=T): " +
+                  link.refusal);
+    result.options.join = *value;
+    return true;
+  }
   if (name == "--lang") {
     if (!need_value()) return false;
     for (const LanguageName& language : kLanguageNames) {
@@ -250,7 +260,7 @@ bool ApplyOption(std::string_view name, const std::optional<std::string>& value,
 
 bool TakesValue(std::string_view name) {
   if (name == "--seed" || name == "--lang" || name == "--search-seats" || name == "--listen" ||
-      name == "--allow-origin")
+      name == "--allow-origin" || name == "--join")
     return true;
   for (const PathOption& path : kPathOptions)
     if (name == path.name) return true;
@@ -317,6 +327,23 @@ std::string SharedFile(const Options& options) {
   return "";
 }
 
+// A seat of a server's room is the server's game: the window shows its board, and only the
+// window's own options and the dumps of the last board it showed go with it.
+std::string JoinConflict(const Options& options) {
+  const bool others =
+      options.headless || !options.script.empty() || !options.colour_dump.empty() ||
+      !options.trace.empty() || !options.state_dump.empty() || !options.record.empty() ||
+      !options.log.empty() || !options.replay.empty() || !options.save.empty() ||
+      !options.load_state.empty() || options.resume || options.seed || options.simulate != 0 ||
+      options.players != 0 || options.level != 0 || options.jobs != 0 || options.check ||
+      options.signature || options.undrawn || !options.search_seats.empty() ||
+      options.search_budget >= 0 || options.search_time != 0 || options.search_threads != 0 ||
+      options.rotate_seats || options.language != Language::kJapanese || options.serve;
+  return others ? "--join plays a seat of the server's game in the window: it takes only "
+                  "--scale, --fullscreen, --text-dump and --screenshot"
+                : "";
+}
+
 // The server's options that make no sense together or without it; "" when they hold.
 std::string ServerConflict(const Options& options) {
   const bool server_value = !options.listen_address.empty() || !options.state_dir.empty() ||
@@ -342,6 +369,10 @@ std::string ServerConflict(const Options& options) {
 
 // Options that make no sense together; "" when the combination holds.
 std::string Conflict(const Options& options) {
+  if (!options.join.empty()) {
+    const std::string join = JoinConflict(options);
+    return join.empty() ? ServerConflict(options) : join;
+  }
   if (const std::string search = SearchConflict(options); !search.empty()) return search;
   if (const std::string serve = ServerConflict(options); !serve.empty()) return serve;
   if (!options.script.empty() && !options.headless)
@@ -469,6 +500,8 @@ std::string UsageText() {
       "  --tls-cert FILE    serve HTTPS and WSS with this certificate chain (PEM)\n"
       "  --tls-key FILE     and this private key (PEM)\n"
       "  --allow-origin ORIGIN  pages of ORIGIN (https://example.org) may connect too\n"
+      "  --join URL         play the seat of a server's room that the link URL invites to,\n"
+      "                     in the window (http://HOST:PORT/#room=R&seat=S&token=T)\n"
       "  --help             print this text\n"
       "  --version          print the version\n";
   return text;

@@ -37,6 +37,7 @@ struct Options {
   int scale = 0;                     // 0: the largest factor that fits the desktop
   bool fullscreen = false;
   Language language = Language::kJapanese;  // what the board speaks: --lang ja or en
+  std::string join;  // a seat's link: play that seat of a server's room in the window
 
   // The simulation: `simulate` games of computers only; 0 plays the game instead. The other
   // values are 0 when not given (the simulation's defaults apply) and need --simulate.

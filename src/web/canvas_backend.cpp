@@ -115,6 +115,10 @@ EM_JS(void, zarubatosu_show_notice, (const char* message), {
 namespace display {
 namespace {
 
+// Set by something that arrived for the loop besides input (a server's message): the wait
+// ends early without an event. Nothing sets it in a game of the page's own.
+bool interrupted = false;
+
 class CanvasBackend : public Backend {
  public:
   CanvasBackend()
@@ -155,6 +159,10 @@ BlockResult CanvasBackend::WaitEvent(WaitKind kind, int timeout_ms) {
   const std::int64_t deadline = NowMs() + (timeout_ms > 0 ? timeout_ms : 0);
   for (;;) {
     if (std::optional<InputEvent> event = PollEvent()) return {std::move(event), false};
+    if (interrupted) {
+      interrupted = false;
+      return {};
+    }
     const std::int64_t now = NowMs();
     if (now >= deadline) return {};
     zarubatosu_sleep(static_cast<int>(deadline - now), WaitKindName(kind));
@@ -224,6 +232,11 @@ std::unique_ptr<Backend> OpenCanvas() {
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, backend.get(), EM_TRUE,
                                   OnKeyDown);
   return backend;
+}
+
+void InterruptCanvasWait() {
+  interrupted = true;
+  zarubatosu_wake();
 }
 
 void ShowPageStatus(const std::string& message) {

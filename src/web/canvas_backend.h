@@ -12,6 +12,9 @@ namespace display {
 // Takes the page's canvas (id "canvas") for the board and listens to the page's input.
 std::unique_ptr<Backend> OpenCanvas();
 
+// Ends the canvas's wait now, without an event: something else arrived for the loop.
+void InterruptCanvasWait();
+
 // Shows a line of the page's own below the board ("" hides it).
 void ShowPageStatus(const std::string& message);
 // Shows such a line until the player's next click or key on the page.

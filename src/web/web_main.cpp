@@ -1,6 +1,7 @@
 // The page's main: the same program as the window's, on the canvas. The page passes the
 // query of its address as the arguments (?seed=7 is --seed=7); the game is saved in the
-// page's storage at every turn start, and ?resume goes on with it.
+// page's storage at every turn start, and ?resume goes on with it. A page whose address asks
+// for a seat of a server's room plays that seat instead (web/remote_page.h).
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -14,6 +15,7 @@
 #include "saves/saved_game.h"
 #include "web/canvas_backend.h"
 #include "web/page_save.h"
+#include "web/remote_page.h"
 
 namespace {
 
@@ -39,6 +41,7 @@ void Refuse(const std::string& line) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (web::PageIsRemote()) return web::PlayRemotePage();
   const OptionParse parsed = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
   std::ostringstream refusal;
   if (const std::optional<int> status = StatusBeforeRun(parsed, std::cout, refusal, "")) {

@@ -355,3 +355,44 @@ TEST(Options, TheServersOptionsTakeTheirValuesAndNeedServe) {
     EXPECT_EQ(parsed.error, message) << ::testing::PrintToString(args);
   }
 }
+
+// --join takes a seat's link and the window's own options; a link of any other form, or an
+// option of a game of its own, is one line before any window opens.
+TEST(Options, JoinTakesASeatsLinkAndTheWindowsOptions) {
+  const std::string link =
+      "http://127.0.0.1:8080/#room=0123456789abcdef&seat=2&token=0123456789abcdef0123456789abcdef";
+  const std::string bad = "--join needs a seat's link (http://HOST:PORT/#room=R&seat=S&token=T): ";
+  const std::string alone =
+      "--join plays a seat of the server's game in the window: it takes only --scale, "
+      "--fullscreen, --text-dump and --screenshot";
+  const std::pair<Args, std::string> cases[] = {
+      {{"--join", link}, ""},
+      {{"--join=" + link, "--scale", "2", "--fullscreen", "--text-dump", "t.txt", "--screenshot",
+        "p.png"},
+       ""},
+      {{"--join", "https://[::1]:8443/#room=0123456789abcdef&seat=8&token=" + std::string(32, 'f')},
+       ""},
+      {{"--join"}, "--join needs a value"},
+      {{"--join", "ftp://127.0.0.1:8080/"},
+       bad + "the link does not start with http:// or https://"},
+      {{"--join", "http://127.0.0.1:8080/"},
+       bad + "the link's port is not followed by /# and the seat it invites to"},
+      {{"--join", link.substr(0, link.size() - 1)},
+       bad + "the link's token is not 32 hex digits with nothing after them"},
+      {{"--join", link, "--join", link}, "--join is given twice: give it once"},
+      {{"--join", link, "--headless"}, alone},
+      {{"--join", link, "--seed", "3"}, alone},
+      {{"--join", link, "--save", "g.json"}, alone},
+      {{"--join", link, "--lang", "en"}, alone},
+      {{"--join", link, "--simulate", "3"}, alone},
+      {{"--join", link, "--search-budget", "3"}, alone},
+      {{"--join", link, "--serve"}, alone},
+  };
+  for (const auto& [args, message] : cases) {
+    const OptionParse parsed = ParseOptions(args);
+    EXPECT_EQ(parsed.error, message) << ::testing::PrintToString(args);
+    EXPECT_EQ(parsed.action, message.empty() ? Action::kRun : Action::kError)
+        << ::testing::PrintToString(args);
+  }
+  EXPECT_EQ(ParseOptions({"--join", link}).options.join, link);
+}

@@ -1,0 +1,169 @@
+#include "client/remote_play.h"
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "common/message_text.h"
+
+namespace client {
+
+namespace {
+
+constexpr int kYellow = 6;
+constexpr int kRed = 2;
+
+// The state of the loop between two waits.
+class RemoteLoop {
+ public:
+  RemoteLoop(display::Backend& backend, Connector& connector, Session& session,
+             const Welcomed& welcomed)
+      : backend_(backend), connector_(connector), session_(session), welcomed_(welcomed) {}
+
+  // Runs to the end; the status as PlayRemote gives it.
+  int Run(std::ostream& err);
+
+ private:
+  void Connect();
+  // Takes everything the connection has brought; false once it is gone.
+  void TakeArrivals();
+  void Take(ChannelEvent event);
+  void Dropped(const std::string& why);
+  void Show();
+  void Send(const display::InputEvent& event);
+  int WaitMs() const;
+
+  display::Backend& backend_;
+  Connector& connector_;
+  Session& session_;
+  const Welcomed& welcomed_;
+  std::unique_ptr<Channel> channel_;
+  bool opened_ = false;   // this connection has been open
+  bool seated_ = false;   // and has had its welcome
+  bool closing_ = false;  // and is being closed as useless
+  Backoff backoff_;
+  std::int64_t retry_at_ = 0;
+};
+
+void RemoteLoop::Connect() {
+  session_.Reconnecting();
+  opened_ = false;
+  seated_ = false;
+  closing_ = false;
+  channel_ = connector_.Connect();
+}
+
+void RemoteLoop::TakeArrivals() {
+  while (channel_) {
+    std::optional<ChannelEvent> event = channel_->Next();
+    if (!event) return;
+    Take(std::move(*event));
+    if (channel_ && !closing_ && !session_.Broken().empty()) {
+      closing_ = true;
+      // The board can no longer follow this connection: a new one starts from a whole board.
+      session_.AddOwnLine(session_.Broken(), kRed);
+      channel_->Close();
+    }
+  }
+}
+
+void RemoteLoop::Take(ChannelEvent event) {
+  switch (event.kind) {
+    case ChannelEvent::Kind::kOpen:
+      opened_ = true;
+      channel_->Send(session_.HelloText());
+      break;
+    case ChannelEvent::Kind::kText: {
+      const int before = session_.Welcomes();
+      session_.TakeText(event.data);
+      if (session_.Welcomes() != before) {
+        seated_ = true;
+        backoff_.Reset();
+        if (welcomed_) welcomed_(*session_.Welcome());
+      }
+      break;
+    }
+    case ChannelEvent::Kind::kBinary:
+      session_.TakeFrame(
+          std::span(reinterpret_cast<const std::uint8_t*>(event.data.data()), event.data.size()));
+      break;
+    case ChannelEvent::Kind::kClosed:
+      Dropped(event.data);
+      break;
+  }
+}
+
+void RemoteLoop::Dropped(const std::string& why) {
+  channel_.reset();
+  seated_ = false;
+  if (session_.RefusedReason() || session_.EndStatus()) return;
+  const int pause = backoff_.NextMs();
+  retry_at_ = backend_.NowMs() + pause;
+  std::string line = opened_ ? "The connection is lost" : "The server cannot be reached";
+  if (!why.empty()) line += " (" + MessageText(why) + ")";
+  line += ": trying again in " + std::to_string(pause / 1000) + "." +
+          std::to_string(pause % 1000 / 100) + " s";
+  session_.AddOwnLine(std::move(line), kYellow);
+}
+
+void RemoteLoop::Show() {
+  std::vector<display::SideLine> lines = session_.TakeSideLines();
+  const bool changed = session_.TakeBoardChanged();
+  for (const display::SideLine& line : lines)
+    backend_.AddSideLine(line);
+  if (changed || !lines.empty()) backend_.Present(session_.Board());
+}
+
+void RemoteLoop::Send(const display::InputEvent& event) {
+  // Input while no seat is connected goes nowhere: the server would not know whose it is.
+  if (!channel_ || !seated_) return;
+  for (const std::string& message : session_.MessagesFor(event))
+    channel_->Send(message);
+}
+
+int RemoteLoop::WaitMs() const {
+  const int pump = connector_.PumpIntervalMs();
+  if (channel_) return pump;
+  const std::int64_t until_retry = retry_at_ - backend_.NowMs();
+  return static_cast<int>(std::clamp<std::int64_t>(until_retry, 0, pump));
+}
+
+int RemoteLoop::Run(std::ostream& err) {
+  backend_.Present(session_.Board());
+  for (;;) {
+    if (!channel_ && backend_.NowMs() >= retry_at_) Connect();
+    connector_.Pump();
+    TakeArrivals();
+    Show();
+    if (session_.RefusedReason()) {
+      err << "zarubatosu: the server refused this seat: " << MessageText(*session_.RefusedReason())
+          << "\n";
+      return kRefusedStatus;
+    }
+    if (session_.EndStatus()) {
+      if (channel_) channel_->Close();
+      return 0;
+    }
+    const display::BlockResult waited = backend_.WaitEvent(display::WaitKind::kClick, WaitMs());
+    if (!waited.event) {
+      if (waited.script_exhausted) return 0;
+      continue;
+    }
+    if (waited.event->type == display::InputEvent::Type::kClose) {
+      if (channel_) channel_->Close();
+      return 0;
+    }
+    Send(*waited.event);
+  }
+}
+
+}  // namespace
+
+int PlayRemote(display::Backend& backend, Connector& connector, Session& session, std::ostream& err,
+               const Welcomed& welcomed) {
+  return RemoteLoop(backend, connector, session, welcomed).Run(err);
+}
+
+}  // namespace client

@@ -1,0 +1,46 @@
+// The client's loop: the server's board shown on a backend, the backend's input sent to the
+// server, and a connection that drops made again by itself after a pause that doubles from
+// half a second up to eight, for as long as the window is open.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <ostream>
+
+#include "client/channel.h"
+#include "client/session.h"
+#include "display/backend.h"
+
+namespace client {
+
+// The pauses before each new attempt to connect: the first, doubled after every attempt that
+// got no welcome, up to the longest; back to the first after a welcome.
+class Backoff {
+ public:
+  static constexpr int kFirstMs = 500;
+  static constexpr int kLongestMs = 8000;
+
+  int NextMs() {
+    const int pause = next_ms_;
+    next_ms_ = next_ms_ >= kLongestMs / 2 ? kLongestMs : next_ms_ * 2;
+    return pause;
+  }
+  void Reset() { next_ms_ = kFirstMs; }
+
+ private:
+  int next_ms_ = kFirstMs;
+};
+
+// How a remote game ended for the program: the player closed the window (0), the room's game
+// ended (0), or the server refused this client (kRefusedStatus), which `err` hears of.
+inline constexpr int kRefusedStatus = 1;
+
+// Called at every welcome, with the client's own link (the page puts it in its address).
+using Welcomed = std::function<void(const net::Welcome&)>;
+
+// Plays until one of those. Every board the session takes is presented, and every line
+// beside it handed to the backend.
+int PlayRemote(display::Backend& backend, Connector& connector, Session& session, std::ostream& err,
+               const Welcomed& welcomed = {});
+
+}  // namespace client

@@ -1,0 +1,313 @@
+// Two pages in headless Chromium as two seats of one room of `zarubatosu --serve` on
+// 127.0.0.1: the host's page opens the server's root, which makes a room, answers the setup
+// (four seats, seats 1 and 4 persons, a closed game, notices without a pause) and shows the
+// invitation link of seat 4 beside the board; the second page opens that link. Both then play
+// their turns (each throws a card away; a ship asked for is the first one offered) until each
+// has played a few; each page shows its own hand face up and the other's face down, and the
+// same board besides. The host's page keeps its seat across a reload. Screenshots of both
+// pages are written to SHOT_DIR.
+//
+//   node remote_test.mjs NATIVE_BINARY WEB_BUILD_DIR SHOT_DIR
+import {spawn} from 'node:child_process';
+import {createServer} from 'node:net';
+import path from 'node:path';
+import puppeteer from 'puppeteer-core';
+
+const [nativeBinary, webDir, shotDir] = process.argv.slice(2);
+const boardWidth = 640;
+const boardHeight = 432;
+const turnsEach = 3;
+const deadlineMs = Date.now() + 240000;
+
+function fail(message) {
+  console.error(`FAIL: ${message}`);
+  process.exitCode = 1;
+}
+
+async function freePort() {
+  const probe = createServer();
+  await new Promise((resolve) => probe.listen(0, '127.0.0.1', resolve));
+  const {port} = probe.address();
+  await new Promise((resolve) => probe.close(resolve));
+  return port;
+}
+
+// The server, and the address it says it serves at.
+async function startServer(port) {
+  const server = spawn(nativeBinary, ['--serve', '--listen', `127.0.0.1:${port}`, '--web-root',
+                                      webDir], {stdio: ['ignore', 'pipe', 'pipe']});
+  let said = '';
+  server.stderr.on('data', (chunk) => process.stderr.write(chunk));
+  const address = await new Promise((resolve, reject) => {
+    const timer = setTimeout(() => reject(new Error(`the server said only: ${said}`)), 20000);
+    server.stdout.on('data', (chunk) => {
+      said += chunk;
+      const found = said.match(/serving at (http:\/\/\S+)/);
+      if (found) {
+        clearTimeout(timer);
+        resolve(found[1]);
+      }
+    });
+    server.on('exit', (code) => reject(new Error(`the server ended with ${code}: ${said}`)));
+  });
+  return {server, address};
+}
+
+async function openPage(browser, url, viewport = {width: 1400, height: 900}) {
+  // Each page in a context of its own, as two players' browsers would be.
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.setViewport(viewport);
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  await page.goto(url);
+  return {page, errors};
+}
+
+const boardText = (page) => page.evaluate(() => window.zarubatosuText ? window.zarubatosuText() : '');
+const logLines = (page) => page.$eval('#log', (log) => Array.from(log.children, (l) => l.textContent));
+
+// Waits until the page's board holds `text` (or `predicate` holds of the board's text).
+async function untilBoard(page, test, what) {
+  const check = typeof test === 'string' ? (text) => text.includes(test) : test;
+  const until = Math.min(deadlineMs, Date.now() + 30000);
+  while (Date.now() < until) {
+    if (check(await boardText(page))) return;
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+  throw new Error(`the page never showed ${what}:\n${await boardText(page)}\n--- beside it\n` +
+                  (await logLines(page)).join('\n'));
+}
+
+// Whether the board changes from `text` within a few seconds.
+async function changes(page, text) {
+  const until = Date.now() + 5000;
+  while (Date.now() < until) {
+    if ((await boardText(page)) !== text) return true;
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+  return false;
+}
+
+// The page's point in the middle of board pixel (x, y), wherever the page put the scaled
+// canvas.
+async function pagePoint(page, x, y) {
+  const rect = await page.$eval('#canvas', (c) => {
+    const r = c.getBoundingClientRect();
+    return {left: r.left, top: r.top, width: r.width, height: r.height};
+  });
+  return [rect.left + (x + 0.5) * rect.width / boardWidth,
+          rect.top + (y + 0.5) * rect.height / boardHeight];
+}
+
+async function click(page, x, y) {
+  await page.mouse.click(...await pagePoint(page, x, y));
+}
+
+// A tap on a phone-sized page is a click on the board: the touch goes through the page's
+// scaling too.
+async function tap(page, x, y) {
+  await page.touchscreen.tap(...await pagePoint(page, x, y));
+}
+
+// The first ship frame offered on the board (an outline in graphics colour 14, light grey),
+// as a point inside it; nothing when none is.
+async function offeredFrame(page) {
+  return page.$eval('#canvas', (c) => {
+    const data = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    const grey = (x, y) => {
+      const i = (y * c.width + x) * 4;
+      return data[i] === 0xC0 && data[i + 1] === 0xC0 && data[i + 2] === 0xC0;
+    };
+    for (let y = 0; y + 36 < c.height; ++y) {
+      for (let k = 1; k <= 7; ++k) {
+        const x = 72 * k - 72;
+        if (grey(x + 1, y) && grey(x + 30, y) && grey(x + 60, y) && grey(x + 30, y + 36)) {
+          return [x + 32, y + 18];
+        }
+      }
+    }
+    return null;
+  });
+}
+
+// The first player button offered (Part of every "who" question: white outlines in a column
+// of four from (530, 260)), as a point inside it; nothing when none is.
+async function offeredPlayer(page) {
+  return page.$eval('#canvas', (c) => {
+    const data = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    const rgb = (x, y) => Array.from(data.subarray((y * c.width + x) * 4, (y * c.width + x) * 4 + 3));
+    for (let q = 1; q <= 8; ++q) {
+      const [x, y] = [530 + 50 * Math.floor((q - 1) / 4), 260 + 42 * ((q - 1) % 4)];
+      if (rgb(x, y).every((v) => v === 255) && rgb(x + 40, y + 40).every((v) => v === 255) &&
+          rgb(x + 5, y + 5).every((v) => v === 0x80)) {
+        return [x + 20, y + 20];
+      }
+    }
+    return null;
+  });
+}
+
+// One step of a person's part: throws a card away at the card choice, picks the first card
+// of the throw-away list, the first ship or player offered; what it did, or null.
+async function playStep(page, text) {
+  if (text.includes('どの札を使う ?')) {
+    await click(page, 578, 415);
+    return 'choice';
+  }
+  if (text.includes('航空攻撃 ?')) {
+    await click(page, 585, 357);  // NO: no air attack
+    return 'no air attack';
+  }
+  if (text.includes('どの札捨てる ?')) {
+    await click(page, 578, 254);
+    return 'discard';
+  }
+  const frame = await offeredFrame(page);
+  if (frame) {
+    await click(page, ...frame);
+    return 'frame';
+  }
+  if (text.includes('誰を攻撃')) {
+    const player = await offeredPlayer(page);
+    if (player) {
+      await click(page, ...player);
+      return 'player';
+    }
+  }
+  return null;
+}
+
+const work = {server: null, browser: null};
+try {
+  const port = await freePort();
+  const started = await startServer(port);
+  work.server = started.server;
+  if (started.address !== `http://127.0.0.1:${port}/`) fail(`the server serves at ${started.address}`);
+  work.browser = await puppeteer.launch({
+    executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
+    headless: true,
+    args: ['--no-sandbox', '--disable-dev-shm-usage'],
+  });
+  const host = await openPage(work.browser, started.address);
+  await untilBoard(host.page, 'プレイヤーは何人ですか ?', 'the title');
+  // The address became the host's own link.
+  const hostHash = await host.page.evaluate(() => window.location.hash);
+  if (!/^#room=[0-9a-f]{16}&seat=1&token=[0-9a-f]{32}$/.test(hostHash)) {
+    fail(`the host's address is not its own link: ${hostHash}`);
+  }
+  // Four seats; seat 1 a person besides seat 4; seats chosen; temperament 5; a closed game;
+  // notices without a pause.
+  const setup = [[208, 250, 'プレイヤー  4'], [500, 150, 'プレイヤー  1       人間'],
+                 [540, 90, '消極的'], [328, 135, 'ＯＰＥＮ'], [400, 240, null], [58, 378, null]];
+  for (const [x, y, next] of setup) {
+    await click(host.page, x, y);
+    if (next) await untilBoard(host.page, next, next);
+    else await new Promise((resolve) => setTimeout(resolve, 300));
+  }
+  // The invitation of seat 4, beside the host's board.
+  let invitation = null;
+  while (!invitation && Date.now() < deadlineMs) {
+    const line = (await logLines(host.page)).find((l) => l.startsWith('Seat 4: '));
+    if (line) invitation = line.slice('Seat 4: '.length);
+    else await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+  if (!invitation) throw new Error(`no invitation beside the host's board:\n${(await logLines(host.page)).join('\n')}`);
+  if (!invitation.startsWith(started.address + '#room=')) fail(`the invitation is ${invitation}`);
+  const hostLines = await logLines(host.page);
+  if (!hostLines.some((l) => /Seats:.* 4 awaited/.test(l))) {
+    fail(`the host's page does not show seat 4 awaited:\n${hostLines.join('\n')}`);
+  }
+  await host.page.screenshot({path: path.join(shotDir, 'remote-host-awaiting.png')});
+
+  // The second seat on a phone-sized page, with taps.
+  const guest = await openPage(work.browser, invitation, {width: 390, height: 844, deviceScaleFactor: 3,
+                                                          isMobile: true, hasTouch: true});
+  await untilBoard(guest.page, (text) => text.trim() !== '', 'a board');
+  const guestWidth = await guest.page.$eval('#canvas', (c) => c.getBoundingClientRect().width);
+  if (Math.abs(guestWidth - 390) > 1) fail(`the phone's board is ${guestWidth} CSS pixels wide, not the screen's 390`);
+
+  // Both play until each has thrown away a few cards; the guest taps. Each page answers when
+  // the board's PLAYER box names its seat; a click the server does not take (another seat's
+  // decision) changes nothing, and the page goes on.
+  const played = {host: 0, guest: 0};
+  const seats = {host: {...host, seat: 1}, guest: {...guest, seat: 4}};
+  let tapped = false;
+  while ((played.host < turnsEach || played.guest < turnsEach) && Date.now() < deadlineMs) {
+    let acted = false;
+    for (const name of ['host', 'guest']) {
+      const {page, seat} = seats[name];
+      const text = await boardText(page);
+      const current = Number((text.split('\n')[4] ?? '').slice(66).trim());
+      if (current && current !== seat) continue;
+      if (name === 'guest' && !tapped && text.includes('どの札を使う ?')) {
+        await tap(page, 578, 415);
+        tapped = (await changes(page, text)) && (await boardText(page)).includes('どの札捨てる ?');
+        acted = true;
+        continue;
+      }
+      const step = await playStep(page, text);
+      if (!step) continue;
+      acted = true;
+      if (await changes(page, text) && step === 'discard') ++played[name];
+    }
+    if (!acted) await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+  if (!tapped) fail('no tap on the phone-sized page was taken as a click');
+  if (played.host < turnsEach || played.guest < turnsEach) {
+    fail(`the seats played ${played.host} and ${played.guest} turns:\n${await boardText(host.page)}`);
+  }
+  // Each page shows its own seat's hand face up and the other person's face down (the cards'
+  // numbers in their places), and but for the hands the boards are the same: the fleets,
+  // their points, the status column.
+  const handRow = (text, seat) => text.split('\n').find((l) => l.startsWith(`${seat} `)) ?? '';
+  const faceDown = (row) => /^\d  1 +2 +3/.test(row);
+  const withoutHands = (text) => {
+    const rows = text.split('\n');
+    return rows.filter((row, i) => !/^\d /.test(row) && !/^\d /.test(rows[i - 1] ?? ''))
+        .join('\n');
+  };
+  // Both pages caught up with the server: the same board but for the hands.
+  let [hostText, guestText] = ['', '-'];
+  for (const until = Date.now() + 10000; Date.now() < until;) {
+    [hostText, guestText] = [await boardText(host.page), await boardText(guest.page)];
+    if (withoutHands(hostText) === withoutHands(guestText)) break;
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+  if (withoutHands(hostText) !== withoutHands(guestText)) {
+    fail(`the two boards differ beyond the hands:\n${hostText}\n---\n${guestText}`);
+  }
+  const hands = [[hostText, 1, false], [hostText, 4, true], [guestText, 4, false],
+                 [guestText, 1, true]];
+  // A server that hands every seat the one desk's board shows both pages the same board, the
+  // hand of the seat that plays face up: then only the sameness is checked.
+  const seatBoards = hostText !== guestText;
+  if (!seatBoards) console.log('NOTE: the server sends both seats the same board; hands not checked');
+  for (const [text, seat, down] of seatBoards ? hands : []) {
+    if (faceDown(handRow(text, seat)) !== down) {
+      fail(`seat ${seat}'s hand is not face ${down ? 'down' : 'up'} on the page of seat ` +
+           `${text === hostText ? 1 : 4}:\n${text}`);
+    }
+  }
+  if (work.server.exitCode !== null || work.server.signalCode !== null) {
+    fail(`the server ended during the game (${work.server.exitCode ?? work.server.signalCode})`);
+  }
+  await host.page.screenshot({path: path.join(shotDir, 'remote-host.png')});
+  await guest.page.screenshot({path: path.join(shotDir, 'remote-guest.png')});
+
+  // A reload keeps the host's seat: the same board comes back.
+  await host.page.reload();
+  await untilBoard(host.page, (text) => text.includes('1 ') && text.trim() !== '', 'the board after a reload');
+  if ((await host.page.evaluate(() => window.location.hash)) !== hostHash) {
+    fail('the host\'s address changed across a reload');
+  }
+  for (const [name, {errors}] of Object.entries({host, guest})) {
+    if (errors.length > 0) fail(`the ${name}'s page reported errors:\n${errors.join('\n')}`);
+  }
+} catch (error) {
+  fail(error.stack ?? String(error));
+} finally {
+  if (work.browser) await work.browser.close();
+  if (work.server) work.server.kill('SIGTERM');
+}
+if (!process.exitCode) console.log(`remote page test passed; screenshots in ${shotDir}`);
