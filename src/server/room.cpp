@@ -275,6 +275,7 @@ void Room::PresentBoards(std::span<const display::BoardSurface> seats) {
     if (claim.needs_whole || !claim.encoder) {
       SendWholeLocked(claim);
     } else if (std::optional<net::Frame> delta = claim.encoder->Delta(board)) {
+      WatchFrameLocked(claim, own ? claim.seat : 0);
       claim.peer->SendBinary(std::move(*delta));
     }
   }
@@ -297,6 +298,7 @@ void Room::AddRoomLineLocked(const std::string& text, int colour) {
 }
 
 void Room::AddLineLocked(const display::SideLine& line) {
+  if (settings_.watch.line) settings_.watch.line(line);
   side_lines_.push_back(line);
   if (side_lines_.size() > kSideLineHistory) side_lines_.pop_front();
   const std::string message = net::ServerMessageText(net::SideLines{{line}});
@@ -388,8 +390,16 @@ void Room::ServiceLocked() {
 void Room::SendWholeLocked(Claim& claim) {
   if (board_ == nullptr) return;
   claim.encoder = std::make_unique<net::BoardEncoder>();
-  claim.peer->SendBinary(claim.encoder->Whole(BoardOfLocked(claim)));
+  const display::BoardSurface& board = BoardOfLocked(claim);
+  net::Frame whole = claim.encoder->Whole(board);
+  WatchFrameLocked(claim, &board == board_ ? 0 : claim.seat);
+  claim.peer->SendBinary(std::move(whole));
   claim.needs_whole = false;
+}
+
+void Room::WatchFrameLocked(const Claim& claim, int board_seat) {
+  if (settings_.watch.frame)
+    settings_.watch.frame(claim.seat, board_seat, claim.encoder->Sequence());
 }
 
 void Room::SendSeatsLocked() {

@@ -116,6 +116,8 @@ class Room : public std::enable_shared_from_this<Room> {
   // Hands each client the delta of its board: its seat's, or the desk before it has a seat.
   void PresentBoards(std::span<const display::BoardSurface> seats);
   const display::BoardSurface& BoardOfLocked(const Claim& claim) const;
+  // Tells the settings' watch of the frame just made for `claim`.
+  void WatchFrameLocked(const Claim& claim, int board_seat);
   void AddSideLine(const display::SideLine& line);
   // Holds the battle start until every person seat has been taken.
   void HoldForSeats();

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "display/side_text.h"
+
 namespace display {
 class Backend;
 }
@@ -29,6 +31,16 @@ struct Limits {
   int hello_timeout_ms = 10'000;          // for a new WebSocket connection's hello
 };
 
+// What a test may watch of its rooms as it happens, on each room's thread (under the room's
+// lock, with the game still as it was when the frame or line was made): every board frame made
+// for a client, and every line added beside the board.
+struct RoomWatch {
+  // `seat` the client's (0: the host before the setup gives it one), `board_seat` the seat
+  // whose board the frame carries (0: the desk), `sequence` the frame's number.
+  std::function<void(int seat, int board_seat, std::uint32_t sequence)> frame;
+  std::function<void(const display::SideLine& line)> line;
+};
+
 struct Settings {
   std::string address = "127.0.0.1";
   int port = 8080;  // 0: any free port (the tests)
@@ -41,6 +53,7 @@ struct Settings {
   std::vector<std::string> allowed_origins;
   int io_threads = 3;
   Limits limits;
+  RoomWatch watch;  // the tests' only
 };
 
 // What a room runs: the whole course of a game on the game the program's run has made.

@@ -2,14 +2,23 @@
 // server, over TLS.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
+#include <map>
+#include <mutex>
 #include <sstream>
 
+#include "board/texts.h"
 #include "display/display_runtime.h"
+#include "display/side_text.h"
 #include "flow/course.h"
 #include "game/game.h"
 #include "game/observer.h"
+#include "game/tables.h"
+#include "net/board_codec.h"
 #include "net/token_hash.h"
 #include "program/program.h"
 #include "proof/signature.h"
@@ -98,18 +107,21 @@ SetupAnswers FourPersonsFourComputers() {
   return TableAnswers(8, {true, true, true, true, false, false, false, false}, 5, 0, 0);
 }
 
-TEST(ServerGame, FourRemotePersonsPlayTheGameOfOneDesk) {
-  // At one desk: the test driver answers for the four persons.
+// A game played at one desk, the test driver answering for its persons: every answer, and how
+// many of them the setup took.
+struct OneDeskGame {
+  std::vector<Answer> answers;
+  std::size_t setup_events = 0;
+};
+
+OneDeskGame PlayAtOneDesk(const SetupAnswers& setup, const Options& options, Ending& local) {
   GameDriver::Policy policy;
   policy.seed = 5;
   policy.function_key_chance = 0;
   policy.replay_answers = {false};
   GameDriver driver(policy);
-  driver.Script(SetupEvents(FourPersonsFourComputers()));
+  driver.Script(SetupEvents(setup));
   AnsweringDriver desk(driver);
-  Options options;
-  options.seed = kSeed;
-  Ending local;
   std::ostringstream err;
   RunProgram(desk, options, nullptr, err, [&](Game& g, std::optional<std::int64_t> seed) {
     local.game = &g;
@@ -118,9 +130,59 @@ TEST(ServerGame, FourRemotePersonsPlayTheGameOfOneDesk) {
     desk.Attach(g);
     ProgramFlow(g, seed);
   });
-  ASSERT_TRUE(driver.Fatal().empty()) << driver.Fatal();
-  const std::size_t setup_events = SetupEvents(FourPersonsFourComputers()).size();
-  ASSERT_GT(desk.answers.size(), setup_events + 20);
+  EXPECT_TRUE(driver.Fatal().empty()) << driver.Fatal();
+  return {desk.answers, SetupEvents(setup).size()};
+}
+
+// Sends the answers of `game` over the network, each from the client of the seat that makes
+// it once its wait has come; seats 2 to `persons` join through the host's invitations when the
+// first battle waits for them. `before` runs before answer k is sent.
+void SendAnswers(const server::Room& room, int port,
+                 std::vector<std::unique_ptr<TestClient>>& clients, const OneDeskGame& game,
+                 int persons, const std::function<void(std::size_t k)>& before) {
+  for (std::size_t k = 0; k < game.answers.size(); ++k) {
+    if (k == game.setup_events) {
+      ASSERT_TRUE(WaitForProbe(room, [](const server::RoomProbe& probe) { return probe.held; }));
+      ASSERT_TRUE(clients[1]->WaitFor([persons](const TestClient& c) {
+        for (int seat = 2; seat <= persons; ++seat) {
+          if (!InvitationOf(c, seat)) return false;
+        }
+        return true;
+      }));
+      for (int seat = 2; seat <= persons; ++seat)
+        ASSERT_TRUE(
+            Join(*clients[static_cast<std::size_t>(seat)], port, *InvitationOf(*clients[1], seat)));
+    }
+    const Answer& answer = game.answers[k];
+    ASSERT_TRUE(WaitForProbe(room,
+                             [k](const server::RoomProbe& probe) {
+                               return probe.taken == k && probe.waiting &&
+                                      *probe.waiting != WaitKind::kPause;
+                             }))
+        << "answer " << k;
+    if (before) before(k);
+    SendEvent(*clients[static_cast<std::size_t>(answer.seat)], answer.event);
+  }
+  ASSERT_TRUE(
+      clients[1]->WaitFor([](const TestClient& c) { return c.Last<net::Ended>().has_value(); }));
+  EXPECT_EQ(clients[1]->Last<net::Ended>()->status, 0);
+  ASSERT_TRUE(WaitForProbe(room, [&](const server::RoomProbe&) { return room.Finished(); }));
+}
+
+std::vector<std::unique_ptr<TestClient>> ClientsFor(int persons) {
+  std::vector<std::unique_ptr<TestClient>> clients;
+  for (int seat = 0; seat <= persons; ++seat)
+    clients.push_back(std::make_unique<TestClient>());
+  return clients;
+}
+
+TEST(ServerGame, FourRemotePersonsPlayTheGameOfOneDesk) {
+  // At one desk: the test driver answers for the four persons.
+  Options options;
+  options.seed = kSeed;
+  Ending local;
+  const OneDeskGame game = PlayAtOneDesk(FourPersonsFourComputers(), options, local);
+  ASSERT_GT(game.answers.size(), game.setup_events + 20);
 
   // Over the network: the same answers, each sent by the seat that makes it when its wait comes.
   Ending remote;
@@ -131,52 +193,230 @@ TEST(ServerGame, FourRemotePersonsPlayTheGameOfOneDesk) {
                            watchers.Add(remote);
                            g.observer = &watchers;
                          }));
-  std::vector<std::unique_ptr<TestClient>> clients;
-  for (int seat = 0; seat <= 4; ++seat)
-    clients.push_back(std::make_unique<TestClient>());
+  std::vector<std::unique_ptr<TestClient>> clients = ClientsFor(4);
   ASSERT_TRUE(CreateRoom(*clients[1], server.Port()));
   const std::shared_ptr<server::Room> room = server.OnlyRoom();
   ASSERT_TRUE(room);
-  for (std::size_t k = 0; k < desk.answers.size(); ++k) {
-    if (k == setup_events) {
-      ASSERT_TRUE(WaitForProbe(*room, [](const server::RoomProbe& probe) { return probe.held; }));
-      ASSERT_TRUE(clients[1]->WaitFor([](const TestClient& c) {
-        return InvitationOf(c, 2) && InvitationOf(c, 3) && InvitationOf(c, 4);
-      }));
-      for (int seat = 2; seat <= 4; ++seat)
-        ASSERT_TRUE(Join(*clients[seat], server.Port(), *InvitationOf(*clients[1], seat)));
+  SendAnswers(*room, server.Port(), clients, game, 4, [&](std::size_t k) {
+    if (k + 1 != game.answers.size()) return;
+    // Every client sees its seat's board of the game's end before it is answered.
+    ASSERT_TRUE(WaitForProbe(
+        *room, [&](const server::RoomProbe&) { return remote.seat_boards.size() >= 4; }));
+    for (int seat = 1; seat <= 4; ++seat) {
+      const display::BoardSurface& own = remote.seat_boards[static_cast<std::size_t>(seat - 1)];
+      EXPECT_TRUE(clients[static_cast<std::size_t>(seat)]->WaitFor([&](const TestClient& c) {
+        return SameBoard(c.Board(), own);
+      })) << "seat "
+          << seat;
+      EXPECT_EQ(HiddenCardsShown(own, remote.last_state, seat), "") << "seat " << seat;
     }
-    const Answer& answer = desk.answers[k];
-    ASSERT_TRUE(WaitForProbe(*room,
-                             [k](const server::RoomProbe& probe) {
-                               return probe.taken == k && probe.waiting &&
-                                      *probe.waiting != WaitKind::kPause;
-                             }))
-        << "answer " << k;
-    if (k + 1 == desk.answers.size()) {
-      // Every client sees its seat's board of the game's end before it is answered.
-      ASSERT_TRUE(WaitForProbe(
-          *room, [&](const server::RoomProbe&) { return remote.seat_boards.size() >= 4; }));
-      for (int seat = 1; seat <= 4; ++seat) {
-        const display::BoardSurface& own = remote.seat_boards[static_cast<std::size_t>(seat - 1)];
-        EXPECT_TRUE(clients[seat]->WaitFor([&](const TestClient& c) {
-          return SameBoard(c.Board(), own);
-        })) << "seat "
-            << seat;
-        EXPECT_EQ(HiddenCardsShown(own, remote.last_state, seat), "") << "seat " << seat;
-      }
-    }
-    SendEvent(*clients[answer.seat], answer.event);
-  }
-  ASSERT_TRUE(
-      clients[1]->WaitFor([](const TestClient& c) { return c.Last<net::Ended>().has_value(); }));
-  EXPECT_EQ(clients[1]->Last<net::Ended>()->status, 0);
-  ASSERT_TRUE(WaitForProbe(*room, [&](const server::RoomProbe&) { return room->Finished(); }));
+  });
   EXPECT_EQ(remote.signature.Value(), local.signature.Value());
   EXPECT_TRUE(SameBoard(remote.board, local.board));
   for (int seat = 1; seat <= 4; ++seat)
-    EXPECT_TRUE(clients[seat]->BadFrames().empty());
+    EXPECT_TRUE(clients[static_cast<std::size_t>(seat)]->BadFrames().empty());
 }
+
+// --- the capture: everything each client receives, checked against the game of its moment ---
+
+// A frame the room made for a client, with the game as it stood when the frame was made.
+struct MadeFrame {
+  std::uint32_t sequence = 0;
+  int board_seat = 0;  // whose board: 0 the desk
+  GameState state;
+};
+
+// A catalogue text without the blanks that place it on the board.
+std::string_view WithoutBlanks(std::string_view text) {
+  constexpr std::string_view kWide = "\u3000";
+  for (bool trimmed = true; trimmed;) {
+    trimmed = false;
+    for (const std::string_view blank : {std::string_view(" "), kWide}) {
+      if (text.starts_with(blank)) text.remove_prefix(blank.size()), trimmed = true;
+      if (text.ends_with(blank)) text.remove_suffix(blank.size()), trimmed = true;
+    }
+  }
+  return text;
+}
+
+// Card `card` as a line beside the board names it in `language`: a gunfire card with its gun
+// class and damage.
+std::string LoggedName(const GameState& state, int card, Language language) {
+  std::string name(WithoutBlanks(TextsOf(language).card_names[static_cast<std::size_t>(card)]));
+  const int code = state.CardTable[card].Code;
+  if (IsGunfireCode(code))
+    name += " " + std::to_string(GunClass(code)) + "-" + std::to_string(GunfireDamage(code));
+  return name;
+}
+
+// "" when `line`, in a closed game, names no card a seat holds in its hand (a run of the line
+// that is the card's name as the log writes it); else which card.
+// The card being played is the board's to show, and every reinforcement card bears one name,
+// that of the reinforcement arriving at a turn start: a held card of either name is not told.
+std::string HandCardTold(const display::SideLine& line, const GameState& state) {
+  if (state.OpenMode == 1 || state.OpenMode == 3) return "";
+  const std::string text = display::SideLineText(line);
+  for (const Language language : {Language::kJapanese, Language::kEnglish}) {
+    const std::string played = state.PlayCard >= 1 && state.PlayCard <= kCardCount
+                                   ? LoggedName(state, state.PlayCard, language)
+                                   : "";
+    for (int card = 1; card <= kCardCount; ++card) {
+      const int holder = state.CardTable[card].Holder;
+      if (holder < 1 || holder > state.PlayerCount || IsReinforcementCard(card)) continue;
+      const std::string name = LoggedName(state, card, language);
+      const auto names = [&name](const display::SideRun& run) { return run.text == name; };
+      if (name != played && std::ranges::any_of(line, names))
+        return "seat " + std::to_string(holder) + "'s card " + std::to_string(card) + " in \"" +
+               text + "\"";
+    }
+  }
+  return "";
+}
+
+// Every frame and line the room makes, each with what the game then allowed it to show.
+struct Capture {
+  // Watches the room of `settings`; `game` is the room's game, `host_seat` the host's seat.
+  Capture(server::Settings& settings, const std::atomic<Game*>& game, int host_seat) {
+    settings.watch.frame = [this, &game, host_seat](int seat, int board_seat,
+                                                    std::uint32_t sequence) {
+      const std::lock_guard lock(mutex);
+      std::vector<std::vector<MadeFrame>>& connections = frames[seat == 0 ? host_seat : seat];
+      // Every connection starts with a whole frame, which a new encoder numbers 1.
+      if (sequence == 1 || connections.empty()) connections.emplace_back();
+      connections.back().push_back({sequence, board_seat, game.load()->state});
+    };
+    settings.watch.line = [this, &game](const display::SideLine& line) {
+      const std::lock_guard lock(mutex);
+      std::string& told = lines[display::SideLineText(line)];
+      if (told.empty()) told = HandCardTold(line, game.load()->state);
+    };
+  }
+
+  // Checks everything the clients of `seat` received (in the order they connected): each frame
+  // decoded in order onto a board of the test's own and the board checked against the game of
+  // the frame's moment, and every line beside the board told as the room made it.
+  void CheckSeat(int seat, const std::vector<const TestClient*>& clients) {
+    const std::lock_guard lock(mutex);
+    const std::vector<std::vector<MadeFrame>>& made = frames[seat];
+    std::size_t connection = 0;
+    for (const TestClient* client : clients) {
+      display::BoardSurface board;
+      net::BoardDecoder decoder;
+      const std::vector<MadeFrame>* run = nullptr;
+      std::size_t next = 0;
+      for (const TestClient::Received& received : client->Everything()) {
+        if (!received.binary) {
+          CheckText(seat, received.bytes);
+          continue;
+        }
+        const std::span frame(reinterpret_cast<const std::uint8_t*>(received.bytes.data()),
+                              received.bytes.size());
+        const std::optional<net::FrameHeader> header = net::ReadFrameHeader(frame);
+        ASSERT_TRUE(header) << "seat " << seat;
+        if (header->kind == net::FrameKind::kWhole) {
+          ASSERT_LT(connection, made.size()) << "seat " << seat << ": a whole frame never made";
+          run = &made[connection++];
+          next = 0;
+        }
+        ASSERT_NE(run, nullptr) << "seat " << seat << ": a delta before any whole frame";
+        ASSERT_LT(next, run->size()) << "seat " << seat << ": a frame never made";
+        const MadeFrame& moment = (*run)[next++];
+        ASSERT_EQ(header->sequence, moment.sequence) << "seat " << seat;
+        ASSERT_EQ(decoder.Apply(frame, board), "") << "seat " << seat;
+        EXPECT_EQ(HiddenCardsShown(board, moment.state, moment.board_seat), "")
+            << "seat " << seat << ", frame " << moment.sequence;
+        ++checked_frames;
+      }
+    }
+  }
+
+  void CheckText(int seat, const std::string& text) {
+    ++checked_texts;
+    const net::Parsed<net::ServerMessage> message = net::ParseServerMessage(text);
+    ASSERT_TRUE(message) << text;
+    if (const auto* side = std::get_if<net::SideLines>(&*message)) {
+      for (const display::SideLine& line : side->lines) {
+        const auto made = lines.find(display::SideLineText(line));
+        ASSERT_NE(made, lines.end()) << "a line the room never made: " << text;
+        EXPECT_EQ(made->second, "") << "seat " << seat;
+      }
+      return;
+    }
+    // The other messages carry numbers, states and links, nothing of a card.
+    EXPECT_TRUE(std::holds_alternative<net::Welcome>(*message) ||
+                std::holds_alternative<net::Seats>(*message) ||
+                std::holds_alternative<net::Links>(*message) ||
+                std::holds_alternative<net::Ended>(*message))
+        << text;
+  }
+
+  std::mutex mutex;
+  std::map<int, std::vector<std::vector<MadeFrame>>> frames;  // by seat, by connection
+  std::map<std::string, std::string> lines;                   // what each line tells
+  std::size_t checked_frames = 0;
+  std::size_t checked_texts = 0;
+};
+
+struct CapturedGame {
+  const char* name;
+  std::int64_t seed;
+  SetupAnswers setup;
+  int persons;         // seats 1 to `persons` are the persons
+  int reconnect_seat;  // whose client drops half-way through the game and comes back
+};
+
+class ServerCapture : public testing::TestWithParam<CapturedGame> {};
+
+// Whole closed games over loopback: every frame and message every client receives, one of
+// them dropping and coming back half-way, shows no card its seat may not see, checked against
+// the game as it stood when the room made it.
+TEST_P(ServerCapture, NoClientReceivesACardItsSeatMayNotSee) {
+  const CapturedGame& captured = GetParam();
+  Options options;
+  options.seed = captured.seed;
+  Ending local;
+  const OneDeskGame game = PlayAtOneDesk(captured.setup, options, local);
+
+  std::atomic<Game*> room_game{nullptr};
+  server::Settings settings = TestSettings();
+  Capture capture(settings, room_game, 1);
+  ServerUnderTest server(settings, RunnerWith(options, [&](Game& g) { room_game = &g; }));
+  std::vector<std::unique_ptr<TestClient>> clients = ClientsFor(captured.persons);
+  ASSERT_TRUE(CreateRoom(*clients[1], server.Port()));
+  const std::shared_ptr<server::Room> room = server.OnlyRoom();
+  ASSERT_TRUE(room);
+  const auto seat = static_cast<std::size_t>(captured.reconnect_seat);
+  std::unique_ptr<TestClient> dropped;
+  SendAnswers(*room, server.Port(), clients, game, captured.persons, [&](std::size_t k) {
+    if (k != (game.setup_events + game.answers.size()) / 2) return;
+    const net::SeatLink link = *net::ParseLink(clients[seat]->Last<net::Welcome>()->link);
+    dropped = std::move(clients[seat]);
+    dropped->Close();
+    clients[seat] = std::make_unique<TestClient>();
+    ASSERT_TRUE(Join(*clients[seat], server.Port(), link));
+    // Its whole board has come.
+    ASSERT_TRUE(clients[seat]->WaitFor([](const TestClient& c) {
+      return display::TextDump(c.Board()).find_first_not_of(" \n") != std::string::npos;
+    }));
+  });
+  for (std::size_t p = 1; p < clients.size(); ++p) {
+    std::vector<const TestClient*> of_seat;
+    if (p == seat) of_seat.push_back(dropped.get());
+    of_seat.push_back(clients[p].get());
+    capture.CheckSeat(static_cast<int>(p), of_seat);
+  }
+  EXPECT_GT(capture.checked_frames, 100u);
+  std::cout << captured.name << ": " << capture.checked_frames << " frames and "
+            << capture.checked_texts << " text messages checked\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ClosedGames, ServerCapture,
+    testing::Values(CapturedGame{"FourPersonsFourComputers", kSeed, FourPersonsFourComputers(), 4,
+                                 3},
+                    CapturedGame{"ThreePersonsTwoComputers", 7,
+                                 TableAnswers(5, {true, true, true, false, false}, 3, 2, 0), 3, 1}),
+    [](const testing::TestParamInfo<CapturedGame>& game) { return std::string(game.param.name); });
 
 std::string ReadText(const std::filesystem::path& path) {
   std::ifstream in(path);
