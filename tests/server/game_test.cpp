@@ -512,8 +512,13 @@ TEST(ServerGame, ARoomNobodyIsInIsClosedAndItsFilesRemoved) {
     id = server.OnlyRoom()->Id();
     EXPECT_TRUE(std::filesystem::exists(server::RoomFilePath(settings.state_dir, id)));
   }
+  // The room leaves the list first and its thread removes the files as it stops.
+  const auto closed = [&] {
+    return server.server->RoomIds().empty() &&
+           !std::filesystem::exists(server::RoomFilePath(settings.state_dir, id));
+  };
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!server.server->RoomIds().empty() && std::chrono::steady_clock::now() < deadline)
+  while (!closed() && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_TRUE(server.server->RoomIds().empty());
   EXPECT_FALSE(std::filesystem::exists(server::RoomFilePath(settings.state_dir, id)));
