@@ -1,7 +1,8 @@
 // A client of the server for the tests, over loopback: a WebSocket connection whose messages
 // are read on a thread of their own, every one kept (text as read, boards applied to a board of
 // the client's own with the protocol's decoder), and waits for what a test expects, each
-// bounded in time.
+// bounded in time. Whatever a test reads of it is read under its lock, which a wait's test
+// already holds (hence a recursive one): the reading thread keeps adding to it meanwhile.
 #pragma once
 
 #include <chrono>
@@ -44,6 +45,7 @@ class TestClient {
   // The server's text messages of one kind, parsed, in order.
   template <class T>
   std::vector<T> Messages() const {
+    const std::lock_guard lock(mutex_);
     std::vector<T> found;
     for (const Received& received : received_) {
       if (received.binary) continue;
@@ -58,20 +60,20 @@ class TestClient {
     return all.empty() ? std::nullopt : std::optional<T>(all.back());
   }
   // Whether the connection has been closed (by either side).
-  bool Closed() const { return closed_; }
-  const display::BoardSurface& Board() const { return board_; }
-  // A copy of everything received, taken under the lock.
+  bool Closed() const;
+  // Copies, as the reading thread goes on changing them.
+  display::BoardSurface Board() const;
   std::vector<Received> Everything() const;
   // The board frames the decoder refused, with their reasons.
-  const std::vector<std::string>& BadFrames() const { return bad_frames_; }
+  std::vector<std::string> BadFrames() const;
 
   struct Connection;
 
  private:
   std::unique_ptr<Connection> connection_;
   std::thread reader_;
-  mutable std::mutex mutex_;
-  std::condition_variable changed_;
+  mutable std::recursive_mutex mutex_;
+  std::condition_variable_any changed_;
   std::vector<Received> received_;
   display::BoardSurface board_;
   net::BoardDecoder decoder_;
