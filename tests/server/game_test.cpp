@@ -86,10 +86,12 @@ struct Ending : GameObserver {
   GameState last_state;
 };
 
+// The pixels first: a client's wait looks again at every message it receives, holding up its
+// reading meanwhile, and most looks end there.
 bool SameBoard(const display::BoardSurface& a, const display::BoardSurface& b) {
-  return display::TextDump(a) == display::TextDump(b) &&
-         std::equal(a.GraphicsPixels().begin(), a.GraphicsPixels().end(),
-                    b.GraphicsPixels().begin(), b.GraphicsPixels().end());
+  return std::equal(a.GraphicsPixels().begin(), a.GraphicsPixels().end(),
+                    b.GraphicsPixels().begin(), b.GraphicsPixels().end()) &&
+         display::TextDump(a) == display::TextDump(b);
 }
 
 constexpr std::int64_t kSeed = 20261219;

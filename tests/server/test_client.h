@@ -20,6 +20,20 @@
 #include "net/board_codec.h"
 #include "net/message.h"
 
+// How long a test waits for what it expects before it fails. A passing test never waits so
+// long: the bound only ends a test that would hang. The sanitizer build on a loaded machine
+// runs many times slower than the plain one, so it is given longer.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZARUBATOSU_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(ZARUBATOSU_ADDRESS_SANITIZER)
+inline constexpr std::chrono::milliseconds kPatience = std::chrono::seconds(120);
+#else
+inline constexpr std::chrono::milliseconds kPatience = std::chrono::seconds(20);
+#endif
+
 class TestClient {
  public:
   struct Received {
@@ -41,7 +55,7 @@ class TestClient {
   // Waits until `test` holds for what has been received (the lock is held while it looks);
   // false after `timeout`.
   bool WaitFor(const std::function<bool(const TestClient&)>& test,
-               std::chrono::milliseconds timeout = std::chrono::seconds(20));
+               std::chrono::milliseconds timeout = kPatience);
   // The server's text messages of one kind, parsed, in order.
   template <class T>
   std::vector<T> Messages() const {
