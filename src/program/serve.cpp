@@ -7,8 +7,8 @@
 #include "server/server.h"
 #include "server/web_files.h"
 
-int RunServer(const Options& options, const std::string& program_path, std::ostream& out,
-              std::ostream& err) {
+server::Settings ServerSettings(const Options& options, const std::string& program_path,
+                                std::ostream& err) {
   server::Settings settings;
   if (!options.listen_address.empty()) {
     settings.address = options.listen_address;
@@ -26,10 +26,17 @@ int RunServer(const Options& options, const std::string& program_path, std::ostr
   settings.tls_cert = options.tls_cert;
   settings.tls_key = options.tls_key;
   if (!options.allow_origin.empty()) settings.allowed_origins.push_back(options.allow_origin);
-  // Every room's game is run as the program runs its own, on the room's backend.
-  const server::GameRunner runner = [options, &err](display::Backend& backend,
-                                                    const server::GameBody& body) {
+  return settings;
+}
+
+server::GameRunner ServerRunner(const Options& options, std::ostream& err) {
+  return [options, &err](display::Backend& backend, const server::GameBody& body) {
     return RunProgram(backend, options, nullptr, err, body);
   };
-  return server::Serve(settings, runner, out, err);
+}
+
+int RunServer(const Options& options, const std::string& program_path, std::ostream& out,
+              std::ostream& err) {
+  return server::Serve(ServerSettings(options, program_path, err), ServerRunner(options, err), out,
+                       err);
 }

@@ -6,8 +6,16 @@
 #include <string>
 
 #include "program/options.h"
+#include "server/settings.h"
 
-// Serves until SIGINT or SIGTERM; the exit status. `program_path` is where this program was
-// started from, beside whose build the browser build is looked for.
+// The server's settings for `options`; a line on `err` when the browser build is not found.
+// `program_path` is where this program was started from, beside whose build the browser build
+// is looked for.
+server::Settings ServerSettings(const Options& options, const std::string& program_path,
+                                std::ostream& err);
+// Every room's game run as the program runs its own, on the room's backend.
+server::GameRunner ServerRunner(const Options& options, std::ostream& err);
+
+// Serves until SIGINT or SIGTERM; the exit status.
 int RunServer(const Options& options, const std::string& program_path, std::ostream& out,
               std::ostream& err);

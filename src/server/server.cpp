@@ -571,6 +571,9 @@ void Accept(Server::Impl& impl) {
       const tcp::endpoint peer = socket.remote_endpoint(ignored);
       std::shared_ptr<Server::Impl::Slot> slot =
           ignored ? nullptr : impl.TakeSlot(peer.address().to_string());
+      // A board frame goes out at once, not after the peer's acknowledgement of the side line
+      // sent just before it, which a client may delay by tens of milliseconds.
+      socket.set_option(tcp::no_delay(true), ignored);
       if (impl.settings.limits.socket_send_buffer > 0)
         socket.set_option(
             asio::socket_base::send_buffer_size(impl.settings.limits.socket_send_buffer), ignored);
