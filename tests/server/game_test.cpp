@@ -274,8 +274,12 @@ TEST(ServerGame, ARoomNobodyIsInIsClosedAndItsFilesRemoved) {
     id = server.OnlyRoom()->Id();
     EXPECT_TRUE(std::filesystem::exists(server::RoomFilePath(settings.state_dir, id)));
   }
+  // The server lets go of the room before the room's thread removes its files.
+  const auto closed = [&] {
+    return server.server->RoomIds().empty() && std::filesystem::is_empty(state.path);
+  };
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!server.server->RoomIds().empty() && std::chrono::steady_clock::now() < deadline)
+  while (!closed() && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_TRUE(server.server->RoomIds().empty());
   EXPECT_FALSE(std::filesystem::exists(server::RoomFilePath(settings.state_dir, id)));
