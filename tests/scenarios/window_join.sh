@@ -13,92 +13,16 @@ source "$(dirname "$0")/virtual_x.bash"
 run_in_virtual_x 120 1920x1080x24 "xdotool" "$@"
 
 python3 - "$bin" "$work" "$(dirname "$0")" << 'PY'
-import base64, json, os, socket, struct, subprocess, sys, time
+import os, subprocess, sys, time
 
 binary, work = sys.argv[1], sys.argv[2]
 sys.path.insert(0, sys.argv[3])
+from room_host import Host, free_port, start_server
 from window_support import Trace, Window, close_window, fail, read_png
 
-
-class Host:
-    """The room's host: a WebSocket client of its own on 127.0.0.1."""
-
-    def __init__(self, port):
-        self.socket = socket.create_connection(("127.0.0.1", port), timeout=10)
-        key = base64.b64encode(os.urandom(16)).decode()
-        self.socket.sendall(("GET /ws HTTP/1.1\r\nHost: 127.0.0.1:%d\r\nUpgrade: websocket\r\n"
-                             "Connection: Upgrade\r\nSec-WebSocket-Key: %s\r\n"
-                             "Sec-WebSocket-Version: 13\r\n\r\n" % (port, key)).encode())
-        self.buffer = b""
-        while b"\r\n\r\n" not in self.buffer:
-            self.buffer += self.receive()
-        head, self.buffer = self.buffer.split(b"\r\n\r\n", 1)
-        if b" 101 " not in head.split(b"\r\n")[0]:
-            fail("the server did not take the WebSocket: %r" % head)
-
-    def receive(self):
-        chunk = self.socket.recv(65536)
-        if not chunk:
-            fail("the server closed the host's connection")
-        return chunk
-
-    def exactly(self, n):
-        while len(self.buffer) < n:
-            self.buffer += self.receive()
-        data, self.buffer = self.buffer[:n], self.buffer[n:]
-        return data
-
-    def frame(self, opcode, data):
-        mask = os.urandom(4)
-        size = len(data)
-        header = bytes([0x80 | opcode]) + (bytes([0x80 | size]) if size < 126 else
-                                            bytes([0xFE]) + struct.pack(">H", size))
-        self.socket.sendall(header + mask + bytes(b ^ mask[i % 4] for i, b in enumerate(data)))
-
-    def send(self, message):
-        self.frame(1, json.dumps(message).encode())
-
-    def message(self):
-        """The next whole message, text as its JSON, a board as None; pings answered."""
-        payload, kind = b"", None
-        while True:
-            first, second = self.exactly(2)
-            size = second & 0x7F
-            if size == 126:
-                size = struct.unpack(">H", self.exactly(2))[0]
-            elif size == 127:
-                size = struct.unpack(">Q", self.exactly(8))[0]
-            data = self.exactly(size)
-            opcode = first & 0x0F
-            if opcode == 9:
-                self.frame(10, data)
-                continue
-            if opcode == 8:
-                fail("the server closed the host's connection: %r" % data[2:])
-            if opcode in (1, 2):
-                kind = opcode
-            payload += data
-            if first & 0x80:
-                return json.loads(payload) if kind == 1 else None
-
-    def until(self, test, what, seconds=30):
-        deadline = time.time() + seconds
-        while time.time() < deadline:
-            message = self.message()
-            if message is not None and test(message):
-                return message
-        fail("the host never heard " + what)
-
-
-probe = socket.socket()
-probe.bind(("127.0.0.1", 0))
-port = probe.getsockname()[1]
-probe.close()
-server = subprocess.Popen([binary, "--serve", "--listen", "127.0.0.1:%d" % port],
-                          stdout=subprocess.PIPE, text=True)
+port = free_port()
+server = start_server(binary, port)
 try:
-    if "serving at http://127.0.0.1:%d/" % port not in server.stdout.readline():
-        fail("the server did not start")
     host = Host(port)
     host.send({"type": "hello", "version": 1, "create": True})
     welcome = host.until(lambda m: m["type"] == "welcome", "its welcome")

@@ -95,10 +95,12 @@ struct Ending : GameObserver {
   GameState last_state;
 };
 
+// The pixels first: a client's wait looks again at every message it receives, holding up its
+// reading meanwhile, and most looks end there.
 bool SameBoard(const display::BoardSurface& a, const display::BoardSurface& b) {
-  return display::TextDump(a) == display::TextDump(b) &&
-         std::equal(a.GraphicsPixels().begin(), a.GraphicsPixels().end(),
-                    b.GraphicsPixels().begin(), b.GraphicsPixels().end());
+  return std::equal(a.GraphicsPixels().begin(), a.GraphicsPixels().end(),
+                    b.GraphicsPixels().begin(), b.GraphicsPixels().end()) &&
+         display::TextDump(a) == display::TextDump(b);
 }
 
 constexpr std::int64_t kSeed = 20261219;
@@ -512,10 +514,9 @@ TEST(ServerGame, ARoomNobodyIsInIsClosedAndItsFilesRemoved) {
     id = server.OnlyRoom()->Id();
     EXPECT_TRUE(std::filesystem::exists(server::RoomFilePath(settings.state_dir, id)));
   }
-  // The room leaves the list first and its thread removes the files as it stops.
+  // The server lets go of the room before the room's thread removes its files.
   const auto closed = [&] {
-    return server.server->RoomIds().empty() &&
-           !std::filesystem::exists(server::RoomFilePath(settings.state_dir, id));
+    return server.server->RoomIds().empty() && std::filesystem::is_empty(state.path);
   };
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (!closed() && std::chrono::steady_clock::now() < deadline)

@@ -338,7 +338,7 @@ TEST(ServerRoom, AClientThatNeverReadsIsClosedWithoutHoldingUpItsRoom) {
       [&](const server::RoomProbe& probe) {
         return probe.taken == setup.size() && room->EmptySince().has_value();
       },
-      std::chrono::seconds(20)));
+      kPatience));
   // ...and the game goes on.
   const std::uint64_t waits = room->Probe().waits;
   EXPECT_TRUE(

@@ -48,7 +48,7 @@ server::Settings TestSettings();
 // Waits until the room's probe satisfies `test`; false after `timeout`.
 bool WaitForProbe(const server::Room& room,
                   const std::function<bool(const server::RoomProbe&)>& test,
-                  std::chrono::milliseconds timeout = std::chrono::seconds(20));
+                  std::chrono::milliseconds timeout = kPatience);
 // Sends `event` from `client` and waits until the room has taken one more event.
 bool SendTaken(TestClient& client, const server::Room& room, const display::InputEvent& event);
 void SendEvent(TestClient& client, const display::InputEvent& event);

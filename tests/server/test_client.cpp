@@ -173,9 +173,24 @@ bool TestClient::WaitFor(const std::function<bool(const TestClient&)>& test,
   return changed_.wait_for(lock, timeout, [&] { return test(*this); });
 }
 
+bool TestClient::Closed() const {
+  const std::lock_guard lock(mutex_);
+  return closed_;
+}
+
+display::BoardSurface TestClient::Board() const {
+  const std::lock_guard lock(mutex_);
+  return board_;
+}
+
 std::vector<TestClient::Received> TestClient::Everything() const {
   const std::lock_guard lock(mutex_);
   return received_;
+}
+
+std::vector<std::string> TestClient::BadFrames() const {
+  const std::lock_guard lock(mutex_);
+  return bad_frames_;
 }
 
 // --- a client that never reads ----------------------------------------------------------------

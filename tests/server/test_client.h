@@ -1,7 +1,8 @@
 // A client of the server for the tests, over loopback: a WebSocket connection whose messages
 // are read on a thread of their own, every one kept (text as read, boards applied to a board of
 // the client's own with the protocol's decoder), and waits for what a test expects, each
-// bounded in time.
+// bounded in time. Whatever a test reads of it is read under its lock, which a wait's test
+// already holds (hence a recursive one): the reading thread keeps adding to it meanwhile.
 #pragma once
 
 #include <chrono>
@@ -18,6 +19,20 @@
 #include "display/board_surface.h"
 #include "net/board_codec.h"
 #include "net/message.h"
+
+// How long a test waits for what it expects before it fails. A passing test never waits so
+// long: the bound only ends a test that would hang. The sanitizer build on a loaded machine
+// runs many times slower than the plain one, so it is given longer.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZARUBATOSU_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(ZARUBATOSU_ADDRESS_SANITIZER)
+inline constexpr std::chrono::milliseconds kPatience = std::chrono::seconds(120);
+#else
+inline constexpr std::chrono::milliseconds kPatience = std::chrono::seconds(20);
+#endif
 
 class TestClient {
  public:
@@ -40,10 +55,11 @@ class TestClient {
   // Waits until `test` holds for what has been received (the lock is held while it looks);
   // false after `timeout`.
   bool WaitFor(const std::function<bool(const TestClient&)>& test,
-               std::chrono::milliseconds timeout = std::chrono::seconds(20));
+               std::chrono::milliseconds timeout = kPatience);
   // The server's text messages of one kind, parsed, in order.
   template <class T>
   std::vector<T> Messages() const {
+    const std::lock_guard lock(mutex_);
     std::vector<T> found;
     for (const Received& received : received_) {
       if (received.binary) continue;
@@ -58,20 +74,20 @@ class TestClient {
     return all.empty() ? std::nullopt : std::optional<T>(all.back());
   }
   // Whether the connection has been closed (by either side).
-  bool Closed() const { return closed_; }
-  const display::BoardSurface& Board() const { return board_; }
-  // A copy of everything received, taken under the lock.
+  bool Closed() const;
+  // Copies, as the reading thread goes on changing them.
+  display::BoardSurface Board() const;
   std::vector<Received> Everything() const;
   // The board frames the decoder refused, with their reasons.
-  const std::vector<std::string>& BadFrames() const { return bad_frames_; }
+  std::vector<std::string> BadFrames() const;
 
   struct Connection;
 
  private:
   std::unique_ptr<Connection> connection_;
   std::thread reader_;
-  mutable std::mutex mutex_;
-  std::condition_variable changed_;
+  mutable std::recursive_mutex mutex_;
+  std::condition_variable_any changed_;
   std::vector<Received> received_;
   display::BoardSurface board_;
   net::BoardDecoder decoder_;

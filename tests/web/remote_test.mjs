@@ -279,11 +279,7 @@ try {
   }
   const hands = [[hostText, 1, false], [hostText, 4, true], [guestText, 4, false],
                  [guestText, 1, true]];
-  // A server that hands every seat the one desk's board shows both pages the same board, the
-  // hand of the seat that plays face up: then only the sameness is checked.
-  const seatBoards = hostText !== guestText;
-  if (!seatBoards) console.log('NOTE: the server sends both seats the same board; hands not checked');
-  for (const [text, seat, down] of seatBoards ? hands : []) {
+  for (const [text, seat, down] of hands) {
     if (faceDown(handRow(text, seat)) !== down) {
       fail(`seat ${seat}'s hand is not face ${down ? 'down' : 'up'} on the page of seat ` +
            `${text === hostText ? 1 : 4}:\n${text}`);
