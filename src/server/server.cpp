@@ -266,7 +266,10 @@ class WsSession : public Peer, public std::enable_shared_from_this<WsSession<Str
   }
   void Refuse(const std::string& reason) override {
     SendText(net::ServerMessageText(net::Refused{reason}));
-    refusal_ = reason;
+    // A room refuses from its own thread: the reason is kept on the connection's strand,
+    // where Close reads it, and before the close that follows.
+    asio::post(ws_.get_executor(),
+               [self = this->shared_from_this(), reason] { self->refusal_ = reason; });
     CloseWhenSent();
   }
   void CloseWhenSent() override {
