@@ -4,19 +4,17 @@
 #include <cstdint>
 #include <span>
 
+#include "board/buttons.h"
+
 namespace bot {
 
 namespace {
 
 using display::BoardSurface;
 
-constexpr int kButtonOutline = 15;
-constexpr int kButtonFace = 1;
-constexpr int kFrameColour = 14;
 // The status column's buttons start right of this; fleet frames end before it, but for the
-// squadron marker's, which starts at 503.
+// squadron marker's, which starts at kMarkerLeft.
 constexpr int kStatusLeft = 520;
-constexpr int kMarkerLeft = 503;
 constexpr int kSmallest = 8;
 
 // The graphics layer read without a bounds check for each pixel: a bot reads its whole board
@@ -122,7 +120,7 @@ Offer ReadOffer(const BoardSurface& board) {
     offer.buttons.push_back({box, ShapeOf(box)});
   }
   // In the status column a light grey outline is a card that cannot be chosen.
-  for (const Box& box : OutlineBoxes(board, kFrameColour, 0, kStatusLeft)) {
+  for (const Box& box : OutlineBoxes(board, kOfferColour, 0, kStatusLeft)) {
     offer.frames.push_back(FrameOf(board, box));
   }
   return offer;

@@ -12,10 +12,7 @@
 
 namespace {
 
-constexpr int kButtonOutline = 15;
-constexpr int kButtonFace = 1;
 constexpr int kButtonLabel = 13;
-constexpr int kOfferColour = 14;
 constexpr int kWithdrawColour = 0;
 
 // The hand list: button k spans y 218 + 25k to 240 + 25k.
@@ -34,7 +31,6 @@ constexpr int kPlayerSplit = 575;
 constexpr int kPlayerRowPitch = 42;
 
 // The squadron marker's frame spans these columns of pixels.
-constexpr int kMarkerLeft = 503;
 constexpr int kMarkerRight = 521;
 constexpr int kFrameHeight = 36;
 

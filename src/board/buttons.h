@@ -7,6 +7,13 @@
 
 struct Game;
 
+// Graphics palette indices of the choice elements, for whoever reads a board back.
+inline constexpr int kButtonOutline = 15;  // a button's outline
+inline constexpr int kButtonFace = 1;      // a button's grey face
+inline constexpr int kOfferColour = 14;    // the frame around a ship or marker offered
+// The first column of pixels of the squadron marker's frame, right of every fleet slot.
+inline constexpr int kMarkerLeft = 503;
+
 // A clickable button: white outline, grey face, yellow graphic-text label at (label_x,
 // label_y) magnified sx by sy. Every button on the board and the setup screens uses this.
 void DrawButton(Game& g, int x1, int y1, int x2, int y2, std::string_view label, int label_x,
