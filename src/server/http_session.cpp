@@ -77,9 +77,9 @@ class HttpSession : public std::enable_shared_from_this<HttpSession<Stream>> {
  private:
   bool Tls() const { return std::is_same_v<Stream, TlsStream>; }
 
-  // Logs `error` unless it is a session's ordinary end.
+  // Logs `error`, if any, unless it is a session's ordinary end.
   void Fault(const char* what, const beast::error_code& error) {
-    if (!OrdinaryEnd(error))
+    if (error && !OrdinaryEnd(error))
       state_.faults().Fault(what, slot_ ? slot_->Address() : "", error.message());
   }
 

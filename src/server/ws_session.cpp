@@ -76,9 +76,10 @@ class WsSession : public Peer, public std::enable_shared_from_this<WsSession<Str
     std::string bytes;
   };
 
-  // Logs `error` unless it is a session's ordinary end.
+  // Logs `error`, if any, unless it is a session's ordinary end.
   void Fault(const char* what, const beast::error_code& error) {
-    if (!OrdinaryEnd(error)) state_.faults().Fault(what, slot_->Address(), error.message());
+    if (error && !OrdinaryEnd(error))
+      state_.faults().Fault(what, slot_->Address(), error.message());
   }
 
   void OnAccept(beast::error_code error) {
