@@ -30,13 +30,13 @@ void SwitchOpenMode(GameState& state) {
   state.OpenMode = state.OpenMode == 1 ? 0 : 1;
 }
 
+}  // namespace
+
 void SwitchControl(Game& g, int seat) {
   Player& player = g.state.PlayerTable[seat];
   player.Control = 1 - player.Control;
   DrawPlayerLabel(g, seat);
 }
-
-}  // namespace
 
 void ChangePlayerKey(Game& g) {
   for (;;) {

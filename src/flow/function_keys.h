@@ -6,4 +6,7 @@
 struct Game;
 
 void ChangePlayerKey(Game& g);
+// What F1 does to `seat`: switches it between person and computer (its Control) and draws its
+// label again. A server room switches a seat so when it gives it to a stand-in and back.
+void SwitchControl(Game& g, int seat);
 void MessageTimeKey(Game& g);

@@ -6,16 +6,17 @@
 #include <system_error>
 #include <utility>
 
-#include "board/panels.h"
 #include "board/seat_views.h"
 #include "display/board_surface.h"
 #include "display/display_runtime.h"
 #include "flow/course.h"
+#include "flow/function_keys.h"
 #include "game/game.h"
 #include "net/link.h"
 #include "net/token.h"
 #include "net/token_hash.h"
 #include "saves/save_file.h"
+#include "server/clock.h"
 
 namespace server {
 
@@ -25,12 +26,6 @@ namespace {
 constexpr std::size_t kSideLineHistory = 200;
 // The colour of the room's own lines beside the board (yellow, as the board's notices).
 constexpr int kRoomLineColour = 6;
-
-std::int64_t SteadyMs() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
 
 std::string SeatList(const std::vector<int>& seats) {
   std::string text;
@@ -67,45 +62,20 @@ class Room::Backend : public display::Backend {
   Room& room_;
 };
 
-// Hears the game's operations before whoever watched it already (the battle log), and holds
-// each battle start until the person seats are taken.
-class Room::Watcher : public GameObserver {
- public:
-  explicit Watcher(Room& room) : room_(room) {}
-  void Chain(GameObserver* next) { next_ = next; }
-  void AfterOperation(const GameState& state, Operation operation) override {
-    if (next_ != nullptr) next_->AfterOperation(state, operation);
-    if (operation == Operation::kBattleStart) room_.HoldForSeats();
-  }
-  void OnSinking(const GameState& state, int ship, SinkCause cause) override {
-    if (next_ != nullptr) next_->OnSinking(state, ship, cause);
-  }
-  void OnAttack(const GameState& state, Attack attack, bool hit) override {
-    if (next_ != nullptr) next_->OnAttack(state, attack, hit);
-  }
-  void OnShipDealt(const GameState& state, int ship) override {
-    if (next_ != nullptr) next_->OnShipDealt(state, ship);
-  }
-  void OnRepair(const GameState& state, int ship) override {
-    if (next_ != nullptr) next_->OnRepair(state, ship);
-  }
-
- private:
-  Room& room_;
-  GameObserver* next_ = nullptr;
-};
+void Room::SeatHold::AfterOperation(const GameState&, Operation operation) {
+  if (operation == Operation::kBattleStart) room_.HoldForSeats();
+}
 
 Room::Room(const Settings& settings, GameRunner runner, LinkBase base, RoomRecord record,
            std::optional<SavedGame> saved, FileIdentity saved_identity, std::ostream& log)
     : settings_(settings),
       runner_(std::move(runner)),
       base_(std::move(base)),
+      id_(record.id),
       log_(log),
       saved_(std::move(saved)),
       saved_identity_(saved_identity),
-      backend_(std::make_unique<Backend>(*this)),
-      watcher_(std::make_unique<Watcher>(*this)) {
-  record_.id = record.id;
+      backend_(std::make_unique<Backend>(*this)) {
   for (const SeatRecord& seat : record.seats) {
     Claim& claim = claims_.emplace_back();
     claim.seat = seat.seat;
@@ -117,7 +87,7 @@ Room::Room(const Settings& settings, GameRunner runner, LinkBase base, RoomRecor
   }
   empty_since_ = SteadyMs();
   if (!settings_.state_dir.empty()) {
-    save_ = std::make_unique<SaveFile>(RoomGamePath(settings_.state_dir, record_.id), log_);
+    save_ = std::make_unique<SaveFile>(RoomGamePath(settings_.state_dir, id_), log_);
     if (!save_->Claim()) save_.reset();
   }
 }
@@ -132,7 +102,7 @@ std::int64_t Room::Now() const {
 
 void Room::Start() {
   {
-    const std::lock_guard lock(mutex_);
+    const MutexLock lock(mutex_);
     SaveRecordLocked();
   }
   thread_ = std::thread([this] { Run(); });
@@ -140,21 +110,21 @@ void Room::Start() {
 
 void Room::Stop(bool keep_files) {
   {
-    const std::lock_guard lock(mutex_);
+    const MutexLock lock(mutex_);
     stopping_ = true;
     keep_files_ = keep_files;
   }
-  wake_.notify_all();
+  wake_.NotifyAll();
   if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
 }
 
 std::optional<std::int64_t> Room::EmptySince() const {
-  const std::lock_guard lock(mutex_);
+  const MutexLock lock(mutex_);
   return empty_since_;
 }
 
 RoomProbe Room::Probe() const {
-  const std::lock_guard lock(mutex_);
+  const MutexLock lock(mutex_);
   return probe_;
 }
 
@@ -164,7 +134,7 @@ void Room::Run() {
   const int status = RunGame();
   bool remove = true;
   {
-    const std::lock_guard lock(mutex_);
+    const MutexLock lock(mutex_);
     const std::string ended = net::ServerMessageText(net::Ended{status});
     for (Claim& claim : claims_) {
       if (claim.peer && !stopping_) {
@@ -187,8 +157,11 @@ int Room::RunGame() {
     board_ = &g.screen.Board();
     // Each seat's client sees its own board, which shows only the cards that seat may see.
     KeepSeatBoards(g, display::kMaxSeatBoards);
-    watcher_->Chain(g.observer);
-    g.observer = watcher_.get();
+    // Whoever watched the game already hears each operation first, then the seat hold.
+    observers_ = ObserverList();
+    if (g.observer != nullptr) observers_.Add(*g.observer);
+    observers_.Add(seat_hold_);
+    g.observer = &observers_;
     g.keeper = save_.get();
     if (!saved_) ProgramFlow(g, seed);
     if (save_) save_->GoOnFrom(saved_identity_);
@@ -204,7 +177,7 @@ int Room::RunGame() {
 
 display::BlockResult Room::Wait(display::WaitKind kind, int timeout_ms) {
   if (!switching_) SwitchStandIns();
-  std::unique_lock lock(mutex_);
+  MutexLock lock(mutex_);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
   probe_.waiting = kind;
   ++probe_.waits;
@@ -228,15 +201,15 @@ display::BlockResult Room::Wait(display::WaitKind kind, int timeout_ms) {
       }
     }
     if (kind == display::WaitKind::kPause) {
-      lock.unlock();
+      lock.Unlock();
       std::optional<display::InputEvent> key = Poll();
-      lock.lock();
+      lock.Lock();
       if (key) {
         probe_.waiting.reset();
         return {key, false};
       }
     }
-    if (wake_.wait_until(lock, deadline) == std::cv_status::timeout && !service_ && !stopping_) {
+    if (!wake_.WaitUntil(mutex_, deadline) && !service_ && !stopping_) {
       probe_.waiting.reset();
       return {};
     }
@@ -245,7 +218,7 @@ display::BlockResult Room::Wait(display::WaitKind kind, int timeout_ms) {
 
 std::optional<display::InputEvent> Room::Poll() {
   if (switching_) return std::nullopt;
-  const std::lock_guard lock(mutex_);
+  const MutexLock lock(mutex_);
   if (stopping_) return display::EventOf(display::InputEvent::Type::kClose);
   if (service_) ServiceLocked();
   // The host's F-keys reach the game while it draws, as a window's do; the rest waits for the
@@ -267,7 +240,7 @@ void Room::Present(const display::BoardSurface&) {
 }
 
 void Room::PresentBoards(std::span<const display::BoardSurface> seats) {
-  const std::lock_guard lock(mutex_);
+  const MutexLock lock(mutex_);
   for (Claim& claim : claims_) {
     if (!claim.peer) continue;
     const bool own = claim.seat >= 1 && claim.seat <= static_cast<int>(seats.size());
@@ -289,7 +262,7 @@ const display::BoardSurface& Room::BoardOfLocked(const Claim& claim) const {
 }
 
 void Room::AddSideLine(const display::SideLine& line) {
-  const std::lock_guard lock(mutex_);
+  const MutexLock lock(mutex_);
   AddLineLocked(line);
 }
 
@@ -308,18 +281,11 @@ void Room::AddLineLocked(const display::SideLine& line) {
 }
 
 void Room::HoldForSeats() {
-  std::unique_lock lock(mutex_);
+  MutexLock lock(mutex_);
   ClaimPersonSeatsLocked();
   seats_changed_ = true;
   ServiceLocked();
-  auto awaited = [this] {
-    std::vector<int> seats;
-    for (const Claim& claim : claims_) {
-      if (claim.seat > 0 && !claim.taken) seats.push_back(claim.seat);
-    }
-    return seats;
-  };
-  std::vector<int> waiting_for = awaited();
+  std::vector<int> waiting_for = AwaitedSeatsLocked();
   if (waiting_for.empty()) return;
   AddRoomLineLocked("awaited" + SeatList(waiting_for), kRoomLineColour);
   probe_.held = true;
@@ -329,8 +295,8 @@ void Room::HoldForSeats() {
       throw display::ProgramEnd{0};
     }
     if (service_) ServiceLocked();
-    wake_.wait(lock);
-    const std::vector<int> now_waiting = awaited();
+    wake_.Wait(mutex_);
+    const std::vector<int> now_waiting = AwaitedSeatsLocked();
     if (now_waiting != waiting_for && !now_waiting.empty())
       AddRoomLineLocked("awaited" + SeatList(now_waiting), kRoomLineColour);
     waiting_for = now_waiting;
@@ -340,12 +306,20 @@ void Room::HoldForSeats() {
   queue_.clear();
 }
 
+std::vector<int> Room::AwaitedSeatsLocked() const {
+  std::vector<int> seats;
+  for (const Claim& claim : claims_) {
+    if (claim.seat > 0 && !claim.taken) seats.push_back(claim.seat);
+  }
+  return seats;
+}
+
 void Room::SwitchStandIns() {
   if (game_ == nullptr || !game_->screen.FunctionKeyEnabled(1)) return;
   GameState& state = game_->state;
   std::vector<int> switched;
   {
-    const std::lock_guard lock(mutex_);
+    const MutexLock lock(mutex_);
     const std::int64_t now = Now();
     std::vector<int> given, taken_back;
     for (Claim& claim : claims_) {
@@ -369,13 +343,11 @@ void Room::SwitchStandIns() {
     switched = given;
     switched.insert(switched.end(), taken_back.begin(), taken_back.end());
   }
-  // As F1 switches a seat: its Control and its label on the board. The drawing pumps, which
+  // As F1 switches a seat (its Control and its label on the board). The drawing pumps, which
   // must hand over nothing meanwhile.
   switching_ = true;
-  for (const int seat : switched) {
-    state.PlayerTable[seat].Control = 1 - state.PlayerTable[seat].Control;
-    DrawPlayerLabel(*game_, seat);
-  }
+  for (const int seat : switched)
+    SwitchControl(*game_, seat);
   switching_ = false;
 }
 
@@ -488,7 +460,7 @@ unsigned Room::HeldSeatsLocked() const {
 // --- the connections' threads ----------------------------------------------------------------
 
 std::string Room::LinkOf(int seat, const std::string& token) const {
-  return net::LinkText(net::SeatLink{base_.tls, base_.host, base_.port, record_.id, seat, token});
+  return net::LinkText(net::SeatLink{base_.tls, base_.host, base_.port, id_, seat, token});
 }
 
 void Room::WelcomeLocked(Claim& claim, const std::string& token) {
@@ -496,12 +468,12 @@ void Room::WelcomeLocked(Claim& claim, const std::string& token) {
   // takes the lowest person seat.
   const int seat = claim.seat == 0 ? 1 : claim.seat;
   claim.peer->SendText(
-      net::ServerMessageText(net::Welcome{record_.id, seat, claim.host, LinkOf(seat, token)}));
+      net::ServerMessageText(net::Welcome{id_, seat, claim.host, LinkOf(seat, token)}));
 }
 
 void Room::AttachHost(const std::shared_ptr<Peer>& peer, const std::string& token) {
   {
-    const std::lock_guard lock(mutex_);
+    const MutexLock lock(mutex_);
     Claim& host = claims_.front();
     host.peer = peer;
     host.taken = true;
@@ -511,7 +483,7 @@ void Room::AttachHost(const std::shared_ptr<Peer>& peer, const std::string& toke
     WelcomeLocked(host, token);
     service_ = true;
   }
-  wake_.notify_all();
+  wake_.NotifyAll();
 }
 
 Room::Claim* Room::ClaimOfLocked(const Peer* peer) {
@@ -523,7 +495,7 @@ Room::Claim* Room::ClaimOfLocked(const Peer* peer) {
 
 std::string Room::Attach(const std::shared_ptr<Peer>& peer, int seat, const std::string& token) {
   {
-    const std::lock_guard lock(mutex_);
+    const MutexLock lock(mutex_);
     if (stopping_) return "the room is closing";
     Claim* claim = nullptr;
     for (Claim& candidate : claims_) {
@@ -551,13 +523,13 @@ std::string Room::Attach(const std::shared_ptr<Peer>& peer, int seat, const std:
     seats_changed_ = true;
     service_ = true;
   }
-  wake_.notify_all();
+  wake_.NotifyAll();
   return "";
 }
 
 void Room::Detach(const Peer* peer) {
   {
-    const std::lock_guard lock(mutex_);
+    const MutexLock lock(mutex_);
     Claim* claim = ClaimOfLocked(peer);
     if (claim == nullptr) return;
     claim->peer.reset();
@@ -571,22 +543,22 @@ void Room::Detach(const Peer* peer) {
     seats_changed_ = true;
     service_ = true;
   }
-  wake_.notify_all();
+  wake_.NotifyAll();
 }
 
 void Room::Input(const Peer* peer, const display::InputEvent& event) {
   {
-    const std::lock_guard lock(mutex_);
+    const MutexLock lock(mutex_);
     Claim* claim = ClaimOfLocked(peer);
     if (claim == nullptr || queue_.size() >= settings_.limits.input_queue) return;
     queue_.push_back({claim, event});
   }
-  wake_.notify_all();
+  wake_.NotifyAll();
 }
 
 std::string Room::Relink(const Peer* peer, int seat) {
   {
-    const std::lock_guard lock(mutex_);
+    const MutexLock lock(mutex_);
     const Claim* asking = ClaimOfLocked(peer);
     if (asking == nullptr || !asking->host) return "only the host may ask for a new link";
     Claim* claim = nullptr;
@@ -610,7 +582,7 @@ std::string Room::Relink(const Peer* peer, int seat) {
     seats_changed_ = true;
     service_ = true;
   }
-  wake_.notify_all();
+  wake_.NotifyAll();
   return "";
 }
 
@@ -619,24 +591,24 @@ std::string Room::Relink(const Peer* peer, int seat) {
 void Room::SaveRecordLocked() {
   if (settings_.state_dir.empty()) return;
   RoomRecord record;
-  record.id = record_.id;
+  record.id = id_;
   for (const Claim& claim : claims_) {
     record.seats.push_back({claim.seat, claim.host, claim.token_hash, claim.taken, claim.stand_in});
   }
   std::string error;
-  if (!WriteFileAtomically(RoomFilePath(settings_.state_dir, record_.id), RoomRecordJson(record),
+  if (!WriteFileAtomically(RoomFilePath(settings_.state_dir, id_), RoomRecordJson(record),
                            error))
-    log_ << "zarubatosu: cannot keep room " << record_.id << ": " << error << "\n";
+    log_ << "zarubatosu: cannot keep room " << id_ << ": " << error << "\n";
 }
 
 void Room::RemoveFiles() {
   if (settings_.state_dir.empty()) return;
   save_.reset();
   std::error_code error;
-  const std::string game = RoomGamePath(settings_.state_dir, record_.id);
+  const std::string game = RoomGamePath(settings_.state_dir, id_);
   std::filesystem::remove(game, error);
   std::filesystem::remove(LockPath(game), error);
-  std::filesystem::remove(RoomFilePath(settings_.state_dir, record_.id), error);
+  std::filesystem::remove(RoomFilePath(settings_.state_dir, id_), error);
 }
 
 }  // namespace server

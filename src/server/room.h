@@ -7,11 +7,9 @@
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <ostream>
 #include <span>
@@ -19,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/mutex.h"
 #include "display/backend.h"
 #include "display/side_text.h"
 #include "game/observer.h"
@@ -63,32 +62,42 @@ class Room : public std::enable_shared_from_this<Room> {
   Room(const Room&) = delete;
   Room& operator=(const Room&) = delete;
 
-  const std::string& Id() const { return record_.id; }
-  void Start();
+  const std::string& Id() const { return id_; }
+  void Start() EXCLUDES(mutex_);
   // Ends the game's thread. With `keep_files` (the server stops) the room's files stay for the
   // next start; otherwise they are removed.
-  void Stop(bool keep_files);
+  void Stop(bool keep_files) EXCLUDES(mutex_);
   // Whether the game has ended (or the room was stopped) and its thread is done with it.
   bool Finished() const { return finished_; }
   // Since when no client has been connected (none: some client is), on the steady clock in ms.
-  std::optional<std::int64_t> EmptySince() const;
+  std::optional<std::int64_t> EmptySince() const EXCLUDES(mutex_);
 
   // --- from the connections' threads ----------------------------------------------------
   // The host's first connection, with the token of its link.
-  void AttachHost(const std::shared_ptr<Peer>& peer, const std::string& token);
+  void AttachHost(const std::shared_ptr<Peer>& peer, const std::string& token) EXCLUDES(mutex_);
   // A client claiming a seat: "" when it now holds it, else the reason it is refused.
-  std::string Attach(const std::shared_ptr<Peer>& peer, int seat, const std::string& token);
-  void Detach(const Peer* peer);
+  std::string Attach(const std::shared_ptr<Peer>& peer, int seat, const std::string& token)
+      EXCLUDES(mutex_);
+  void Detach(const Peer* peer) EXCLUDES(mutex_);
   // An input message of `peer`; dropped unless the game's next wait takes it from there.
-  void Input(const Peer* peer, const display::InputEvent& event);
+  void Input(const Peer* peer, const display::InputEvent& event) EXCLUDES(mutex_);
   // The host asks for a new link for `seat`: "" done, else the reason it is refused.
-  std::string Relink(const Peer* peer, int seat);
+  std::string Relink(const Peer* peer, int seat) EXCLUDES(mutex_);
 
-  RoomProbe Probe() const;
+  RoomProbe Probe() const EXCLUDES(mutex_);
 
  private:
   class Backend;
-  class Watcher;
+  // Holds each battle start until the person seats are taken; the room's observer list tells
+  // it after whoever watched the game already (the battle log).
+  class SeatHold : public GameObserver {
+   public:
+    explicit SeatHold(Room& room) : room_(room) {}
+    void AfterOperation(const GameState& state, Operation operation) override;
+
+   private:
+    Room& room_;
+  };
   struct Claim {
     int seat = 0;  // 0: the host before the setup
     bool host = false;
@@ -107,69 +116,74 @@ class Room : public std::enable_shared_from_this<Room> {
   };
 
   // The game's thread.
-  void Run();
+  void Run() EXCLUDES(mutex_);
   int RunGame();
   // At a wait: hands over what the wait takes, drops the rest.
-  display::BlockResult Wait(display::WaitKind kind, int timeout_ms);
-  std::optional<display::InputEvent> Poll();
-  void Present(const display::BoardSurface& desk);
+  display::BlockResult Wait(display::WaitKind kind, int timeout_ms) EXCLUDES(mutex_);
+  std::optional<display::InputEvent> Poll() EXCLUDES(mutex_);
+  void Present(const display::BoardSurface& desk) EXCLUDES(mutex_);
   // Hands each client the delta of its board: its seat's, or the desk before it has a seat.
-  void PresentBoards(std::span<const display::BoardSurface> seats);
-  const display::BoardSurface& BoardOfLocked(const Claim& claim) const;
+  void PresentBoards(std::span<const display::BoardSurface> seats) EXCLUDES(mutex_);
+  const display::BoardSurface& BoardOfLocked(const Claim& claim) const REQUIRES(mutex_);
   // Tells the settings' watch of the frame just made for `claim`.
-  void WatchFrameLocked(const Claim& claim, int board_seat);
-  void AddSideLine(const display::SideLine& line);
+  void WatchFrameLocked(const Claim& claim, int board_seat) REQUIRES(mutex_);
+  void AddSideLine(const display::SideLine& line) EXCLUDES(mutex_);
   // Holds the battle start until every person seat has been taken.
-  void HoldForSeats();
+  void HoldForSeats() EXCLUDES(mutex_);
+  // The person seats of the game no client has taken yet.
+  std::vector<int> AwaitedSeatsLocked() const REQUIRES(mutex_);
   // Gives away seats to the computer past the grace, and back once their person returns.
-  void SwitchStandIns();
+  void SwitchStandIns() EXCLUDES(mutex_);
   // What the connections' threads have asked of the game's thread: whole boards, seats.
-  void ServiceLocked();
-  void SendSeatsLocked();
-  void SendLinksLocked();
-  void SendWholeLocked(Claim& claim);
+  void ServiceLocked() REQUIRES(mutex_);
+  void SendSeatsLocked() REQUIRES(mutex_);
+  void SendLinksLocked() REQUIRES(mutex_);
+  void SendWholeLocked(Claim& claim) REQUIRES(mutex_);
   // A line beside the board for every client, kept for those who come later.
-  void AddLineLocked(const display::SideLine& line);
-  void AddRoomLineLocked(const std::string& text, int colour);
+  void AddLineLocked(const display::SideLine& line) REQUIRES(mutex_);
+  void AddRoomLineLocked(const std::string& text, int colour) REQUIRES(mutex_);
   // Person seats of the game's setup without a claim get one, with a link.
-  void ClaimPersonSeatsLocked();
-  unsigned HeldSeatsLocked() const;
-  Claim* ClaimOfLocked(const Peer* peer);
+  void ClaimPersonSeatsLocked() REQUIRES(mutex_);
+  unsigned HeldSeatsLocked() const REQUIRES(mutex_);
+  Claim* ClaimOfLocked(const Peer* peer) REQUIRES(mutex_);
   std::string LinkOf(int seat, const std::string& token) const;
-  void WelcomeLocked(Claim& claim, const std::string& token);
-  void SaveRecordLocked();
+  void WelcomeLocked(Claim& claim, const std::string& token) REQUIRES(mutex_);
+  // Writes the room's file (disk I/O with the room's mutex held).
+  void SaveRecordLocked() REQUIRES(mutex_);
   void RemoveFiles();
   std::int64_t Now() const;
 
   const Settings& settings_;
   GameRunner runner_;
-  LinkBase base_;
+  const LinkBase base_;
+  const std::string id_;
   std::ostream& log_;
   std::optional<SavedGame> saved_;
   FileIdentity saved_identity_;
   std::unique_ptr<Backend> backend_;
-  std::unique_ptr<Watcher> watcher_;
-  std::unique_ptr<SaveFile> save_;
+  SeatHold seat_hold_{*this};
 
-  mutable std::mutex mutex_;
-  std::condition_variable wake_;
-  RoomRecord record_;
-  std::deque<Claim> claims_;  // the host's first; never shrinks, so pointers stay
-  std::deque<Queued> queue_;
-  std::deque<display::SideLine> side_lines_;
-  bool service_ = false;  // the game's thread has something to send
-  bool seats_changed_ = false;
-  bool stopping_ = false;
-  bool keep_files_ = false;
-  std::optional<std::int64_t> empty_since_;
-  RoomProbe probe_;
+  mutable Mutex mutex_;
+  CondVar wake_;
+  std::deque<Claim> claims_ GUARDED_BY(mutex_);  // the host's first; never shrinks, so pointers stay
+  std::deque<Queued> queue_ GUARDED_BY(mutex_);
+  std::deque<display::SideLine> side_lines_ GUARDED_BY(mutex_);
+  bool service_ GUARDED_BY(mutex_) = false;  // the game's thread has something to send
+  bool seats_changed_ GUARDED_BY(mutex_) = false;
+  bool stopping_ GUARDED_BY(mutex_) = false;
+  bool keep_files_ GUARDED_BY(mutex_) = false;
+  std::optional<std::int64_t> empty_since_ GUARDED_BY(mutex_);
+  RoomProbe probe_ GUARDED_BY(mutex_);
   // The host's token until the setup gives it a seat, for the link that names that seat.
-  std::string host_token_;
+  std::string host_token_ GUARDED_BY(mutex_);
 
-  // The game's thread only.
+  // The game's thread only (and its end, in Run, once the game is over).
   Game* game_ = nullptr;
   const display::BoardSurface* board_ = nullptr;
   bool switching_ = false;
+  std::unique_ptr<SaveFile> save_;
+  // Whoever watched the game before the room (the battle log), then the seat hold.
+  ObserverList observers_;
 
   std::atomic<bool> finished_{false};
   std::thread thread_;

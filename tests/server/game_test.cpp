@@ -367,6 +367,11 @@ struct CapturedGame {
   int reconnect_seat;  // whose client drops half-way through the game and comes back
 };
 
+// The name of a game in a test's listing, instead of its 88 bytes.
+void PrintTo(const CapturedGame& game, std::ostream* out) {
+  *out << game.name;
+}
+
 class ServerCapture : public testing::TestWithParam<CapturedGame> {};
 
 // Whole closed games over loopback: every frame and message every client receives, one of

@@ -1,9 +1,16 @@
-// The browser build's files over HTTP, and who may open a WebSocket.
+// The browser build's files over HTTP, who may open a WebSocket, and the log of the sessions'
+// faults.
 #include <gtest/gtest.h>
 
+#include <boost/asio/connect.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/read.hpp>
+#include <boost/asio/write.hpp>
 #include <fstream>
+#include <sstream>
 
 #include "server/server_fixture.h"
+#include "server/session_log.h"
 #include "server/web_files.h"
 
 namespace {
@@ -122,6 +129,50 @@ TEST(ServerHttp, OneAddressHoldsAtMostItsConnections) {
     if (!connected) std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   EXPECT_TRUE(connected);
+}
+
+// Sends `bytes` on a connection of its own, and nothing more, and reads until the server closes
+// it.
+void SendRaw(int port, const std::string& bytes) {
+  namespace asio = boost::asio;
+  asio::io_context io;
+  asio::ip::tcp::socket socket(io);
+  boost::system::error_code error;
+  socket.connect({asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(port)}, error);
+  ASSERT_FALSE(error) << error.message();
+  asio::write(socket, asio::buffer(bytes), error);
+  socket.shutdown(asio::ip::tcp::socket::shutdown_send, error);
+  std::string answer;
+  asio::read(socket, asio::dynamic_buffer(answer), error);
+}
+
+std::vector<std::string> LinesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);)
+    lines.push_back(line);
+  return lines;
+}
+
+TEST(ServerHttp, ABrokenRequestIsLoggedAndAFloodOfThemOnlyUpToItsBudget) {
+  std::ostringstream log;
+  {
+    server::Server server(TestSettings(), RunnerWith(Options{}), log);
+    std::string error;
+    ASSERT_TRUE(server.Start(error)) << error;
+    for (int k = 0; k < server::SessionLog::kLinesAMinute + 10; ++k)
+      SendRaw(server.Port(), "\x01\x02 / HTTP/1.1\r\n\r\n");
+    // A client that connects and goes is an ordinary end: nothing is logged of it.
+    SendRaw(server.Port(), "");
+    server.Stop();
+  }
+  const std::vector<std::string> lines = LinesOf(log.str());
+  ASSERT_EQ(lines.size(), static_cast<std::size_t>(server::SessionLog::kLinesAMinute) + 1)
+      << log.str();
+  for (std::size_t k = 0; k + 1 < lines.size(); ++k)
+    EXPECT_EQ(lines[k].rfind("zarubatosu: an HTTP request could not be read (127.0.0.1): ", 0), 0u)
+        << lines[k];
+  EXPECT_EQ(lines.back(), "zarubatosu: more session errors this minute are not logged");
 }
 
 }  // namespace

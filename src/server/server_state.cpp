@@ -1,0 +1,175 @@
+#include "server/server_state.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <utility>
+
+#include "net/token.h"
+#include "net/token_hash.h"
+#include "saves/save_file.h"
+#include "server/clock.h"
+
+namespace server {
+
+namespace {
+
+// How often the rooms are looked over for an idle or finished one.
+constexpr auto kReapInterval = std::chrono::milliseconds(100);
+// A room's file larger than this is no room's.
+constexpr std::uintmax_t kRoomFileLimit = 64 * 1024;
+
+bool ReadSmallFile(const std::string& path, std::string& text) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) return false;
+  if (std::filesystem::file_size(path, error) > kRoomFileLimit || error) return false;
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  text = out.str();
+  return static_cast<bool>(in);
+}
+
+}  // namespace
+
+ConnectionSlot::~ConnectionSlot() {
+  state_.Release(address_);
+}
+
+ServerState::ServerState(Settings settings, GameRunner runner, std::ostream& log)
+    : settings_(std::move(settings)), runner_(std::move(runner)), log_(log), faults_(log) {}
+
+ServerState::~ServerState() {
+  Stop();
+}
+
+LinkBase ServerState::OwnBase() const {
+  return LinkBase{!settings_.tls_cert.empty(), settings_.address, Port()};
+}
+
+std::shared_ptr<ConnectionSlot> ServerState::TakeSlot(const std::string& address) {
+  const MutexLock lock(limits_mutex_);
+  int& count = connections_[address];
+  if (count >= settings_.limits.connections_per_address) return nullptr;
+  ++count;
+  return std::make_shared<ConnectionSlot>(*this, address);
+}
+
+void ServerState::Release(const std::string& address) {
+  const MutexLock lock(limits_mutex_);
+  if (--connections_[address] <= 0) connections_.erase(address);
+}
+
+std::shared_ptr<Room> ServerState::Find(const std::string& id) const {
+  const MutexLock lock(mutex_);
+  const auto it = rooms_.find(id);
+  return it == rooms_.end() || it->second->Finished() ? nullptr : it->second;
+}
+
+std::vector<std::string> ServerState::RoomIds() const {
+  const MutexLock lock(mutex_);
+  std::vector<std::string> ids;
+  for (const auto& [id, room] : rooms_)
+    ids.push_back(id);
+  return ids;
+}
+
+std::string ServerState::CreateRoom(const std::shared_ptr<Peer>& peer, const LinkBase& base,
+                                    std::shared_ptr<Room>& made) {
+  const MutexLock lock(mutex_);
+  if (stopping_) return "the server is stopping";
+  if (static_cast<int>(rooms_.size()) >= settings_.limits.rooms)
+    return "the server has no place for another room";
+  const std::optional<std::string> id = net::NewRoomId();
+  const std::optional<std::string> token = net::NewToken();
+  if (!id || !token || rooms_.count(*id) != 0) return "the server has no random bits";
+  RoomRecord record{*id, {SeatRecord{0, true, net::TokenHash(*token), true, false}}};
+  // Disk I/O with the server's mutex held: the room claims its game's file and writes its
+  // own in Start.
+  auto room = std::make_shared<Room>(settings_, runner_, base, std::move(record), std::nullopt,
+                                     FileIdentity{}, log_);
+  // The host is in the room before anyone can find it, so it is never seen empty.
+  room->AttachHost(peer, *token);
+  room->Start();
+  rooms_[*id] = room;
+  made = room;
+  return "";
+}
+
+void ServerState::BringBackRooms() {
+  if (settings_.state_dir.empty()) return;
+  // Disk I/O with the server's mutex held, before the I/O threads start: nothing waits.
+  const MutexLock lock(mutex_);
+  for (const std::string& id : RoomIdsIn(settings_.state_dir)) {
+    std::string text, error;
+    RoomRecord record;
+    if (!ReadSmallFile(RoomFilePath(settings_.state_dir, id), text) ||
+        !ParseRoomRecord(text, record, error) || record.id != id) {
+      log_ << "zarubatosu: the room file of " << id << " cannot be read"
+           << (error.empty() ? "" : ": " + error) << ": it is left as it is\n";
+      continue;
+    }
+    SavedGame saved;
+    FileIdentity identity;
+    bool missing = false;
+    std::optional<SavedGame> game;
+    if (ReadSavedGame(RoomGamePath(settings_.state_dir, id), saved, missing, error, false,
+                      &identity)) {
+      game = std::move(saved);
+    } else if (!missing) {
+      log_ << "zarubatosu: the game of room " << id << " cannot be read: " << error
+           << ": it is left as it is\n";
+      continue;
+    }
+    auto room = std::make_shared<Room>(settings_, runner_, OwnBase(), std::move(record),
+                                       std::move(game), identity, log_);
+    rooms_[id] = room;
+    room->Start();
+  }
+}
+
+void ServerState::StartReaper() {
+  reaper_ = std::thread([this] { Reap(); });
+}
+
+void ServerState::Reap() {
+  MutexLock lock(mutex_);
+  while (!stopping_) {
+    reaper_wake_.WaitFor(mutex_, kReapInterval);
+    if (stopping_) break;
+    const std::int64_t now = SteadyMs();
+    std::vector<std::shared_ptr<Room>> ended;
+    for (auto it = rooms_.begin(); it != rooms_.end();) {
+      // Each room's mutex, taken under the server's.
+      const std::optional<std::int64_t> empty = it->second->EmptySince();
+      if (it->second->Finished() || (empty && now - *empty >= settings_.room_idle_ms)) {
+        ended.push_back(it->second);
+        it = rooms_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    lock.Unlock();
+    for (const std::shared_ptr<Room>& room : ended)
+      room->Stop(false);
+    ended.clear();  // a room that ends here ends without the server's mutex
+    lock.Lock();
+  }
+}
+
+void ServerState::Stop() {
+  std::vector<std::shared_ptr<Room>> rooms;
+  {
+    const MutexLock lock(mutex_);
+    stopping_ = true;
+    for (const auto& [id, room] : rooms_)
+      rooms.push_back(room);
+    rooms_.clear();
+  }
+  reaper_wake_.NotifyAll();
+  if (reaper_.joinable()) reaper_.join();
+  for (const std::shared_ptr<Room>& room : rooms)
+    room->Stop(true);
+}
+
+}  // namespace server

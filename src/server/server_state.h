@@ -1,0 +1,98 @@
+// The server's rooms and limits, which every session shares: the rooms by id (made for a host,
+// brought back from the state folder at the start, reaped by a thread of their own once
+// finished or idle), the connections counted against each address, and the bounded log of
+// the sessions' faults. Its mutex is taken before a room's (the reaper asks each room whether
+// it is idle with it held), never after; the connections' count has a mutex of its own, which
+// nothing else is taken under.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "common/mutex.h"
+#include "server/room.h"
+#include "server/session_log.h"
+#include "server/settings.h"
+
+namespace server {
+
+class Peer;
+class ServerState;
+
+// One connection counted against its address for as long as a session holds it.
+class ConnectionSlot {
+ public:
+  ConnectionSlot(ServerState& state, std::string address)
+      : state_(state), address_(std::move(address)) {}
+  ~ConnectionSlot();
+  ConnectionSlot(const ConnectionSlot&) = delete;
+  ConnectionSlot& operator=(const ConnectionSlot&) = delete;
+  const std::string& Address() const { return address_; }
+
+ private:
+  ServerState& state_;
+  std::string address_;
+};
+
+class ServerState {
+ public:
+  // `log` hears of faults (never a token); it must outlive the state.
+  ServerState(Settings settings, GameRunner runner, std::ostream& log);
+  ~ServerState();
+  ServerState(const ServerState&) = delete;
+  ServerState& operator=(const ServerState&) = delete;
+
+  const Settings& settings() const { return settings_; }
+  SessionLog& faults() { return faults_; }
+  // The port listened on; set once before the I/O threads start.
+  void SetPort(int port) { port_ = port; }
+  int Port() const { return port_; }
+  // The origin of links when a request's Host header names none: the address listened on.
+  LinkBase OwnBase() const;
+
+  // A slot for one more connection from `address`, or none past the limit of its address.
+  std::shared_ptr<ConnectionSlot> TakeSlot(const std::string& address) EXCLUDES(limits_mutex_);
+
+  // The room of `id`, unless there is none or it has finished.
+  std::shared_ptr<Room> Find(const std::string& id) const EXCLUDES(mutex_);
+  std::vector<std::string> RoomIds() const EXCLUDES(mutex_);
+  // A new room with `peer` as its host; "" and the room, or the reason there is none.
+  std::string CreateRoom(const std::shared_ptr<Peer>& peer, const LinkBase& base,
+                         std::shared_ptr<Room>& made) EXCLUDES(mutex_);
+  // The rooms of the state folder, each with its game as saved at its last turn start.
+  void BringBackRooms() EXCLUDES(mutex_);
+  // Starts the thread that ends finished and idle rooms.
+  void StartReaper();
+  // Stops the reaper and every room, keeping their files for the next start; no room is made
+  // after it.
+  void Stop() EXCLUDES(mutex_);
+
+ private:
+  friend class ConnectionSlot;
+  void Release(const std::string& address) EXCLUDES(limits_mutex_);
+  void Reap() EXCLUDES(mutex_);
+
+  const Settings settings_;
+  const GameRunner runner_;
+  std::ostream& log_;
+  SessionLog faults_;
+  int port_ = 0;
+
+  mutable Mutex mutex_;
+  CondVar reaper_wake_;
+  std::map<std::string, std::shared_ptr<Room>> rooms_ GUARDED_BY(mutex_);
+  bool stopping_ GUARDED_BY(mutex_) = false;
+  std::thread reaper_;
+
+  // A leaf: a session's end gives its slot back from whatever thread drops the session last,
+  // a room's among them, with the room's mutex held.
+  Mutex limits_mutex_;
+  std::map<std::string, int> connections_ GUARDED_BY(limits_mutex_);
+};
+
+}  // namespace server
