@@ -16,6 +16,7 @@
 #include "net/token.h"
 #include "net/token_hash.h"
 #include "saves/save_file.h"
+#include "server/steady_ms.h"
 
 namespace server {
 
@@ -25,12 +26,6 @@ namespace {
 constexpr std::size_t kSideLineHistory = 200;
 // The colour of the room's own lines beside the board (yellow, as the board's notices).
 constexpr int kRoomLineColour = 6;
-
-std::int64_t SteadyMs() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
 
 std::string SeatList(const std::vector<int>& seats) {
   std::string text;

@@ -31,6 +31,7 @@
 #include "saves/save_file.h"
 #include "server/rate_limit.h"
 #include "server/room.h"
+#include "server/steady_ms.h"
 #include "server/web_files.h"
 
 namespace server {
@@ -53,12 +54,6 @@ constexpr std::uint32_t kHeaderLimit = 8192;
 constexpr auto kReapInterval = std::chrono::milliseconds(100);
 // A room's file larger than this is no room's.
 constexpr std::uintmax_t kRoomFileLimit = 64 * 1024;
-
-std::int64_t SteadyMs() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
 
 bool ReadSmallFile(const std::string& path, std::string& text) {
   std::error_code error;
