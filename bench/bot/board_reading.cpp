@@ -5,6 +5,7 @@
 #include <span>
 
 #include "board/buttons.h"
+#include "board/palette.h"
 
 namespace bot {
 

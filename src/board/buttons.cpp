@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr int kButtonLabel = 13;
 constexpr int kWithdrawColour = 0;
 
 // The hand list: button k spans y 218 + 25k to 240 + 25k.

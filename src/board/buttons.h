@@ -5,12 +5,10 @@
 
 #include <string_view>
 
+#include "board/palette.h"
+
 struct Game;
 
-// Graphics palette indices of the choice elements, for whoever reads a board back.
-inline constexpr int kButtonOutline = 15;  // a button's outline
-inline constexpr int kButtonFace = 1;      // a button's grey face
-inline constexpr int kOfferColour = 14;    // the frame around a ship or marker offered
 // The first column of pixels of the squadron marker's frame, right of every fleet slot.
 inline constexpr int kMarkerLeft = 503;
 

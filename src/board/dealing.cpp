@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr int kMaxFleet = 7;
 constexpr int kStartingShips = 5;
 
 // Every pick repeats until it lands on a free row, so it needs at least one free row to end.

@@ -12,22 +12,21 @@
 
 namespace {
 
-constexpr int kFleetSlots = 7;
 constexpr int kHandSlots = 6;
-constexpr int kFleetBlanks = 63;  // columns 0-62; the squadron marker at 63 stays
-constexpr int kHandBlanks = 53;   // columns 2-54; the mine marker from 55 stays
+constexpr int kFleetBlanks = kSquadronColumn;  // the squadron marker stays
+constexpr int kHandBlanks = 53;                // columns 2-54; the mine marker from 55 stays
 
 int BandBase(const GameState& state, int p) {
   return p * state.BandRows + state.BandOffset;
 }
 
 bool IsCarrierType(int type) {
-  return type == 3 || type == 7;
+  return type == kCarrierType || type == kJapaneseCarrierType;
 }
 
 // The two type-7 carriers get a red "J" when names are not shown (seven or eight players).
 bool ShowsJapaneseMark(const GameState& state, int ship) {
-  return state.PlayerCount > 6 && (ship == 53 || ship == 54);
+  return state.PlayerCount > 6 && (ship >= kFirstJapaneseCarrier && ship <= kLastCarrier);
 }
 
 void PrintAt(display::Runtime& screen, int col, int row, std::string_view text) {
@@ -317,7 +316,7 @@ void DrawFleetPanel(Game& g) {
   // over the squadron marker and the status column.
   std::array<int, kShipCount + 1> ships;
   const int count = ShipRowsHeldBy(state, p, ships);
-  const int shown = std::min(count, kFleetSlots);
+  const int shown = std::min(count, kMaxFleet);
   if (shown > 0) DrawFleetLines(g, p, ships.data(), shown);
 }
 

@@ -10,6 +10,9 @@
 struct Game;
 struct GameState;
 
+// The column of a fleet band where the torpedo squadron's marker "DD" and its strength stand.
+inline constexpr int kSquadronColumn = 63;
+
 // Text rows of player p's band; they follow from BandRows, BandOffset and HandRowOffset.
 int NoticeRow(const GameState& state, int p);
 int MarkRow(const GameState& state, int p);

@@ -2,22 +2,17 @@
 #pragma once
 
 #include <ostream>
-#include <string>
 
 #include "display/backend.h"
+#include "display/board_dumps.h"
 #include "net/link.h"
 
 namespace client {
 
-struct JoinDumps {
-  std::string text_dump;   // the last board's text layer, at the end
-  std::string screenshot;  // the last board as a PNG, at the end
-};
-
 // Plays the seat of `link` on `backend` until the window is closed, the room's game ends or
 // the server refuses the seat; returns the exit status (client/remote_play.h), 1 too when a
-// dump cannot be written.
-int JoinGame(display::Backend& backend, const net::SeatLink& link, const JoinDumps& dumps,
+// dump of the last board cannot be written.
+int JoinGame(display::Backend& backend, const net::SeatLink& link, const display::BoardDumps& dumps,
              std::ostream& err);
 
 }  // namespace client

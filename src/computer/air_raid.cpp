@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "board/messages.h"
+#include "board/palette.h"
 #include "board/panels.h"
 #include "board/text.h"
 #include "board/texts.h"
@@ -14,11 +15,6 @@
 #include "game/observer.h"
 
 namespace {
-
-constexpr int kFirstCarrier = 51;
-constexpr int kFirstJapaneseCarrier = 53;
-constexpr int kLastCarrier = 54;
-constexpr int kLabelColour = 3;
 
 struct RaidTarget {
   int ship = 0;

@@ -8,11 +8,8 @@
 
 namespace {
 
-bool IsMineCard(int row) {
-  return row >= 87 && row <= 90;
-}
 bool IsTorpedoCard(int row) {
-  return row >= 91 && row <= 94;
+  return row > kLastMineCard && row <= kLastSubmarineCard;
 }
 
 // Whether the opening pass passes seat s over for the card. A torpedo boat or submarine also

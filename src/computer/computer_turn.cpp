@@ -24,28 +24,6 @@ namespace {
 // A stage either ends the turn with the entry to close by or passes on (nullopt).
 using StageEnd = std::optional<CloseEntry>;
 
-constexpr int kCarrierType = 3;
-constexpr int kJapaneseCarrierType = 7;
-constexpr int kFullHand = 6;
-
-// Card rows the plan asks for by family.
-constexpr int kFirstMinesweeper = 73;
-constexpr int kLastMinesweeper = 74;
-constexpr int kFirstSquadronCard = 75;
-constexpr int kLastSquadronCard = 76;
-constexpr int kFirstSmoke = 77;
-constexpr int kLastSmoke = 82;
-constexpr int kFirstRepair = 83;
-constexpr int kLastRepair = 86;
-constexpr int kFirstForced = 87;
-constexpr int kLastForced = 108;
-constexpr int kLastMine = 90;
-constexpr int kLastTorpedoBoat = 92;
-constexpr int kLastSubmarine = 94;
-constexpr int kLastReinforcement = 102;
-constexpr int kFirstDoubleExplosion = 107;
-constexpr int kLastGunfire = 72;
-
 double Chance(Game& g) {
   return g.random.Random();
 }
@@ -147,20 +125,20 @@ void PlayTorpedoCard(Game& g, bool allow_smoke, void (*attack)(Game&)) {
 // opening pass, a mine goes even to a seat that is mined already.
 StageEnd ForcedCardStage(Game& g) {
   GameState& state = g.state;
-  const int card = FirstCardHeld(state, state.CurrentPlayer, kFirstForced, kLastForced);
+  const int card = FirstCardHeld(state, state.CurrentPlayer, kFirstForcedCard, kCardCount);
   if (card == 0) return std::nullopt;
   state.PlayCard = card;
-  if (card <= kLastMine) {
+  if (card <= kLastMineCard) {
     RankTargets(g, false);
     LayMines(g);  // on the seat the ranking left in TargetPlayer; none lays nothing
-  } else if (card <= kLastTorpedoBoat) {
+  } else if (card <= kLastTorpedoBoatCard) {
     PlayTorpedoCard(g, false, TorpedoBoatAttack);
-  } else if (card <= kLastSubmarine) {
+  } else if (card <= kLastSubmarineCard) {
     PlayTorpedoCard(g, true, SubmarineAttack);
-  } else if (card <= kLastReinforcement) {
+  } else if (card <= kLastReinforcementCard) {
     Reinforce(g);
   } else {
-    InduceExplosion(g, ExplosionTarget(g, card >= kFirstDoubleExplosion ? 2 : 1));
+    InduceExplosion(g, ExplosionTarget(g, card >= kFirstDoubleExplosionCard ? 2 : 1));
   }
   return CloseEntry::kCard;
 }
@@ -179,7 +157,7 @@ bool SmokesAgainst(Game& g, int c) {
 // Each smoke card held is weighed against every other seat in seat order.
 StageEnd SmokeStage(Game& g) {
   const GameState& state = g.state;
-  for (std::uint64_t held = HeldAmong(state, kFirstSmoke, kLastSmoke); held != 0;
+  for (std::uint64_t held = HeldAmong(state, kFirstSmokeCard, kLastSmokeCard); held != 0;
        held &= held - 1) {
     const int card = LowestRow(held);
     for (int c = 1; c <= state.PlayerCount; ++c) {
@@ -195,8 +173,8 @@ StageEnd SmokeStage(Game& g) {
 StageEnd MinesweeperStage(Game& g) {
   const GameState& state = g.state;
   const int mines = Me(state).Mines;
-  for (std::uint64_t held = HeldAmong(state, kFirstMinesweeper, kLastMinesweeper); held != 0;
-       held &= held - 1) {
+  for (std::uint64_t held = HeldAmong(state, kFirstMinesweeperCard, kLastMinesweeperCard);
+       held != 0; held &= held - 1) {
     if (mines > 1 || (mines > 0 && Chance(g) * 10 > 5)) {
       return PlayOwnFleetCard(g, LowestRow(held), SweepMines);
     }
@@ -229,7 +207,7 @@ StageEnd SquadronStage(Game& g) {
 
 // The first repair card held that passes its 4-in-10 chance, or 0.
 int RepairCardConsidered(Game& g) {
-  for (std::uint64_t held = HeldAmong(g.state, kFirstRepair, kLastRepair); held != 0;
+  for (std::uint64_t held = HeldAmong(g.state, kFirstRepairCard, kLastRepairCard); held != 0;
        held &= held - 1) {
     if (Chance(g) * 10 < 4) return LowestRow(held);
   }
@@ -268,7 +246,7 @@ StageEnd GunfireStage(Game& g) {
 // or 0.
 int FirstUnusableGunfireCard(const Game& g) {
   const GameState& state = g.state;
-  for (int position = 1; position <= kLastGunfire; ++position) {
+  for (int position = 1; position <= kGunfireCards; ++position) {
     const int card = state.GunfireOrder[position];
     if (Holds(state, card) && !CardUsable(g, card)) return card;
   }
@@ -296,14 +274,15 @@ CloseEntry PlayRandomCard(Game& g) {
   for (;;) {
     const int card = static_cast<int>(Chance(g) * kCardCount) + 1;
     if (!Holds(state, card)) continue;
-    if (card >= kFirstMinesweeper && card <= kLastSquadronCard) continue;  // never thrown away
-    if (card >= kFirstSmoke && card <= kLastSmoke) return PlayOwnFleetCard(g, card, LaySmoke);
-    if (card >= kFirstRepair && card <= kLastRepair) {
+    if (card >= kFirstMinesweeperCard && card <= kLastSquadronCard) continue;  // never thrown away
+    if (card >= kFirstSmokeCard && card <= kLastSmokeCard)
+      return PlayOwnFleetCard(g, card, LaySmoke);
+    if (card >= kFirstRepairCard && card <= kLastRepairCard) {
       state.PlayCard = card;
       RepairShip(g, Chooser::kComputer);
       return CloseEntry::kCard;
     }
-    if (card <= kLastGunfire && CardUsable(g, card)) return FireInstead(g, card);
+    if (card <= kGunfireCards && CardUsable(g, card)) return FireInstead(g, card);
     return CloseWith(state, card);
   }
 }
@@ -311,7 +290,7 @@ CloseEntry PlayRandomCard(Game& g) {
 // Throwing away: with a full hand the computer always ends the turn one card fewer, thrown
 // away or played in its place.
 CloseEntry ThrowAwayStage(Game& g) {
-  if (HandSize(g.state, g.state.CurrentPlayer) < kFullHand) return CloseEntry::kScore;
+  if (HandSize(g.state, g.state.CurrentPlayer) < kHandDuringTurn) return CloseEntry::kScore;
   if (!(Chance(g) * 10 > 8)) {
     if (const int card = FirstUnusableGunfireCard(g); card != 0) return CloseWith(g.state, card);
   }

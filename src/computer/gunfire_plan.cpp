@@ -12,13 +12,12 @@
 
 namespace {
 
-constexpr int kGunfireCards = 72;
 // Card rows 1 to 72, the gunfire cards, in the two words of a hand's rows.
 constexpr std::array<std::uint64_t, 2> kGunfireRows = {
     ~std::uint64_t{0}, (std::uint64_t{1} << (kGunfireCards - 63)) - 1};
 // Ship rows 51 to 54, the carriers, one bit a row.
 constexpr std::uint64_t kCarrierRows =
-    ((std::uint64_t{1} << 55) - 1) & ~((std::uint64_t{1} << 51) - 1);
+    ((std::uint64_t{1} << (kLastCarrier + 1)) - 1) & ~((std::uint64_t{1} << kFirstCarrier) - 1);
 
 // Where the plan goes on after the entry test, in the order the steps follow each other.
 enum class Step { kSquadronHunt, kFocus, kFinishingShot, kGiveUp, kFreeFire };

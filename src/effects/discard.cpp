@@ -2,6 +2,7 @@
 
 #include "board/buttons.h"
 #include "board/messages.h"
+#include "board/palette.h"
 #include "board/text.h"
 #include "board/texts.h"
 #include "display/display_runtime.h"
@@ -9,10 +10,6 @@
 #include "game/observer.h"
 
 namespace {
-
-constexpr int kButtonFace = 1;
-constexpr int kButtonLabel = 13;
-constexpr int kPromptColour = 6;
 
 // The card choice's "捨て札する" button becomes "戻る": its face is filled again and relabelled,
 // its outline stays as the card choice drew it.

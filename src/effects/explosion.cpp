@@ -1,6 +1,7 @@
 #include "effects/explosion.h"
 
 #include "board/messages.h"
+#include "board/palette.h"
 #include "board/panels.h"
 #include "board/text.h"
 #include "board/texts.h"
@@ -10,7 +11,6 @@
 
 namespace {
 
-constexpr int kLabelColour = 3;
 constexpr int kLabelBlanks = 6;
 
 // 2 for the last two explosion cards (rows 107 and 108), 1 for the others.

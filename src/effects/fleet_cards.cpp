@@ -11,17 +11,13 @@
 
 namespace {
 
-constexpr int kSunk = 9;
 constexpr int kMarkerColour = 3;
 constexpr int kMineMarkerColumn = 55;
 constexpr int kMineTotalColumn = 60;
 constexpr int kMineMarkerCells = 6;
-constexpr int kSquadronColumn = 63;
 constexpr int kSquadronMarkerColour = 2;
 constexpr int kSquadronStrengthColour = 5;
 constexpr int kSquadronStrength = 4;
-constexpr int kMaxFleet = 7;
-constexpr int kFirstMineCard = 87;
 
 void RedrawFleet(Game& g, int p) {
   g.state.PanelPlayer = p;
@@ -51,7 +47,7 @@ void DrawSquadronMarker(Game& g, int p) {
 void SinkOnMines(Game& g, int t, int ship) {
   GameState& state = g.state;
   NoteSinking(g, ship, SinkCause::kMinesLaid);
-  SetShipHolder(state, ship, kSunk);
+  SetShipHolder(state, ship, kSunkOrUsed);
   const Ship& sunk = state.ShipTable[ship];
   RedrawFleet(g, t);
   const int layer = state.CurrentPlayer;

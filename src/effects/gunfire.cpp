@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "board/messages.h"
+#include "board/palette.h"
 #include "board/panels.h"
 #include "board/text.h"
 #include "board/texts.h"
@@ -12,11 +13,8 @@
 
 namespace {
 
-constexpr int kSunk = 9;
-constexpr int kLabelColour = 3;
 constexpr int kShipNameColour = 6;
 constexpr int kSquadronColour = 5;
-constexpr int kSquadronColumn = 63;
 
 // A shot at the torpedo squadron of seat t: no grudge, no wait, no band redraw.
 void HitSquadron(Game& g, int t, int d) {
@@ -122,5 +120,5 @@ void SinkShip(Game& g, int ship, int attacker, SinkCause cause) {
   --victim.FleetSize;
   --victim.TypeCount[sunk.Type];
   state.GrudgeTable[owner][attacker] += 3;
-  SetShipHolder(state, ship, kSunk);
+  SetShipHolder(state, ship, kSunkOrUsed);
 }

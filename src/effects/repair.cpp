@@ -2,6 +2,7 @@
 
 #include "board/buttons.h"
 #include "board/messages.h"
+#include "board/palette.h"
 #include "board/panels.h"
 #include "board/text.h"
 #include "board/texts.h"
@@ -10,15 +11,9 @@
 
 namespace {
 
-constexpr int kLastGunfireRow = 72;
-constexpr int kFirstExplosionRow = 103;
-constexpr int kFirstDoubleExplosionRow = 107;  // "誘爆-2" took 2, the rows before it 1
-constexpr int kLastExplosionRow = 108;
 constexpr int kLargestDamage = 4;
-constexpr int kFleetSlots = 7;
 constexpr int kMarkBlanks = 62;
 constexpr int kMarkColour = 3;
-constexpr int kPromptColour = 6;
 
 // One unrepaired gunfire hit: the ship it struck and the card that made it.
 struct Hit {
@@ -31,7 +26,7 @@ struct Hit {
 template <typename ShipTest>
 Hit LargestHit(const GameState& state, ShipTest counts) {
   for (int d = kLargestDamage; d >= 1; --d) {
-    for (int c = 1; c <= kLastGunfireRow; ++c) {
+    for (int c = 1; c <= kGunfireCards; ++c) {
       const Card& card = state.CardTable[c];
       if (GunfireDamage(card.Code) == d && card.PlayedOn >= 1 && card.PlayedOn <= kShipCount &&
           counts(card.PlayedOn)) {
@@ -50,10 +45,10 @@ void TakeBackHit(GameState& state, const Hit& hit) {
   ship.Value += GunfireDamage(gunfire.Code);
   --ship.Hits;
   gunfire.PlayedOn = 0;
-  for (int c = kFirstExplosionRow; c <= kLastExplosionRow; ++c) {
+  for (int c = kFirstExplosionCard; c <= kLastExplosionCard; ++c) {
     Card& explosion = state.CardTable[c];
     if (explosion.PlayedOn != hit.ship) continue;
-    ship.Value += c >= kFirstDoubleExplosionRow ? 2 : 1;
+    ship.Value += c >= kFirstDoubleExplosionCard ? 2 : 1;
     explosion.PlayedOn = 0;
   }
 }
@@ -75,7 +70,7 @@ void OfferDamagedShips(Game& g) {
   const int mark_row = MarkRow(state, p);
   BlanksAt(g, 0, mark_row, kMarkBlanks);
   int k = 1;
-  for (int s = 1; s <= kShipCount && k <= kFleetSlots; ++s) {
+  for (int s = 1; s <= kShipCount && k <= kMaxFleet; ++s) {
     if (state.ShipTable[s].Holder != p) continue;
     const bool damaged = state.ShipTable[s].Hits > 0;
     PrintAt(g, 9 * k - 9, mark_row, kMarkColour, damaged ? "F" : " ");

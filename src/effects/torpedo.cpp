@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "board/messages.h"
+#include "board/palette.h"
 #include "board/panels.h"
 #include "board/text.h"
 #include "board/texts.h"
@@ -13,10 +14,8 @@
 
 namespace {
 
-constexpr int kLabelColour = 3;
 // With seven or eight players the notice row is the name row, whose column 63 holds the torpedo
 // squadron marker: a label's blanks stop short of it, so a standing squadron keeps its "DD".
-constexpr int kSquadronColumn = 63;
 
 // Everything that sets a torpedo boat apart from a submarine; the attack is otherwise one.
 struct TorpedoCard {

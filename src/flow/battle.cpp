@@ -62,10 +62,6 @@ int HighestForcedCard(const GameState& state) {
   return 0;
 }
 
-bool IsMineCard(int row) {
-  return row >= 87 && row <= 90;
-}
-
 // With exactly four players a mine has nowhere new to go once the other three carry mines;
 // nobody is asked then.
 bool EveryOtherSeatMined(const GameState& state) {

@@ -5,11 +5,6 @@
 
 namespace {
 
-constexpr int kSunkOrUsed = 9;
-constexpr int kMaxFleet = 7;
-constexpr int kHandBetweenTurns = 5;
-constexpr int kHandDuringTurn = 6;
-constexpr int kGunfireRows = 72;
 constexpr int kMaxSquadron = 4;
 constexpr int kMaxCarrierRest = 3;
 constexpr int kMaxTemperament = 2;
@@ -166,7 +161,7 @@ void CheckMineLayers(const GameState& state, Problems& problems) {
 // in the hand until the close of the turn puts it away.
 void CheckHits(const GameState& state, Problems& problems) {
   std::array<int, kShipCount + 1> played_on{};
-  for (int row = 1; row <= kGunfireRows; ++row) {
+  for (int row = 1; row <= kGunfireCards; ++row) {
     const int ship = state.CardTable[row].PlayedOn;
     if (ship >= 1 && ship <= kShipCount) ++played_on[ship];
   }

@@ -61,7 +61,7 @@ struct GameState {
   std::array<int, kMaxPlayers + 1> RankScore{};
   std::array<int, kMaxPlayers + 1> RankOrder{};
   std::array<int, kMaxPlayers + 1> RankTaken{};
-  std::array<int, 72 + 1> GunfireOrder{};
+  std::array<int, kGunfireCards + 1> GunfireOrder{};
   std::array<int, kShipCount + 1> ShipOrder{};
 
   // Game-wide values.

@@ -71,14 +71,14 @@ constexpr std::array<CardData, kCardCount> ExpandCardRuns() {
 
 constexpr std::array<CardData, kCardCount> kCardData = ExpandCardRuns();
 
-constexpr std::array<int, 72> kGunfireOrder = {
+constexpr std::array<int, kGunfireCards> kGunfireOrder = {
     11, 12, 13, 14, 1,  2,  3,  4,  5,  6,  7,  8,  39, 40, 53, 54, 19, 20, 21, 22, 23, 24, 25, 26,
     27, 28, 15, 16, 17, 18, 9,  10, 67, 68, 41, 42, 43, 44, 45, 46, 55, 56, 57, 58, 29, 30, 31, 32,
     33, 34, 35, 36, 69, 70, 47, 48, 49, 50, 51, 52, 59, 60, 61, 62, 63, 64, 37, 38, 71, 72, 65, 66,
 };
 
-constexpr std::array<int, 72 + 1> kGunfirePosition = [] {
-  std::array<int, 72 + 1> positions{};
+constexpr std::array<int, kGunfireCards + 1> kGunfirePosition = [] {
+  std::array<int, kGunfireCards + 1> positions{};
   for (std::size_t k = 0; k < kGunfireOrder.size(); ++k)
     positions[static_cast<std::size_t>(kGunfireOrder[k])] = static_cast<int>(k) + 1;
   return positions;

@@ -21,8 +21,6 @@ constexpr int kComputerColour = 2;
 constexpr int kShipColour = 6;
 constexpr int kCardColour = 3;
 constexpr int kSunkColour = 2;
-constexpr int kFirstReinforcementCard = 95;
-constexpr int kFullHand = 5;
 constexpr int kSeatsOnPointsLine = 4;
 constexpr char32_t kFullWidthBlank = U'\u3000';
 
@@ -293,7 +291,7 @@ void BattleLog::OnAttack(const GameState& state, Attack attack, bool hit) {
 void BattleLog::OnShipDealt(const GameState& state, int ship) {
   // The deal of a battle's first hands, ship and card in turn, is nobody's card.
   const int p = state.CurrentPlayer;
-  if (HandSize(state, p) < kFullHand) return;
+  if (HandSize(state, p) < kHandBetweenTurns) return;
   // Banked reinforcements arrive at a turn start, long after their card: every reinforcement
   // card bears the same name.
   write_(Fill(language_, LogPattern::kPlayForShip,

@@ -38,8 +38,10 @@ int JoinRoom(const Options& options) {
     std::cerr << "zarubatosu: " << error << "\n";
     return kNoDisplayStatus;
   }
-  return client::JoinGame(*window, *net::ParseLink(options.join),
-                          {options.text_dump, options.screenshot}, std::cerr);
+  return client::JoinGame(
+      *window, *net::ParseLink(options.join),
+      {.text_dump = options.text_dump, .colour_dump = "", .screenshot = options.screenshot},
+      std::cerr);
 }
 
 }  // namespace

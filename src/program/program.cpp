@@ -8,6 +8,7 @@
 #include <iostream>
 
 #include "common/message_text.h"
+#include "display/board_dumps.h"
 #include "display/display_runtime.h"
 #include "display/recorder.h"
 #include "display/script.h"
@@ -20,39 +21,18 @@
 
 namespace {
 
-bool WriteTextFile(const std::string& path, const std::string& text, std::string& error) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (out) out << text;
-  if (out) out.close();
-  if (!out) {
-    error = std::strerror(errno);
-    return false;
-  }
-  return true;
-}
-
 // Writes every dump the options ask for; false when any of them failed (each failure told on
 // err).
 bool WriteDumps(const display::BoardSurface& board, const GameState& state, const Options& options,
                 std::ostream& err) {
-  bool all_written = true;
-  auto report = [&](const std::string& what, const std::string& path, const std::string& why) {
-    err << "zarubatosu: cannot write the " << what << " to " << MessageText(path) << ": " << why
-        << "\n";
-    all_written = false;
-  };
+  const display::BoardDumps board_dumps{options.text_dump, options.colour_dump, options.screenshot};
+  bool all_written = display::WriteBoardDumps(board, board_dumps, err);
   std::string error;
-  if (!options.text_dump.empty() &&
-      !WriteTextFile(options.text_dump, display::TextDump(board), error))
-    report("text dump", options.text_dump, error);
-  if (!options.colour_dump.empty() &&
-      !WriteTextFile(options.colour_dump, display::ColourDump(board), error))
-    report("colour dump", options.colour_dump, error);
-  if (!options.screenshot.empty() && !display::WritePng(board, options.screenshot, error))
-    report("screenshot", options.screenshot, error);
   if (!options.state_dump.empty() &&
-      !WriteTextFile(options.state_dump, StateJson(state) + "\n", error))
-    report("state dump", options.state_dump, error);
+      !display::WriteTextFile(options.state_dump, StateJson(state) + "\n", error)) {
+    display::ReportUnwritten(err, "state dump", options.state_dump, error);
+    all_written = false;
+  }
   return all_written;
 }
 

@@ -101,8 +101,6 @@ constexpr std::string_view kTableFields[] = {"Type", "Strength", "Code", "Gunfir
                                              "ShipOrder"};
 
 constexpr std::size_t kKeyTextLimit = 64;
-constexpr int kFirstMineCard = 87;
-constexpr int kLastMineCard = 90;
 
 bool IsTableField(std::string_view name) {
   for (const std::string_view field : kTableFields)
@@ -344,7 +342,7 @@ std::string PlayedCardProblem(const GameState& state) {
     if (card.PlayedOn == 0) continue;
     if (card.Holder != 9) return name + " records a PlayedOn but is not used";
     // A mine card records the seat it was laid on; the others the ship.
-    const bool on_ship = !(row >= kFirstMineCard && row <= kLastMineCard);
+    const bool on_ship = !IsMineCard(row);
     if (on_ship && state.ShipTable[card.PlayedOn].Holder == 0)
       return name + " was played on ship " + std::to_string(card.PlayedOn) +
              ", which is in the pool";

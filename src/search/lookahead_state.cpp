@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr int kUsed = 9;
-
 // A fixed list on the stack: room for every card, or every place a card can be in.
 struct Rows {
   std::array<int, kCardCount> items{};
@@ -47,18 +45,18 @@ void DealUnseenCards(GameState& state, const SeatView& seen, const DecisionPoint
                      SeededRandom& random) {
   const std::array<bool, kMaxPlayers + 1> may_hold_forced = MayHoldForcedCards(state, point);
   Rows forced, others;
-  std::array<int, kUsed + 1> places_of{};  // how many unseen cards each holder has
+  std::array<int, kSunkOrUsed + 1> places_of{};  // how many unseen cards each holder has
   for (int c = 1; c <= kCardCount; ++c) {
     const int holder = state.CardTable[c].Holder;
-    if (holder == point.seat || (holder == kUsed && seen.Known(c))) continue;
+    if (holder == point.seat || (holder == kSunkOrUsed && seen.Known(c))) continue;
     (IsForcedCard(c) ? forced : others).Add(c);
     ++places_of[static_cast<std::size_t>(holder)];
   }
   // The places in an order of their own, whatever card was where.
   Rows open_places, closed_places;
-  for (int holder = 0; holder <= kUsed; ++holder) {
+  for (int holder = 0; holder <= kSunkOrUsed; ++holder) {
     const bool open =
-        holder == 0 || holder == kUsed || may_hold_forced[static_cast<std::size_t>(holder)];
+        holder == 0 || holder == kSunkOrUsed || may_hold_forced[static_cast<std::size_t>(holder)];
     for (int k = 0; k < places_of[static_cast<std::size_t>(holder)]; ++k)
       (open ? open_places : closed_places).Add(holder);
   }

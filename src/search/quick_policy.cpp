@@ -7,11 +7,6 @@
 
 namespace {
 
-constexpr int kSmokeCode = 8;
-constexpr int kSquadronCode = 7;
-constexpr int kMinesweeperCode = 6;
-constexpr int kRepairCode = 9;
-
 int Code(const GameState& state, int card) {
   return state.CardTable[card].Code;
 }
@@ -71,10 +66,10 @@ int AirAttackScore(const GameState& state, const Choice& choice) {
       strongest = std::max(strongest, state.ShipTable[s].Strength);
   }
   int sixths = 0;
-  for (int c = 51; c <= 54; ++c) {
+  for (int c = kFirstCarrier; c <= kLastCarrier; ++c) {
     if (state.ShipTable[c].Holder != p) continue;
-    if (c <= 52) sixths += 1;
-    if (c >= 53 && state.CarrierRest[p] == 0) sixths += 2;
+    if (c < kFirstJapaneseCarrier) sixths += 1;
+    if (c >= kFirstJapaneseCarrier && state.CarrierRest[p] == 0) sixths += 2;
   }
   return 10 * sixths * strongest / 6;
 }

@@ -2,6 +2,7 @@
 
 #include "board/buttons.h"
 #include "board/messages.h"
+#include "board/palette.h"
 #include "board/panels.h"
 #include "board/text.h"
 #include "board/texts.h"
@@ -12,12 +13,6 @@
 
 namespace {
 
-constexpr int kCarrierType = 3;
-constexpr int kJapaneseCarrierType = 7;
-constexpr int kFirstCarrier = 51;
-constexpr int kFirstJapaneseCarrier = 53;
-constexpr int kLastCarrier = 54;
-constexpr int kPromptColour = 6;
 constexpr int kNoticeColour = 3;
 constexpr int kCarrierNameColour = 5;
 

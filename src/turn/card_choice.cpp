@@ -20,20 +20,11 @@
 namespace {
 
 constexpr int kChosenColour = 2;
-constexpr int kMinesweeperCode = 6;
-constexpr int kRepairCode = 9;
 // A drawn forced card has the highest row of the hand.
 constexpr int kForcedCardSlot = 6;
 
-// Row ranges of the forced cards.
-constexpr bool IsMineCard(int row) {
-  return row >= 87 && row <= 90;
-}
 constexpr bool IsMineOrTorpedoBoatCard(int row) {
-  return row >= 87 && row <= 92;
-}
-constexpr bool IsExplosionCard(int row) {
-  return row >= 103 && row <= 108;
+  return row >= kFirstMineCard && row <= kLastTorpedoBoatCard;
 }
 
 // Step 1: the card of the turn.

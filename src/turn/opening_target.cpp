@@ -10,8 +10,6 @@
 namespace {
 
 constexpr int kNobody = 9;
-constexpr int kMineFamily = 1;
-constexpr int kTorpedoBoatFamily = 2;
 
 // No turn is open yet, so the status column is cleared and shows whose card this is.
 void ShowCardOwner(Game& g) {

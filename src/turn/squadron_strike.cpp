@@ -2,6 +2,7 @@
 
 #include "board/buttons.h"
 #include "board/messages.h"
+#include "board/palette.h"
 #include "board/panels.h"
 #include "board/text.h"
 #include "board/texts.h"
@@ -15,8 +16,6 @@
 namespace {
 
 constexpr int kStatusColour = 3;
-constexpr int kPromptColour = 6;
-constexpr int kMarkerColumn = 63;
 constexpr int kStrongest = 9;
 
 // Opponents the squadron can reach: ships afloat and no smoke.
@@ -192,8 +191,8 @@ void SinkStrongestFirst(Game& g, int victim, int squadron_sinkings) {
 
 void WithdrawSquadron(Game& g, int p) {
   GameState& state = g.state;
-  BlanksAt(g, kMarkerColumn, NameRow(state, p), 2);
-  BlanksAt(g, kMarkerColumn, ValueRow(state, p), 2);
+  BlanksAt(g, kSquadronColumn, NameRow(state, p), 2);
+  BlanksAt(g, kSquadronColumn, ValueRow(state, p), 2);
   state.PlayerTable[p].Squadron = 0;
   --state.SquadronCount;
 }

@@ -16,9 +16,6 @@
 
 namespace {
 
-constexpr int kTorpedoBoatFamily = 2;
-constexpr int kExplosionFamily = 5;
-
 int PlayCode(const GameState& state) {
   return state.CardTable[state.PlayCard].Code;
 }

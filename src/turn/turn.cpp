@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr int kMaxFleet = 7;
-constexpr int kUsed = 9;
 constexpr int kFirstStatusRow = 8;
 constexpr int kLastStatusRow = 22;
 
@@ -174,7 +172,7 @@ void CloseTurn(Game& g, CloseEntry entry) {
   GameState& state = g.state;
   const int p = state.CurrentPlayer;
   if (entry == CloseEntry::kCard) {
-    SetCardHolder(state, state.PlayCard, kUsed);
+    SetCardHolder(state, state.PlayCard, kSunkOrUsed);
     if (state.OpenMode != 2) DrawCardPanel(g);
   }
   if (entry != CloseEntry::kQuiet) {
