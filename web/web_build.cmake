@@ -37,7 +37,7 @@ endif()
 include(${ZARUBATOSU_HOST_BUILD_DIR}/host_tools.cmake)
 file(GLOB_RECURSE host_tool_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tools/*)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${host_tool_sources})
-add_custom_target(host_tools
+add_custom_target(zarubatosu_host_tools
   COMMAND ${host_env} ${CMAKE_COMMAND} --build ${ZARUBATOSU_HOST_BUILD_DIR} --target
           ${ZARUBATOSU_HOST_TOOLS}
   COMMENT "Bringing the native code generators up to date")
