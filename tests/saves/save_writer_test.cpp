@@ -113,6 +113,8 @@ TEST_F(SaveWriterTest, TheLatestTextIsWrittenOnceItsSpacingHasPassedWithoutAFlus
   writer.Write(Path("a.json"), "second\n");
   writer.Write(Path("a.json"), "third\n");
   ASSERT_TRUE(Eventually([&] { return ReadText(Path("a.json")) == "third\n"; }));
+  // The counts follow the rename: a flush waits for them.
+  writer.Flush();
   EXPECT_EQ(writer.Counts().written, 2u);
 }
 
