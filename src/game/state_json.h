@@ -3,19 +3,16 @@
 // 0 included), a "version" of the layout first and the game's "Seed" (or null) last.
 #pragma once
 
-#include <nlohmann/json_fwd.hpp>
 #include <string>
 
 #include "game/game_state.h"
+#include "game/json_line_writer.h"
 
 inline constexpr int kStateJsonVersion = 1;
 
-// The state as a JSON object whose members stand in the order of the line.
-nlohmann::ordered_json StateJsonObject(const GameState& state);
+// Writes the state's members, in the order of the line, into the object `writer` has open.
+void WriteStateMembers(const GameState& state, JsonLineWriter& writer);
 
-// `json` as one line, without a newline: UTF-8 as it stands, quotes, backslashes and control
-// characters escaped, every control character as \u00XX.
-std::string JsonLine(const nlohmann::ordered_json& json);
-
-// One line, without a newline.
+// One line, without a newline: UTF-8 as it stands, quotes, backslashes and control characters
+// escaped, every control character as \u00XX.
 std::string StateJson(const GameState& state);

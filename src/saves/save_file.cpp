@@ -12,20 +12,9 @@
 #include <system_error>
 
 #include "game/game.h"
+#include "saves/file_steps.h"
 
 namespace {
-
-constexpr std::string_view kTemporarySuffix = ".tmp";
-constexpr std::size_t kTemporaryRandomLength = 6;
-
-std::string ErrnoText(int error = errno) {
-  return std::strerror(error);
-}
-
-std::string FolderOf(const std::string& path) {
-  const std::filesystem::path parent = std::filesystem::path(path).parent_path();
-  return parent.empty() ? std::string(".") : parent.string();
-}
 
 std::string KindOf(mode_t mode) {
   if (S_ISREG(mode)) return "";
@@ -41,38 +30,6 @@ FileIdentity IdentityOf(const struct stat& st) {
   return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
           static_cast<std::int64_t>(st.st_size),
           static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
-}
-
-// Makes a rename or a removal in `folder` durable: without it a crash can bring back the file
-// that was there before.
-bool SyncFolder(const std::string& folder, std::string& error) {
-  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0 || fsync(fd) != 0) {
-    error = "cannot flush the folder " + folder + ": " + ErrnoText();
-    if (fd >= 0) close(fd);
-    return false;
-  }
-  close(fd);
-  return true;
-}
-
-bool WriteAll(int fd, const std::string& text) {
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-// Creates a temporary file for `path` beside it under a name no other program can foresee;
-// O_EXCL never opens what already stands there, a link included. -1 on failure (errno set).
-int CreateTemporary(const std::string& path, std::string& temporary) {
-  temporary = path + "." + std::string(kTemporaryRandomLength, 'X') + std::string(kTemporarySuffix);
-  return mkostemps(temporary.data(), static_cast<int>(kTemporarySuffix.size()),
-                   O_CLOEXEC | O_NOFOLLOW);
 }
 
 }  // namespace

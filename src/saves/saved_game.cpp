@@ -426,6 +426,22 @@ std::string TurnStartProblem(const GameState& state) {
   return broken.empty() ? "" : "the state breaks an invariant: " + broken.front();
 }
 
+// The state's line with the two members of a save after the game's seed.
+void WriteSavedGame(const GameState& state, std::uint64_t random_state,
+                    std::optional<std::int64_t> next_setup_seed, std::string& line) {
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(random_state));
+  JsonLineWriter writer(line);
+  writer.OpenObject();
+  WriteStateMembers(state, writer);
+  writer.Name("RandomState");
+  writer.String(hex);
+  writer.Name("NextSetupSeed");
+  writer.NumberOrNull(next_setup_seed);
+  writer.CloseObject();
+  writer.EndLine();
+}
+
 }  // namespace
 
 SavedGame SaveOf(const Game& g, std::optional<std::int64_t> next_setup_seed) {
@@ -433,14 +449,14 @@ SavedGame SaveOf(const Game& g, std::optional<std::int64_t> next_setup_seed) {
 }
 
 std::string SavedGameJson(const SavedGame& saved) {
-  char hex[17];
-  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(saved.random_state));
-  nlohmann::ordered_json object = StateJsonObject(saved.state);
-  object.emplace("RandomState", hex);
-  object.emplace("NextSetupSeed", saved.next_setup_seed
-                                      ? nlohmann::ordered_json(*saved.next_setup_seed)
-                                      : nlohmann::ordered_json(nullptr));
-  return JsonLine(object);
+  std::string line;
+  WriteSavedGame(saved.state, saved.random_state, saved.next_setup_seed, line);
+  return line;
+}
+
+void AppendSavedGameJson(const Game& g, std::optional<std::int64_t> next_setup_seed,
+                         std::string& line) {
+  WriteSavedGame(g.state, g.random.SequenceState(), next_setup_seed, line);
 }
 
 bool ParseSavedGame(std::string_view text, SavedGame& saved, std::string& error) {

@@ -27,6 +27,10 @@ SavedGame SaveOf(const Game& g, std::optional<std::int64_t> next_setup_seed);
 
 // One line, without a newline.
 std::string SavedGameJson(const SavedGame& saved);
+// The line of SavedGameJson(SaveOf(g, next_setup_seed)) appended to `line`: a string cleared
+// and kept from one save to the next makes a save without an allocation, once it has grown.
+void AppendSavedGameJson(const Game& g, std::optional<std::int64_t> next_setup_seed,
+                         std::string& line);
 
 // The saved game that `text` describes; false with a one-line `error` naming the first problem
 // when the text is not JSON, has another version, misses a field, has one it does not know,
