@@ -69,6 +69,12 @@ if(EXISTS /usr/share/nodejs/acorn)
   set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=${node_path})
 endif()
 
+# The page is downloaded before it plays, so its Release build is optimised for size: -Oz
+# makes the compressed code smaller than -O3 does, and binaryen's wasm-opt, which the link runs
+# already, gains nothing more when run again.
+set(CMAKE_CXX_FLAGS_RELEASE "-Oz -DNDEBUG")
+set(CMAKE_EXE_LINKER_FLAGS_RELEASE "-Oz")
+
 # The game unwinds to main with exceptions; the waits sleep through ASYNCIFY.
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)

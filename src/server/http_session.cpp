@@ -10,6 +10,7 @@
 #include <string_view>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "net/link.h"
 #include "net/token.h"
@@ -145,35 +146,36 @@ class HttpSession : public std::enable_shared_from_this<HttpSession<Stream>> {
       return;
     }
     const std::string_view target(request.target().data(), request.target().size());
-    const std::optional<WebFile> file = WebFileOf(target);
-    if (!file) {
-      Respond(request, http::status::not_found, "text/plain; charset=utf-8", "no such file\n");
-      return;
-    }
-    std::string body, error;
-    if (state_.settings().web_root.empty() ||
-        !ReadWebFile(state_.settings().web_root, *file, state_.settings().limits.file_bytes, body,
-                     error)) {
-      Respond(request, http::status::not_found, "text/plain; charset=utf-8",
-              "the browser build is not beside this server (scripts/web --build-only builds "
-              "it; --web-root names its folder)\n");
-      return;
-    }
-    Respond(request, http::status::ok, file->content_type, std::move(body));
+    const auto header = [&request](http::field field) {
+      const auto value = request[field];
+      return std::string_view(value.data(), value.size());
+    };
+    WebAnswer answer =
+        AnswerWebFile(state_.settings().web_root, target, header(http::field::accept_encoding),
+                      header(http::field::if_none_match), state_.settings().limits.file_bytes);
+    Respond(request, static_cast<http::status>(answer.status), "", std::move(answer.body),
+            answer.headers);
   }
 
+  // `headers` (a web file's) take the place of the type and the cache policy.
   void Respond(const http::request<http::empty_body>& request, http::status status,
-               const std::string& type, std::string body) {
+               const std::string& type, std::string body,
+               const std::vector<std::pair<std::string, std::string>>& headers = {}) {
     auto response = std::make_shared<http::response<http::string_body>>(status, request.version());
     response->set(http::field::server, "zarubatosu");
     response->set(http::field::content_type, type);
     response->set(http::field::cache_control, "no-cache");
+    for (const auto& [name, value] : headers)
+      response->set(name, value);
     response->set("X-Content-Type-Options", "nosniff");
     response->set("Referrer-Policy", "no-referrer");
-    response->keep_alive(request.keep_alive() && status == http::status::ok);
+    const bool kept = status == http::status::ok || status == http::status::not_modified;
+    response->keep_alive(request.keep_alive() && kept);
     const bool head = request.method() == http::verb::head;
     response->body() = std::move(body);
     response->prepare_payload();
+    // A 304 has no body and stands for the one the browser has, whose length it keeps.
+    if (status == http::status::not_modified) response->content_length(boost::none);
     if (head) response->body().clear();
     http::async_write(
         stream_, *response,

@@ -90,9 +90,12 @@ EM_JS(void, zarubatosu_side_line, (const char* runs), {
   if (window["zarubatosuLogLine"]) window["zarubatosuLogLine"](UTF8ToString(runs));
 });
 
-EM_JS(void, zarubatosu_show_status, (const char* message), {
+// A screen reader reads an alert at once and a status when it is idle.
+EM_JS(void, zarubatosu_show_status, (const char* message, int alert), {
   const status = document.getElementById("status");
-  if (status) status.textContent = UTF8ToString(message);
+  if (!status) return;
+  status.setAttribute("role", alert ? "alert" : "status");
+  status.textContent = UTF8ToString(message);
 });
 
 // The line goes at the next press or key, unless another has taken its place by then.
@@ -100,6 +103,7 @@ EM_JS(void, zarubatosu_show_notice, (const char* message), {
   const status = document.getElementById("status");
   if (!status) return;
   const text = UTF8ToString(message);
+  status.setAttribute("role", "status");
   status.textContent = text;
   const hide = () => {
     window.removeEventListener("mousedown", hide, true);
@@ -195,7 +199,7 @@ void CanvasBackend::AddSideLine(const SideLine& line) {
 
 void CanvasBackend::ReportFatal(const std::string& message) {
   std::cerr << "zarubatosu: fatal: " << message << '\n';
-  zarubatosu_show_status(message.c_str());
+  zarubatosu_show_status(message.c_str(), 1);
 }
 
 void CanvasBackend::Press(int x, int y, Size css, int press_count) {
@@ -240,7 +244,11 @@ void InterruptCanvasWait() {
 }
 
 void ShowPageStatus(const std::string& message) {
-  zarubatosu_show_status(message.c_str());
+  zarubatosu_show_status(message.c_str(), 0);
+}
+
+void ShowPageAlert(const std::string& message) {
+  zarubatosu_show_status(message.c_str(), 1);
 }
 
 void ShowPageNotice(const std::string& message) {

@@ -17,6 +17,8 @@ void InterruptCanvasWait();
 
 // Shows a line of the page's own below the board ("" hides it).
 void ShowPageStatus(const std::string& message);
+// Shows such a line as a fault, which a screen reader reads out at once.
+void ShowPageAlert(const std::string& message);
 // Shows such a line until the player's next click or key on the page.
 void ShowPageNotice(const std::string& message);
 

@@ -40,6 +40,18 @@ EM_JS(int, zarubatosu_stored_length, (), {
   }
 });
 
+EM_JS(int, zarubatosu_keep_backup, (const char* backup_key), {
+  try {
+    const text = window.localStorage.getItem("zarubatosu.game");
+    if (text === null) return 1;
+    window.localStorage.setItem(UTF8ToString(backup_key), text);
+    window.localStorage.removeItem("zarubatosu.game");
+    return 1;
+  } catch (error) {
+    return 0;
+  }
+});
+
 EM_JS(void, zarubatosu_stored_copy, (char* buffer, int size), {
   stringToUTF8(window.localStorage.getItem("zarubatosu.game") || "", buffer, size);
 });
@@ -57,6 +69,10 @@ std::optional<std::string> StoredGame() {
   zarubatosu_stored_copy(text.data(), length + 1);
   text.resize(static_cast<std::size_t>(length));
   return text;
+}
+
+bool KeepStoredGameAsBackup() {
+  return zarubatosu_keep_backup(kBackupKey) != 0;
 }
 
 void PageSave::AtTurnStart(const Game& g) {

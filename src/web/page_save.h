@@ -13,6 +13,11 @@ namespace web {
 // The saved game's text in the page's storage; nothing when there is none or the page has no
 // storage.
 std::optional<std::string> StoredGame();
+// Moves the saved game to the backup beside it in the page's storage, over an earlier backup,
+// so that a new game does not write over it; false when the storage refused.
+bool KeepStoredGameAsBackup();
+// The backup's key in the page's storage.
+inline constexpr const char* kBackupKey = "zarubatosu.game.backup";
 
 class PageSave : public GameKeeper {
  public:

@@ -64,7 +64,7 @@ std::string AddressText(AddressPart part) {
 
 void Refuse(const std::string& line) {
   std::cerr << line << '\n';
-  display::ShowPageStatus(line);
+  display::ShowPageAlert(line);
 }
 
 }  // namespace

@@ -66,6 +66,87 @@ TEST(ServerHttp, ServesThePagesFilesAndNothingElse) {
   EXPECT_TRUE(head.body.empty());
 }
 
+// A header of an answer, "" when it has none.
+std::string HeaderOf(const server::WebAnswer& answer, const std::string& name) {
+  for (const auto& [key, value] : answer.headers) {
+    if (key == name) return value;
+  }
+  return "";
+}
+
+// The build's compressed copies go to a browser that accepts them, a copy older than its file
+// never does, and each answer's tag brings a 304 without the body when sent back.
+TEST(ServerHttp, CompressedCopiesAndEntityTags) {
+  WebRoot root;
+  std::ofstream(root.dir.path / "zarubatosu.js.br") << "brotli";
+  std::ofstream(root.dir.path / "zarubatosu.js.gz") << "gzip";
+  std::ofstream(root.dir.path / "zarubatosu.wasm.gz") << "stale";
+  // The page was built again after its copy was made.
+  std::ofstream(root.dir.path / "zarubatosu.html.br") << "old page";
+  std::filesystem::last_write_time(
+      root.dir.path / "zarubatosu.html.br",
+      std::filesystem::last_write_time(root.dir.path / "zarubatosu.html") - std::chrono::hours(1));
+  std::filesystem::last_write_time(
+      root.dir.path / "zarubatosu.wasm.gz",
+      std::filesystem::last_write_time(root.dir.path / "zarubatosu.wasm") - std::chrono::hours(1));
+  struct Case {
+    std::string target, accept, body, coding;
+  };
+  const Case cases[] = {
+      {"/zarubatosu.js", "gzip, deflate, br", "brotli", "br"},
+      {"/zarubatosu.js", "gzip", "gzip", "gzip"},
+      {"/zarubatosu.js", "br;q=0, gzip;q=0.5", "gzip", "gzip"},
+      {"/zarubatosu.js", "*", "brotli", "br"},
+      {"/zarubatosu.js", "*;q=0", "var game;", ""},
+      {"/zarubatosu.js", "BR;q=1.0", "brotli", "br"},
+      {"/zarubatosu.js", "br;q=0.000, gzip;q=0", "var game;", ""},
+      {"/zarubatosu.js", "", "var game;", ""},
+      {"/zarubatosu.html", "br, gzip", "<html>page</html>", ""},
+      {"/zarubatosu.wasm", "gzip", std::string("\0asm", 0), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target + " accepting " + c.accept);
+    const server::WebAnswer first =
+        server::AnswerWebFile(root.dir.path.string(), c.target, c.accept, "", 1 << 20);
+    EXPECT_EQ(first.status, 200);
+    EXPECT_EQ(first.body, c.body);
+    EXPECT_EQ(HeaderOf(first, "Content-Encoding"), c.coding);
+    EXPECT_EQ(HeaderOf(first, "Vary"), "Accept-Encoding");
+    EXPECT_EQ(HeaderOf(first, "Cache-Control"), "no-cache");
+    const std::string tag = HeaderOf(first, "ETag");
+    ASSERT_GE(tag.size(), 3u);
+    const server::WebAnswer again = server::AnswerWebFile(root.dir.path.string(), c.target,
+                                                          c.accept, "\"x\", W/" + tag, 1 << 20);
+    EXPECT_EQ(again.status, 304);
+    EXPECT_TRUE(again.body.empty());
+    EXPECT_EQ(HeaderOf(again, "ETag"), tag);
+  }
+  // Another coding is another representation, with a tag of its own.
+  const auto tag_for = [&](const char* accept) {
+    return HeaderOf(
+        server::AnswerWebFile(root.dir.path.string(), "/zarubatosu.js", accept, "", 1 << 20),
+        "ETag");
+  };
+  EXPECT_NE(tag_for("br"), tag_for("gzip"));
+  EXPECT_NE(tag_for("br"), tag_for(""));
+  EXPECT_EQ(
+      server::AnswerWebFile(root.dir.path.string(), "/zarubatosu.js", "br", "\"other\"", 1 << 20)
+          .status,
+      200);
+  // The page's own references carry the build's version and may be kept.
+  EXPECT_EQ(HeaderOf(server::AnswerWebFile(root.dir.path.string(), "/zarubatosu.js?v=1a2b", "", "",
+                                           1 << 20),
+                     "Cache-Control"),
+            "public, max-age=31536000, immutable");
+  EXPECT_EQ(HeaderOf(server::AnswerWebFile(root.dir.path.string(), "/zarubatosu.html?v=", "", "",
+                                           1 << 20),
+                     "Cache-Control"),
+            "no-cache");
+  EXPECT_EQ(server::AnswerWebFile(root.dir.path.string(), "/secret.txt", "br", "*", 1 << 20).status,
+            404);
+  EXPECT_EQ(server::AnswerWebFile("", "/", "br", "", 1 << 20).status, 404);
+}
+
 TEST(ServerHttp, WithoutTheBrowserBuildThePageIsMissingAndSaysWhy) {
   ServerUnderTest server(TestSettings());
   const HttpAnswer answer = HttpGet(server.Port(), "/");

@@ -286,9 +286,14 @@ try {
   const port = server.address().port;
   const person = await play(browser, port, work, steps, async (page, step, text) => {
     if (step.name === 'the title') {
+      // 1400 x 900 leaves the board less than twice its size beside or above the log's room:
+      // it is drawn at what fits, not at 1x inside black.
       const size = await page.$eval('#canvas', (c) => [c.clientWidth, c.clientHeight]);
-      if (size[0] !== 2 * boardWidth || size[1] !== 2 * boardHeight) {
-        fail(`the canvas is ${size[0]} x ${size[1]} CSS pixels, not the board at 2x`);
+      if (Math.abs(size[0] / size[1] - boardWidth / boardHeight) > 0.01 || size[0] < 1.7 * boardWidth) {
+        fail(`the canvas is ${size[0]} x ${size[1]} CSS pixels, not the board at what fits`);
+      }
+      if ((await page.evaluate(() => document.documentElement.lang)) !== 'ja') {
+        fail('the Japanese page does not say it speaks Japanese');
       }
       if (!text.includes('プレイヤーは何人ですか ?')) fail(`the title is missing:\n${text}`);
     }
@@ -310,6 +315,10 @@ try {
   const english = await play(browser, port, work, steps, async (page, step, text) => {
     if (step.name === 'the title' && !text.includes('How many players ?')) {
       fail(`the English title is missing:\n${text}`);
+    }
+    if (step.name === 'the title' &&
+        (await page.evaluate(() => document.documentElement.lang)) !== 'en') {
+      fail('the English page does not say it speaks English');
     }
   }, `seed=${seed}&lang=en`, ['--seed', `${seed}`, '--lang', 'en']);
   if (english.errors.length > 0) fail(`the page reported errors:\n${english.errors.join('\n')}`);
@@ -393,6 +402,24 @@ try {
                   await canvasRgb(resumed.page), expected);
     if (resumed.errors.length > 0) {
       fail(`the resumed page reported errors:\n${resumed.errors.join('\n')}`);
+    }
+  }
+  // Opened again without ?resume, the page asks whether to go on with the unfinished game, as
+  // the program asks of its save, and YES goes on with it.
+  if (saved !== null) {
+    const file = path.join(work, 'page-save-asked.json');
+    writeFileSync(file, saved);
+    const continued = await play(browser, port, work, [
+      {name: 'asked to go on', script: [], page: []},
+      {name: 'going on', ...click(254, 240)},
+    ], async (page, step, text) => {
+      if (step.name === 'asked to go on' && !text.includes('前回のゲームを続けますか ?')) {
+        fail(`the page does not ask to go on with its save:\n${text}`);
+      }
+      if (step.name === 'asked to go on') await page.screenshot({path: shotPath('go-on')});
+    }, '', ['--save', file]);
+    if (continued.errors.length > 0) {
+      fail(`the continued page reported errors:\n${continued.errors.join('\n')}`);
     }
   }
   // NO ends the program; the page says so and waits no more.

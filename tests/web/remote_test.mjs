@@ -8,10 +8,10 @@
 // pages are written to SHOT_DIR.
 //
 //   node remote_test.mjs NATIVE_BINARY WEB_BUILD_DIR SHOT_DIR
-import {spawn} from 'node:child_process';
-import {createServer} from 'node:net';
 import path from 'node:path';
 import puppeteer from 'puppeteer-core';
+
+import {freePort, startProgramServer} from './serve.mjs';
 
 const [nativeBinary, webDir, shotDir] = process.argv.slice(2);
 const boardWidth = 640;
@@ -22,35 +22,6 @@ const deadlineMs = Date.now() + 240000;
 function fail(message) {
   console.error(`FAIL: ${message}`);
   process.exitCode = 1;
-}
-
-async function freePort() {
-  const probe = createServer();
-  await new Promise((resolve) => probe.listen(0, '127.0.0.1', resolve));
-  const {port} = probe.address();
-  await new Promise((resolve) => probe.close(resolve));
-  return port;
-}
-
-// The server, and the address it says it serves at.
-async function startServer(port) {
-  const server = spawn(nativeBinary, ['--serve', '--listen', `127.0.0.1:${port}`, '--web-root',
-                                      webDir], {stdio: ['ignore', 'pipe', 'pipe']});
-  let said = '';
-  server.stderr.on('data', (chunk) => process.stderr.write(chunk));
-  const address = await new Promise((resolve, reject) => {
-    const timer = setTimeout(() => reject(new Error(`the server said only: ${said}`)), 20000);
-    server.stdout.on('data', (chunk) => {
-      said += chunk;
-      const found = said.match(/serving at (http:\/\/\S+)/);
-      if (found) {
-        clearTimeout(timer);
-        resolve(found[1]);
-      }
-    });
-    server.on('exit', (code) => reject(new Error(`the server ended with ${code}: ${said}`)));
-  });
-  return {server, address};
 }
 
 async function openPage(browser, url, viewport = {width: 1400, height: 900}) {
@@ -181,7 +152,7 @@ async function playStep(page, text) {
 const work = {server: null, browser: null};
 try {
   const port = await freePort();
-  const started = await startServer(port);
+  const started = await startProgramServer(nativeBinary, webDir, port);
   work.server = started.server;
   if (started.address !== `http://127.0.0.1:${port}/`) fail(`the server serves at ${started.address}`);
   work.browser = await puppeteer.launch({

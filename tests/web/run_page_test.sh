@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the browser build and plays it in headless Chromium against the headless program,
-# then as two seats of one room of the program's server (remote_test.mjs).
+# then over the program's server on a throttled link (weight_test.mjs) and as two seats of one
+# room of that server (remote_test.mjs).
 #   tests/web/run_page_test.sh NATIVE_BINARY [SCREENSHOT]
 # Exits with 77 when the machine lacks emscripten, Chromium or node, or puppeteer-core cannot
 # be installed.
@@ -25,5 +26,7 @@ if [[ ! -d node_modules/puppeteer-core || package-lock.json -nt node_modules ]];
   fi
 fi
 node page_test.mjs "$root/build/web" "$binary" "$screenshot"
+# The page's weight and its reload over the program's server, on a throttled link.
+node weight_test.mjs "$binary" "$root/build/web"
 # Two pages as two seats of one room of the program's server.
 node remote_test.mjs "$binary" "$root/build/web" "$(dirname "$screenshot")"
