@@ -530,6 +530,12 @@ void Runtime::AddSideLine(SideLine line) {
   ++side_lines_;
 }
 
+void Runtime::ClearSideLines() {
+  if (!drawn_) return;
+  backend_.ClearSideLines();
+  ++side_lines_;  // a change beside the board, presented as a new line is
+}
+
 // --- handlers and pumping -------------------------------------------------------------------
 
 void Runtime::SetClickHandler(Handler h) {

@@ -150,6 +150,7 @@ class Runtime {
   // of 0-7 is fatal, as on the board. Nothing is pumped: the game goes on exactly as without
   // the line, and the window shows it with its next present.
   void AddSideLine(SideLine line);
+  void ClearSideLines();
   bool ShowsSideText() const { return backend_.ShowsSideText(); }
 
   // --- boards for each seat -----------------------------------------------------------------
@@ -326,7 +327,8 @@ class Runtime {
   std::int64_t last_present_ms_ = 0;
   std::int64_t next_due_ms_ = 0;
   std::uint64_t presented_generation_ = ~std::uint64_t{0};
-  // Lines handed to the backend, and how many of them the last present showed.
+  // Changes beside the board (lines handed to the backend, clearings), and how many of them
+  // the last present showed.
   std::uint64_t side_lines_ = 0;
   std::uint64_t presented_side_lines_ = 0;
 

@@ -89,6 +89,15 @@ class Room::Watcher : public GameObserver {
   void OnRepair(const GameState& state, int ship) override {
     if (next_ != nullptr) next_->OnRepair(state, ship);
   }
+  void OnTurnStart(const GameState& state) override {
+    if (next_ != nullptr) next_->OnTurnStart(state);
+  }
+  void OnBattleScore(const GameState& state, int seat, int change) override {
+    if (next_ != nullptr) next_->OnBattleScore(state, seat, change);
+  }
+  void OnReplay(const GameState& state) override {
+    if (next_ != nullptr) next_->OnReplay(state);
+  }
 
  private:
   Room& room_;
