@@ -110,6 +110,14 @@ class Runtime {
   void DrawBox(int x1, int y1, int x2, int y2, int colour, bool filled);
   void DrawGraphicText(std::string_view s, int x, int y, int sx, int sy, int colour);
   void ClearScreen();
+  // The graphics of a rectangle (corners included) on every board, kept aside so that
+  // RestoreGraphics can put back exactly what stood there.
+  struct GraphicsPatch {
+    int x1 = 0, y1 = 0, x2 = -1, y2 = -1;
+    std::vector<std::vector<std::uint8_t>> boards;  // the desk's first, then each seat's
+  };
+  GraphicsPatch SaveGraphics(int x1, int y1, int x2, int y2) const;
+  void RestoreGraphics(const GraphicsPatch& patch);
 
   // --- input --------------------------------------------------------------------------------
   void SetClickHandler(Handler h);
