@@ -543,9 +543,8 @@ void SetWindowIcon(SDL_Window* window) {
 }
 
 // SDL's own reason, with what the player can do about it.
-std::string OpenError(const char* what) {
-  return std::string("cannot open a window (") + what +
-         "); run with --headless to play without one";
+std::string OpenError(const char* what, const WindowOptions& options) {
+  return std::string("cannot open a window (") + what + "); " + options.without_window;
 }
 
 }  // namespace
@@ -562,11 +561,11 @@ std::unique_ptr<Backend> OpenWindow(const WindowOptions& options, std::string& e
   // it is set before SDL starts; at the lowest priority, so that SDL's variable still decides.
   SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    error = OpenError(SDL_GetError());
+    error = OpenError(SDL_GetError(), options);
     return nullptr;
   }
   if (ShowsNothing(SDL_GetCurrentVideoDriver())) {
-    error = OpenError("no display found");
+    error = OpenError("no display found", options);
     SDL_Quit();
     return nullptr;
   }
@@ -585,7 +584,7 @@ std::unique_ptr<Backend> OpenWindow(const WindowOptions& options, std::string& e
   SDL_Renderer* renderer = window != nullptr ? CreateRenderer(window) : nullptr;
   SDL_Texture* texture = renderer != nullptr ? CreateBoardTexture(renderer) : nullptr;
   if (texture == nullptr) {
-    error = OpenError(SDL_GetError());
+    error = OpenError(SDL_GetError(), options);
     if (renderer != nullptr) SDL_DestroyRenderer(renderer);
     if (window != nullptr) SDL_DestroyWindow(window);
     SDL_Quit();
