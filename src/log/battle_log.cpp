@@ -21,7 +21,6 @@ constexpr int kComputerColour = 2;
 constexpr int kShipColour = 6;
 constexpr int kCardColour = 3;
 constexpr int kSunkColour = 2;
-constexpr int kFirstSquadronCard = 75;
 constexpr int kFirstReinforcementCard = 95;
 constexpr int kFullHand = 5;
 constexpr int kSeatsOnPointsLine = 4;
@@ -133,11 +132,6 @@ SideRun Change(int value) {
   return {(value > 0 ? "+" : "") + std::to_string(value), kWordColour};
 }
 
-// A torpedo squadron, by the name of the card that launches it.
-SideRun SquadronName(Language language) {
-  return {Trimmed(TextsOf(language).card_names[kFirstSquadronCard]), kShipColour};
-}
-
 // A gunfire shot: at the squadron, at a ship with the damage it did, or at a ship when the
 // shot sank it (the sinking's own line follows) or did nothing (a carrier its fleet covers).
 LogLine ShotLine(Language language, const GameState& state) {
@@ -146,13 +140,9 @@ LogLine ShotLine(Language language, const GameState& state) {
   const int t = state.TargetPlayer;
   if (state.TargetSlot == 0) {
     const int strength = state.PlayerTable[t].Squadron;
-    return Fill(language,
-                strength < 1 ? LogPattern::kSquadronWipedOut : LogPattern::kPlayAtSquadron,
-                {{"by", by},
-                 {"card", card},
-                 {"at", Seat(state, t)},
-                 {"squadron", SquadronName(language)},
-                 {"strength", Number(strength)}});
+    return Fill(
+        language, strength < 1 ? LogPattern::kSquadronWipedOut : LogPattern::kPlayAtSquadron,
+        {{"by", by}, {"card", card}, {"at", Seat(state, t)}, {"strength", Number(strength)}});
   }
   const int ship = state.TargetShip;
   const Ship& target = state.ShipTable[ship];

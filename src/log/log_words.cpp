@@ -31,9 +31,9 @@ std::string_view JapanesePattern(LogPattern pattern) {
     case LogPattern::kPlayAtShipResult:
       return "{by} {card} → {at} {ship} {result}";
     case LogPattern::kPlayAtSquadron:
-      return "{by} {card} → {at} {squadron} 残り {strength}";
+      return "{by} {card} → {at} 水雷戦隊 残り {strength}";
     case LogPattern::kSquadronWipedOut:
-      return "{by} {card} → {at} {squadron} 全滅";
+      return "{by} {card} → {at} 水雷戦隊 全滅";
     case LogPattern::kPlayForShip:
       return "{by} {card} {ship}";
     case LogPattern::kRepairNothing:
@@ -85,9 +85,9 @@ std::string_view EnglishPattern(LogPattern pattern) {
     case LogPattern::kPlayAtShipResult:
       return "{by} {card} → {at} {ship} {result}";
     case LogPattern::kPlayAtSquadron:
-      return "{by} {card} → {at} {squadron} {strength} left";
+      return "{by} {card} → {at} squadron {strength} left";
     case LogPattern::kSquadronWipedOut:
-      return "{by} {card} → {at} {squadron} wiped out";
+      return "{by} {card} → {at} squadron wiped out";
     case LogPattern::kPlayForShip:
       return "{by} {card} {ship}";
     case LogPattern::kRepairNothing:

@@ -13,18 +13,20 @@
 enum class LogPattern {
   kBattleStart,
   kBattleEnd,
-  kPoints,             // {list}: kSeatPoints of some seats, one blank between
-  kSeatPoints,         // {seat} {points}
-  kVictory,            // {seat} {victory}: the board's word
-  kTurn,               // the turn of {seat} begins
-  kPlay,               // {by} plays {card} on its own fleet
-  kPlayAtSeat,         // {by} plays {card} at seat {at}
-  kPlayMines,          // {by} lays {card} under seat {at}: each of its ships loses {mines}
-  kSweep,              // {by} sweeps with {card}: each of its ships gets {mines} back
-  kLaunch,             // {by} launches {card}, which strikes at {by}'s next turn start
-  kPlayAtShip,         // {by} plays {card} at ship {ship} of seat {at}
-  kPlayAtShipResult,   // the same, and what it did: {result}
-  kPlayAtSquadron,     // {by} fires {card} at the {squadron} of {at}: {strength} left
+  kPoints,            // {list}: kSeatPoints of some seats, one blank between
+  kSeatPoints,        // {seat} {points}
+  kVictory,           // {seat} {victory}: the board's word
+  kTurn,              // the turn of {seat} begins
+  kPlay,              // {by} plays {card} on its own fleet
+  kPlayAtSeat,        // {by} plays {card} at seat {at}
+  kPlayMines,         // {by} lays {card} under seat {at}: each of its ships loses {mines}
+  kSweep,             // {by} sweeps with {card}: each of its ships gets {mines} back
+  kLaunch,            // {by} launches {card}, which strikes at {by}'s next turn start
+  kPlayAtShip,        // {by} plays {card} at ship {ship} of seat {at}
+  kPlayAtShipResult,  // the same, and what it did: {result}
+  // {by} fires {card} at the torpedo squadron of {at}: {strength} left. The squadron is the
+  // log's own word, not a card's name: no card of a hand is named by it.
+  kPlayAtSquadron,
   kSquadronWipedOut,   // the same, and the squadron is gone
   kPlayForShip,        // {by} plays {card} for its own {ship} (a repair, a reinforcement)
   kRepairNothing,      // {by} plays {card}, a repair, with no ship damaged

@@ -91,9 +91,10 @@ def layout(width, height):
     """Where the program puts the board, (x, y, width, height), in a window of that size, and
     the lines beside it, (x, y, width, height) or None: the board at the largest whole factor,
     or as large as fits in its proportions in a window smaller than it, centred; the room for
-    the lines is kept from the first frame, whether there are lines yet or not: 40 columns of 8-pixel cells beside a board at a whole factor at the largest factor up to
-    the board's that fits the width left (or 24 to 39 unmagnified), the two centred together,
-    the lines on the right, at most 24 rows of 18 pixels."""
+    the lines is kept from the first frame, whether there are lines yet or not: 40 columns of
+    8-pixel cells beside a board at a whole factor at the largest factor up to the board's that
+    fits the width left (or 24 to 39 unmagnified), the two centred together, the lines on the
+    right, at most 24 rows of 18 pixels."""
     scale = min(width // 640, height // 432)
     if scale >= 1:
         board_width, board_height = 640 * scale, 432 * scale
