@@ -47,7 +47,7 @@ std::string_view EnglishText(TextId id) {
     case TextId::kStartingPointsQuestion:
       return "  How many points to start with ?   ";
     case TextId::kStartingPointsRange:
-      return "Input 0 - 99";
+      return "Type 0 - 99 ";
     case TextId::kRetryNumber:
       return "Please type it again    ";
     case TextId::kMessageTimeQuestion:
@@ -59,7 +59,7 @@ std::string_view EnglishText(TextId id) {
     case TextId::kPlayer:
       return "PLAYER";
     case TextId::kCardsLeft:
-      return "CARD LEFT";
+      return "DECK LEFT";
     case TextId::kLeftClick:
       return "L-Click ";
     case TextId::kPointAt:
@@ -73,7 +73,7 @@ std::string_view EnglishText(TextId id) {
     case TextId::kAirAttackQuestion:
       return "Air raid ?";
     case TextId::kCarriersResting:
-      return "JP CVs resting";
+      return "Carriers rest ";
     case TextId::kAttackWhichShip:
       return "Attack which ?";
     case TextId::kRepairWhichShip:
@@ -81,11 +81,11 @@ std::string_view EnglishText(TextId id) {
     case TextId::kCardToPlay:
       return "Card to play ?";
     case TextId::kCardToDiscard:
-      return "Card to drop ?";
+      return "Discard which?";
     case TextId::kMineWhom:
-      return "  Hit whom ?   ";
+      return "  Mine whom?   ";
     case TextId::kOpeningMineWhom:
-      return "  Hit whom  ?  ";
+      return "  Mine whom ?  ";
     case TextId::kSquadronWhom:
       return " Hit whom  ?   ";
     case TextId::kShipToSink:
@@ -105,17 +105,17 @@ std::string_view EnglishText(TextId id) {
     case TextId::kSunk:
       return "    Sunk !!   ";
     case TextId::kLightDamage:
-      return "    Light dmg  ";
+      return "    Light hit  ";
     case TextId::kMediumDamage:
-      return "    Med. dmg   ";
+      return "    Mid hit    ";
     case TextId::kHeavyDamage:
-      return "    Heavy dmg  ";
+      return "    Heavy hit  ";
     case TextId::kAirRaid:
       return "Raid";
     case TextId::kKamikaze:
       return "Dive !";
     case TextId::kChangeWhom:
-      return "Swap who ?";
+      return "Swap whom?";
     case TextId::kHitSeatKeyFrom:
       return "Hit 1 -";
     case TextId::kKey:
@@ -123,7 +123,7 @@ std::string_view EnglishText(TextId id) {
     case TextId::kMessageTime:
       return "Notice time?";
     case TextId::kHitDigitKey:
-      return "Hit 0 - 9 Key";
+      return "Press 0 - 9  ";
     case TextId::kVictory:
       return " VICTORY";
     case TextId::kReplay:

@@ -82,6 +82,8 @@ class Backend {
   virtual bool ShowsSideText() const { return false; }
   // One more line beside the board, the newest. The window shows it with the next present.
   virtual void AddSideLine(const SideLine& /*line*/) {}
+  // Takes every line beside the board away, as at the start of a new game.
+  virtual void ClearSideLines() {}
 };
 
 }  // namespace display

@@ -486,6 +486,38 @@ void Runtime::DrawBox(int x1, int y1, int x2, int y2, int colour, bool filled) {
   MaybePump();
 }
 
+Runtime::GraphicsPatch Runtime::SaveGraphics(int x1, int y1, int x2, int y2) const {
+  RequireBoardPoint("SaveGraphics", x1, y1);
+  RequireBoardPoint("SaveGraphics", x2, y2);
+  GraphicsPatch patch{x1, y1, x2, y2, {}};
+  if (!drawn_) return patch;
+  const auto keep = [&patch](const BoardSurface& board) {
+    std::vector<std::uint8_t>& pixels = patch.boards.emplace_back();
+    for (int y = patch.y1; y <= patch.y2; ++y) {
+      for (int x = patch.x1; x <= patch.x2; ++x)
+        pixels.push_back(static_cast<std::uint8_t>(board.PixelAt(x, y)));
+    }
+  };
+  keep(board_);
+  for (const BoardSurface& seat_board : seat_boards_)
+    keep(seat_board);
+  return patch;
+}
+
+void Runtime::RestoreGraphics(const GraphicsPatch& patch) {
+  const auto put_back = [&patch](BoardSurface& board, const std::vector<std::uint8_t>& pixels) {
+    std::size_t i = 0;
+    for (int y = patch.y1; y <= patch.y2; ++y) {
+      for (int x = patch.x1; x <= patch.x2; ++x)
+        board.SetPixel(x, y, pixels[i++]);
+    }
+  };
+  // A board added since the patch was kept has no pixels in it, and keeps its own.
+  const std::size_t boards = std::min(patch.boards.size(), seat_boards_.size() + 1);
+  for (std::size_t k = 0; k < boards; ++k)
+    put_back(k == 0 ? board_ : seat_boards_[k - 1], patch.boards[k]);
+}
+
 void Runtime::DrawGraphicText(std::string_view s, int x, int y, int sx, int sy, int colour) {
   RequireBoardPoint("DrawGraphicText", x, y);
   RequireInRange("DrawGraphicText", "sx", sx, 1, INT_MAX);
@@ -528,6 +560,12 @@ void Runtime::AddSideLine(SideLine line) {
   if (!drawn_) return;
   backend_.AddSideLine(line);
   ++side_lines_;
+}
+
+void Runtime::ClearSideLines() {
+  if (!drawn_) return;
+  backend_.ClearSideLines();
+  ++side_lines_;  // a change beside the board, presented as a new line is
 }
 
 // --- handlers and pumping -------------------------------------------------------------------

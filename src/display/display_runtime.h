@@ -110,6 +110,14 @@ class Runtime {
   void DrawBox(int x1, int y1, int x2, int y2, int colour, bool filled);
   void DrawGraphicText(std::string_view s, int x, int y, int sx, int sy, int colour);
   void ClearScreen();
+  // The graphics of a rectangle (corners included) on every board, kept aside so that
+  // RestoreGraphics can put back exactly what stood there.
+  struct GraphicsPatch {
+    int x1 = 0, y1 = 0, x2 = -1, y2 = -1;
+    std::vector<std::vector<std::uint8_t>> boards;  // the desk's first, then each seat's
+  };
+  GraphicsPatch SaveGraphics(int x1, int y1, int x2, int y2) const;
+  void RestoreGraphics(const GraphicsPatch& patch);
 
   // --- input --------------------------------------------------------------------------------
   void SetClickHandler(Handler h);
@@ -150,6 +158,7 @@ class Runtime {
   // of 0-7 is fatal, as on the board. Nothing is pumped: the game goes on exactly as without
   // the line, and the window shows it with its next present.
   void AddSideLine(SideLine line);
+  void ClearSideLines();
   bool ShowsSideText() const { return backend_.ShowsSideText(); }
 
   // --- boards for each seat -----------------------------------------------------------------
@@ -326,7 +335,8 @@ class Runtime {
   std::int64_t last_present_ms_ = 0;
   std::int64_t next_due_ms_ = 0;
   std::uint64_t presented_generation_ = ~std::uint64_t{0};
-  // Lines handed to the backend, and how many of them the last present showed.
+  // Changes beside the board (lines handed to the backend, clearings), and how many of them
+  // the last present showed.
   std::uint64_t side_lines_ = 0;
   std::uint64_t presented_side_lines_ = 0;
 

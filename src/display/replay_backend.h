@@ -24,6 +24,7 @@ class ReplayBackend : public Backend {
   bool IsInteractive() const override { return window_->IsInteractive(); }
   bool ShowsSideText() const override { return window_->ShowsSideText(); }
   void AddSideLine(const SideLine& line) override { window_->AddSideLine(line); }
+  void ClearSideLines() override { window_->ClearSideLines(); }
 
  private:
   // Waits up to timeout_ms for the viewer to close the window, ignoring everything else;

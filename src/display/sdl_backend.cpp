@@ -7,6 +7,7 @@
 #include <SDL_syswm.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include <ctime>
 #include <deque>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +36,10 @@ namespace {
 
 // Far beyond any desktop; keeps the window size arithmetic in range.
 constexpr int kMaxScale = 16;
+// The lines kept beside the board for scrolling back, and how many one notch of the wheel
+// scrolls.
+constexpr std::size_t kSideLineHistory = 1000;
+constexpr int kLinesPerWheelNotch = 3;
 
 // A picture of the board's size: the board itself, or the lines beside it.
 SDL_Texture* CreateBoardTexture(SDL_Renderer* renderer) {
@@ -187,6 +193,7 @@ class SdlBackend : public Backend {
   bool IsInteractive() const override { return true; }
   bool ShowsSideText() const override { return true; }
   void AddSideLine(const SideLine& line) override;
+  void ClearSideLines() override;
 
  private:
   // The game's event for an SDL event; other events are handled here (redraws, full screen).
@@ -194,13 +201,16 @@ class SdlBackend : public Backend {
   std::optional<InputEvent> TranslateClick(const SDL_MouseButtonEvent& button);
   std::optional<InputEvent> TranslateKey(const SDL_KeyboardEvent& key);
   void HandleWindowEvent(const SDL_WindowEvent& window_event);
+  // The wheel scrolls the lines beside the board back and forth.
+  void ScrollSideLines(const SDL_MouseWheelEvent& wheel);
   void ToggleFullScreen();
   // Makes new textures after the renderer lost the old ones; the next render fills them.
   void RecreateTextures();
   // The area the board is laid out in, as the window really is now.
   WindowArea Area();
-  // Where the board and the lines beside it stand in that area.
-  Layout LayoutNow(Size drawable) const { return LayoutFor(drawable, !side_lines_.empty()); }
+  // Where the board and the lines beside it stand in that area. Their room is kept from the
+  // first frame on, before any line, so that the board never moves when the first one comes.
+  static Layout LayoutNow(Size drawable) { return LayoutFor(drawable, true); }
   // Draws the board and the lines beside it where the layout puts them, between black bars.
   void Render();
   // The board at a whole factor, or shown smaller than its size.
@@ -212,9 +222,11 @@ class SdlBackend : public Backend {
   SDL_Texture* texture_;
   SDL_Texture* side_texture_ = nullptr;
   std::vector<std::uint32_t> frame_;  // the last presented board, kept for redraws
-  // The newest lines beside the board, as many as can be shown, and their picture: the
-  // text drawn in the board's text face, at the columns and rows it was drawn for.
+  // The lines beside the board, the newest last, how far the view is scrolled back from the
+  // newest, and their picture: the text drawn in the board's text face, at the columns and
+  // rows it was drawn for.
   std::deque<SideLine> side_lines_;
+  int scrolled_back_ = 0;
   BoardSurface side_surface_;
   std::vector<std::uint32_t> side_frame_;
   bool side_drawn_ = false;
@@ -260,9 +272,29 @@ void SdlBackend::Present(const BoardSurface& board) {
 
 void SdlBackend::AddSideLine(const SideLine& line) {
   side_lines_.push_back(line);
-  while (side_lines_.size() > static_cast<std::size_t>(kTextRows))
-    side_lines_.pop_front();
+  if (side_lines_.size() > kSideLineHistory) side_lines_.pop_front();
+  // A view scrolled back keeps showing the lines it showed.
+  if (scrolled_back_ > 0)
+    scrolled_back_ = std::min(scrolled_back_ + 1, static_cast<int>(side_lines_.size()));
   side_drawn_ = false;
+}
+
+void SdlBackend::ClearSideLines() {
+  side_lines_.clear();
+  scrolled_back_ = 0;
+  side_drawn_ = false;
+}
+
+void SdlBackend::ScrollSideLines(const SDL_MouseWheelEvent& wheel) {
+  const int notches = wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -wheel.y : wheel.y;
+  // The oldest line may come up to the top row, no further.
+  const int rows = std::max(side_rows_, 1);
+  const int furthest = std::max(0, static_cast<int>(side_lines_.size()) - rows + 1);
+  const int scrolled = std::clamp(scrolled_back_ + notches * kLinesPerWheelNotch, 0, furthest);
+  if (scrolled == scrolled_back_) return;
+  scrolled_back_ = scrolled;
+  side_drawn_ = false;
+  Render();
 }
 
 void SdlBackend::ReportFatal(const std::string& message) {
@@ -276,6 +308,9 @@ std::optional<InputEvent> SdlBackend::Translate(const SDL_Event& event) {
   switch (event.type) {
     case SDL_MOUSEBUTTONDOWN:
       return TranslateClick(event.button);
+    case SDL_MOUSEWHEEL:
+      ScrollSideLines(event.wheel);
+      return std::nullopt;
     case SDL_TEXTINPUT: {
       InputEvent input = EventOf(InputEvent::Type::kKeys);
       for (const char32_t code : DecodeUtf8(event.text.text)) {
@@ -420,8 +455,8 @@ void SdlBackend::RenderSideLines(const SidePanel& side) {
     if (side_texture_ == nullptr) return;
   }
   if (!side_drawn_ || side.columns != side_columns_ || side.rows != side_rows_) {
-    DrawSideLines(side_lines_, side.columns, side.rows, side_surface_);
-    side_surface_.ComposeArgb(side_frame_.data());
+    DrawSideLines(side_lines_, scrolled_back_, side.columns, side.rows, side_surface_);
+    ComposeSideArgb(side_surface_, side_frame_.data());
     SDL_UpdateTexture(side_texture_, nullptr, side_frame_.data(),
                       kBoardWidth * sizeof(std::uint32_t));
     side_drawn_ = true;
@@ -433,12 +468,26 @@ void SdlBackend::RenderSideLines(const SidePanel& side) {
   SDL_RenderCopy(renderer_, side_texture_, &source, &target);
 }
 
-// The factor the window opens at: the one asked for, or the largest the desktop takes.
-int InitialScale(const WindowOptions& options) {
-  if (options.scale > 0) return options.scale;
+// The usable part of the first display; nothing when SDL cannot tell it.
+std::optional<Size> UsableDesktop() {
   SDL_Rect usable;
-  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
-  return DefaultScale({usable.w, usable.h});
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return std::nullopt;
+  return Size{usable.w, usable.h};
+}
+
+// The factor the window opens at: the one asked for, or the largest the desktop takes. A
+// factor asked for that makes the window higher than the desktop is taken, with a warning:
+// the window can still be made smaller, or full screen.
+int InitialScale(const WindowOptions& options, const std::optional<Size>& usable) {
+  if (options.scale > 0) {
+    if (usable && TallerThanDesktop(*usable, options.scale)) {
+      std::cerr << "zarubatosu: warning: --scale " << options.scale << " makes the board "
+                << kBoardHeight * options.scale << " pixels high, more than the " << usable->height
+                << " of the screen; the window will not fit it\n";
+    }
+    return options.scale;
+  }
+  return usable ? DefaultScale(*usable) : 1;
 }
 
 // Scaling one small picture by a whole factor needs no graphics stack: the software renderer
@@ -494,9 +543,8 @@ void SetWindowIcon(SDL_Window* window) {
 }
 
 // SDL's own reason, with what the player can do about it.
-std::string OpenError(const char* what) {
-  return std::string("cannot open a window (") + what +
-         "); run with --headless to play without one";
+std::string OpenError(const char* what, const WindowOptions& options) {
+  return std::string("cannot open a window (") + what + "); " + options.without_window;
 }
 
 }  // namespace
@@ -513,11 +561,11 @@ std::unique_ptr<Backend> OpenWindow(const WindowOptions& options, std::string& e
   // it is set before SDL starts; at the lowest priority, so that SDL's variable still decides.
   SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    error = OpenError(SDL_GetError());
+    error = OpenError(SDL_GetError(), options);
     return nullptr;
   }
   if (ShowsNothing(SDL_GetCurrentVideoDriver())) {
-    error = OpenError("no display found");
+    error = OpenError("no display found", options);
     SDL_Quit();
     return nullptr;
   }
@@ -525,16 +573,18 @@ std::unique_ptr<Backend> OpenWindow(const WindowOptions& options, std::string& e
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
   // The click that brings the window to the front is a choice like any other.
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-  const int scale = InitialScale(options);
+  const std::optional<Size> usable = UsableDesktop();
+  const int scale = InitialScale(options, usable);
+  const Size size =
+      usable ? OpeningWindowSize(*usable, scale) : Size{kBoardWidth * scale, kBoardHeight * scale};
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  SDL_Window* window =
-      SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                       kBoardWidth * scale, kBoardHeight * scale, flags);
+  SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                        SDL_WINDOWPOS_CENTERED, size.width, size.height, flags);
   SDL_Renderer* renderer = window != nullptr ? CreateRenderer(window) : nullptr;
   SDL_Texture* texture = renderer != nullptr ? CreateBoardTexture(renderer) : nullptr;
   if (texture == nullptr) {
-    error = OpenError(SDL_GetError());
+    error = OpenError(SDL_GetError(), options);
     if (renderer != nullptr) SDL_DestroyRenderer(renderer);
     if (window != nullptr) SDL_DestroyWindow(window);
     SDL_Quit();

@@ -12,6 +12,8 @@ struct WindowOptions {
   int scale = 0;            // whole factor of the board; 0: the largest that fits the desktop
   bool fullscreen = false;  // start in desktop full screen
   std::string title;        // the window's title, the game's in its language
+  // What the player can do where no window can be opened.
+  std::string without_window = "run with --headless to play without one";
 };
 
 // Opens the window; returns nullptr with a one-line reason in `error` when no display can be

@@ -55,6 +55,16 @@ int DefaultScale(Size usable_desktop) {
   return std::max(1, std::min(by_width, by_height));
 }
 
+Size OpeningWindowSize(Size usable_desktop, int scale) {
+  const Size board{kBoardWidth * scale, kBoardHeight * scale};
+  const SidePanel side = SidePanelFor(usable_desktop.width - board.width, board.height, scale);
+  return {board.width + side.columns * kCellWidth * side.scale, board.height};
+}
+
+bool TallerThanDesktop(Size usable_desktop, int scale) {
+  return kBoardHeight * scale + kWindowDecorationHeight > usable_desktop.height;
+}
+
 Viewport ViewportFor(Size drawable) {
   Viewport viewport;
   viewport.scale = std::min(drawable.width / kBoardWidth, drawable.height / kBoardHeight);

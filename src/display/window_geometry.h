@@ -46,6 +46,13 @@ inline constexpr int kFewestSideColumns = 24;
 // desktop; at least 1.
 int DefaultScale(Size usable_desktop);
 
+// The size a window opens at, with the board at whole factor `scale`: wide enough for the
+// side lines beside it too where the usable desktop's width has room for them.
+Size OpeningWindowSize(Size usable_desktop, int scale);
+
+// Whether a window with the board at whole factor `scale` is higher than the usable desktop.
+bool TallerThanDesktop(Size usable_desktop, int scale);
+
 // The board scaled by the largest whole factor that fits the drawable, centred; in a drawable
 // smaller than the board, as large as fits it with the board's proportions.
 Viewport ViewportFor(Size drawable);

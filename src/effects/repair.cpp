@@ -147,7 +147,10 @@ RepairResult RepairShip(Game& g, Chooser chooser) {
 
 void RepairChosenShip(Game& g, int ship) {
   const Hit hit = LargestHitOn(g.state, ship);
-  if (hit.card != 0) TakeBackHit(g.state, hit);
+  if (hit.card != 0) {
+    TakeBackHit(g.state, hit);
+    NoteRepair(g, ship);
+  }
   FinishRepair(g);
   NoteOperation(g, Operation::kRepairShip);
 }

@@ -196,19 +196,25 @@ void ResumeOpeningShare(Game& g, const Choice& choice) {
   ResolveForcedCards(g);
 }
 
-void ScoreSurvivors(GameState& state) {
+void ChangePoints(Game& g, int p, int change) {
+  g.state.PlayerTable[p].Points += change;
+  NoteBattleScore(g, p, change);
+}
+
+void ScoreSurvivors(Game& g) {
+  const GameState& state = g.state;
   int survivors = 0;
   for (int p = 1; p <= state.PlayerCount; ++p) {
     // Owed reinforcements do not save a player here.
     if (state.PlayerTable[p].FleetSize > 0) {
       ++survivors;
     } else {
-      state.PlayerTable[p].Points -= 10;
+      ChangePoints(g, p, -10);
     }
   }
   if (survivors > 1) return;
   for (int p = 1; p <= state.PlayerCount; ++p) {
-    if (state.PlayerTable[p].FleetSize > 0) state.PlayerTable[p].Points += 10;
+    if (state.PlayerTable[p].FleetSize > 0) ChangePoints(g, p, 10);
   }
 }
 
@@ -304,7 +310,7 @@ void ResumeBattle(Game& g) {
 
 void BattleEnd(Game& g) {
   GameState& state = g.state;
-  ScoreSurvivors(state);
+  ScoreSurvivors(g);
   state.LeadPlayer = PointsLeader(state);
   ClearBattle(state);
   NoteOperation(g, Operation::kBattleEnd);

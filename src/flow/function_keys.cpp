@@ -11,6 +11,19 @@
 namespace {
 
 constexpr int kPromptColour = 7;
+// The graphics under the dialog's cells (65-79, 13-14).
+constexpr int kDialogLeft = 520, kDialogTop = 234, kDialogRight = 639, kDialogBottom = 269;
+
+// The dialog's rows stand on the status column's graphics, the first hand button among them,
+// where its words could not be read: what stands there is kept aside and blanked while the
+// dialog is up, and put back as it was when it leaves. Nothing else draws meanwhile, since
+// the game waits for the dialog's key.
+display::Runtime::GraphicsPatch BlankDialogBackdrop(Game& g) {
+  display::Runtime::GraphicsPatch kept =
+      g.screen.SaveGraphics(kDialogLeft, kDialogTop, kDialogRight, kDialogBottom);
+  g.screen.DrawBox(kDialogLeft, kDialogTop, kDialogRight, kDialogBottom, 0, true);
+  return kept;
+}
 
 // Polls the keyboard into `key` until a character is typed; a character that is not a digit
 // counts as 0.
@@ -39,6 +52,7 @@ void SwitchControl(Game& g, int seat) {
 }
 
 void ChangePlayerKey(Game& g) {
+  const display::Runtime::GraphicsPatch backdrop = BlankDialogBackdrop(g);
   for (;;) {
     BlanksAt(g, 65, 13, 15);
     PrintAt(g, 67, 13, kPromptColour, Text(g, TextId::kChangeWhom));
@@ -58,13 +72,16 @@ void ChangePlayerKey(Game& g) {
     break;
   }
   BlankDialogRows(g);
+  g.screen.RestoreGraphics(backdrop);
 }
 
 void MessageTimeKey(Game& g) {
+  const display::Runtime::GraphicsPatch backdrop = BlankDialogBackdrop(g);
   BlankDialogRows(g);
   PrintAt(g, 67, 13, kPromptColour, Text(g, TextId::kMessageTime));
   PrintAt(g, 66, 14, kPromptColour, Text(g, TextId::kHitDigitKey));
   // The key read stays in KeyText, as the click-or-key wait leaves its key there.
   g.state.MessageTime = ReadDigitKey(g, g.state.KeyText);
   BlankDialogRows(g);
+  g.screen.RestoreGraphics(backdrop);
 }

@@ -81,7 +81,9 @@ ReplayAnswer Victory(Game& g) {
   // Over the earlier question, in the text colour still set.
   g.screen.MoveTextCursor(67, 12);
   g.screen.PrintText(Text(g, TextId::kSameConditions));
-  if (WaitForYesOrNo(g) == YesNo::kYes) {
+  const YesNo same = WaitForYesOrNo(g);
+  NoteReplay(g);
+  if (same == YesNo::kYes) {
     RestartWithSameConditions(g);
     return ReplayAnswer::kSameConditions;
   }

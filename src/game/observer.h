@@ -66,6 +66,13 @@ class GameObserver {
   virtual void OnShipDealt(const GameState&, int /*ship*/) {}
   // When a repair has given a ship back its largest hit.
   virtual void OnRepair(const GameState&, int /*ship*/) {}
+  // When a turn of CurrentPlayer begins, once the battle is known to go on.
+  virtual void OnTurnStart(const GameState&) {}
+  // When a battle's end has changed a seat's points for its fleet: -10 for a seat without
+  // ships, +10 for the sole survivor.
+  virtual void OnBattleScore(const GameState&, int /*seat*/, int /*change*/) {}
+  // When the players have chosen to play again, before the next game's first screen.
+  virtual void OnReplay(const GameState&) {}
 };
 
 inline void NoteOperation(const Game& g, Operation operation) {
@@ -82,6 +89,15 @@ inline void NoteShipDealt(const Game& g, int ship) {
 }
 inline void NoteRepair(const Game& g, int ship) {
   if (g.observer != nullptr) g.observer->OnRepair(g.state, ship);
+}
+inline void NoteTurnStart(const Game& g) {
+  if (g.observer != nullptr) g.observer->OnTurnStart(g.state);
+}
+inline void NoteBattleScore(const Game& g, int seat, int change) {
+  if (g.observer != nullptr) g.observer->OnBattleScore(g.state, seat, change);
+}
+inline void NoteReplay(const Game& g) {
+  if (g.observer != nullptr) g.observer->OnReplay(g.state);
 }
 
 // Tells each of several watchers, in order.
@@ -107,6 +123,18 @@ class ObserverList : public GameObserver {
   void OnRepair(const GameState& state, int ship) override {
     for (GameObserver* observer : observers_)
       observer->OnRepair(state, ship);
+  }
+  void OnTurnStart(const GameState& state) override {
+    for (GameObserver* observer : observers_)
+      observer->OnTurnStart(state);
+  }
+  void OnBattleScore(const GameState& state, int seat, int change) override {
+    for (GameObserver* observer : observers_)
+      observer->OnBattleScore(state, seat, change);
+  }
+  void OnReplay(const GameState& state) override {
+    for (GameObserver* observer : observers_)
+      observer->OnReplay(state);
   }
 
  private:

@@ -125,6 +125,11 @@ SideRun Number(int value) {
   return {std::to_string(value), kWordColour};
 }
 
+// A change of points with its sign, "+10" or "-10".
+SideRun Change(int value) {
+  return {(value > 0 ? "+" : "") + std::to_string(value), kWordColour};
+}
+
 // A gunfire shot: at the squadron, at a ship with the damage it did, or at a ship when the
 // shot sank it (the sinking's own line follows) or did nothing (a carrier its fleet covers).
 LogLine ShotLine(Language language, const GameState& state) {
@@ -132,11 +137,10 @@ LogLine ShotLine(Language language, const GameState& state) {
   const SideRun card = CardName(language, state, state.PlayCard);
   const int t = state.TargetPlayer;
   if (state.TargetSlot == 0) {
-    return Fill(language, LogPattern::kPlayAtSquadron,
-                {{"by", by},
-                 {"card", card},
-                 {"at", Seat(state, t)},
-                 {"strength", Number(state.PlayerTable[t].Squadron)}});
+    const int strength = state.PlayerTable[t].Squadron;
+    return Fill(
+        language, strength < 1 ? LogPattern::kSquadronWipedOut : LogPattern::kPlayAtSquadron,
+        {{"by", by}, {"card", card}, {"at", Seat(state, t)}, {"strength", Number(strength)}});
   }
   const int ship = state.TargetShip;
   const Ship& target = state.ShipTable[ship];
@@ -182,27 +186,35 @@ void BattleLog::WritePlay(const GameState& state, Operation operation) {
   const SideRun card = CardName(language_, state, state.PlayCard);
   switch (operation) {
     case Operation::kFireGun:
-      write_(ShotLine(language_, state));
+      Write(ShotLine(language_, state));
       break;
     case Operation::kLayMines:
       if (state.TargetPlayer < 1) return;
-      write_(Fill(language_, LogPattern::kPlayAtSeat,
-                  {{"by", by}, {"card", card}, {"at", Seat(state, state.TargetPlayer)}}));
+      Write(Fill(language_, LogPattern::kPlayMines,
+                 {{"by", by},
+                  {"card", card},
+                  {"at", Seat(state, state.TargetPlayer)},
+                  {"mines", Number(CardStrength(state.CardTable[state.PlayCard].Code))}}));
       break;
     case Operation::kInduceExplosion: {
       const int ship = state.CardTable[state.PlayCard].PlayedOn;
       if (ship < 1 || ship > kShipCount) return;
-      write_(Fill(language_, LogPattern::kPlayAtShip,
-                  {{"by", by},
-                   {"card", card},
-                   {"at", Seat(state, state.ShipTable[ship].Holder)},
-                   {"ship", ShipName(language_, ship)}}));
+      Write(Fill(language_, LogPattern::kPlayAtShip,
+                 {{"by", by},
+                  {"card", card},
+                  {"at", Seat(state, state.ShipTable[ship].Holder)},
+                  {"ship", ShipName(language_, ship)}}));
       break;
     }
     case Operation::kSweepMines:
+      Write(Fill(language_, mines_at_turn_start_ > 0 ? LogPattern::kSweep : LogPattern::kPlay,
+                 {{"by", by}, {"card", card}, {"mines", Number(mines_at_turn_start_)}}));
+      break;
     case Operation::kLaySmoke:
+      Write(Fill(language_, LogPattern::kPlay, {{"by", by}, {"card", card}}));
+      break;
     case Operation::kLaunchSquadron:
-      write_(Fill(language_, LogPattern::kPlay, {{"by", by}, {"card", card}}));
+      Write(Fill(language_, LogPattern::kLaunch, {{"by", by}, {"card", card}}));
       break;
     default:
       return;
@@ -210,18 +222,29 @@ void BattleLog::WritePlay(const GameState& state, Operation operation) {
   play_written_ = true;
 }
 
+void BattleLog::Write(const LogLine& line) {
+  turn_told_ = true;
+  write_(line);
+}
+
 void BattleLog::AfterOperation(const GameState& state, Operation operation) {
+  NoteTurnOperation(state, operation);
   switch (operation) {
     case Operation::kBattleStart:
-      write_(Fill(language_, LogPattern::kBattleStart, {}));
+      // A battle start that finds a winner ends the game before any battle is fought.
+      if (Winner(state) == 0) Write(Fill(language_, LogPattern::kBattleStart, {}));
       break;
     case Operation::kBattleEnd:
       WriteBattleEnd(state);
       break;
+    case Operation::kTurn:
+      if (turn_open_ && !turn_told_) WriteQuietTurn(state);
+      turn_open_ = false;
+      break;
     case Operation::kVictory:
-      write_(Fill(language_, LogPattern::kVictory,
-                  {{"seat", Seat(state, Winner(state))},
-                   {"victory", BoardWord(language_, TextId::kVictory, kWordColour)}}));
+      Write(Fill(language_, LogPattern::kVictory,
+                 {{"seat", Seat(state, Winner(state))},
+                  {"victory", BoardWord(language_, TextId::kVictory, kWordColour)}}));
       break;
     case Operation::kFireGun:
     case Operation::kLayMines:
@@ -238,16 +261,73 @@ void BattleLog::AfterOperation(const GameState& state, Operation operation) {
   if (operation != Operation::kWait && operation != Operation::kDealShip) play_written_ = false;
 }
 
+void BattleLog::NoteTurnOperation(const GameState& state, Operation operation) {
+  switch (operation) {
+    case Operation::kDrawCard:
+    case Operation::kDiscard:
+      // A card drawn and then nothing told went away unplayed; a discard is one, whatever
+      // the person looked at before it.
+      quiet_ = Quiet::kThrownAway;
+      break;
+    case Operation::kRepairShip:
+      if (!repaired_) {
+        quiet_ = Quiet::kRepairedNothing;
+        quiet_card_ = state.PlayCard;
+      }
+      repaired_ = false;
+      break;
+    default:
+      break;
+  }
+}
+
+void BattleLog::OnTurnStart(const GameState& state) {
+  const Player& player = state.PlayerTable[state.CurrentPlayer];
+  // A seat without ships or ships owed has no turn to tell: its band shows it out.
+  turn_open_ = player.FleetSize > 0 || player.Reinforcements > 0;
+  if (!turn_open_) return;
+  Write(Fill(language_, LogPattern::kTurn, {{"seat", Seat(state, state.CurrentPlayer)}}));
+  turn_told_ = false;
+  quiet_ = Quiet::kNothing;
+  mines_at_turn_start_ = player.Mines;
+}
+
+void BattleLog::WriteQuietTurn(const GameState& state) {
+  const SideRun by = Seat(state, state.CurrentPlayer);
+  switch (quiet_) {
+    case Quiet::kNothing:
+      Write(Fill(language_, LogPattern::kNothing, {{"by", by}}));
+      return;
+    case Quiet::kThrownAway:
+      Write(Fill(language_, LogPattern::kThrowAway, {{"by", by}}));
+      return;
+    case Quiet::kRepairedNothing:
+      Write(Fill(language_, LogPattern::kRepairNothing,
+                 {{"by", by}, {"card", CardName(language_, state, quiet_card_)}}));
+      return;
+  }
+}
+
+void BattleLog::OnBattleScore(const GameState& state, int seat, int change) {
+  battle_scores_.push_back(Fill(language_,
+                                change < 0 ? LogPattern::kFleetLost : LogPattern::kSoleSurvivor,
+                                {{"seat", Seat(state, seat)}, {"change", Change(change)}}));
+}
+
+void BattleLog::OnReplay(const GameState&) {
+  if (clear_) clear_();
+}
+
 void BattleLog::OnSinking(const GameState& state, int ship, SinkCause cause) {
   // A ship dealt into mines has left its fleet already: it was the current player's.
   const bool arrival = cause == SinkCause::kMinesOnArrival;
   const int owner = arrival ? state.CurrentPlayer : state.ShipTable[ship].Holder;
   const int gainer = arrival ? state.PlayerTable[owner].MineLayer : state.CurrentPlayer;
   if (cause == SinkCause::kSquadronStrike && !play_written_) {
-    write_(Fill(language_, LogPattern::kSquadronStrike,
-                {{"by", Seat(state, state.CurrentPlayer)},
-                 {"strike", BoardWord(language_, TextId::kSquadronStrike, kWordColour)},
-                 {"at", Seat(state, owner)}}));
+    Write(Fill(language_, LogPattern::kSquadronStrike,
+               {{"by", Seat(state, state.CurrentPlayer)},
+                {"strike", BoardWord(language_, TextId::kSquadronStrike, kWordColour)},
+                {"at", Seat(state, owner)}}));
     play_written_ = true;
   } else if (!arrival && !IsChanceAttack(cause)) {
     WritePlay(state, PlayOfSinking(cause));
@@ -255,16 +335,16 @@ void BattleLog::OnSinking(const GameState& state, int ship, SinkCause cause) {
   const SideRun at = Seat(state, owner);
   const SideRun sunk = BoardWord(language_, TextId::kSunk, kSunkColour);
   if (gainer < 1 || gainer > kMaxPlayers) {
-    write_(Fill(language_, LogPattern::kSinkingUncredited,
-                {{"at", at}, {"ship", ShipName(language_, ship)}, {"sunk", sunk}}));
+    Write(Fill(language_, LogPattern::kSinkingUncredited,
+               {{"at", at}, {"ship", ShipName(language_, ship)}, {"sunk", sunk}}));
     return;
   }
-  write_(Fill(language_, LogPattern::kSinking,
-              {{"at", at},
-               {"ship", ShipName(language_, ship)},
-               {"sunk", sunk},
-               {"by", Seat(state, gainer)},
-               {"points", Number(state.ShipTable[ship].Strength)}}));
+  Write(Fill(language_, LogPattern::kSinking,
+             {{"by", Seat(state, gainer)},
+              {"at", at},
+              {"ship", ShipName(language_, ship)},
+              {"sunk", sunk},
+              {"points", Number(state.ShipTable[ship].Strength)}}));
 }
 
 void BattleLog::OnAttack(const GameState& state, Attack attack, bool hit) {
@@ -279,12 +359,12 @@ void BattleLog::OnAttack(const GameState& state, Attack attack, bool hit) {
           : CardName(language_, state, state.PlayCard);
   const SideRun result = hit ? BoardWord(language_, TextId::kHit, kSunkColour)
                              : Word(language_, LogWord::kMiss, kWordColour);
-  write_(Fill(language_, LogPattern::kPlayAtShipResult,
-              {{"by", Seat(state, state.CurrentPlayer)},
-               {"card", card},
-               {"at", Seat(state, t)},
-               {"ship", ShipName(language_, ship)},
-               {"result", result}}));
+  Write(Fill(language_, LogPattern::kPlayAtShipResult,
+             {{"by", Seat(state, state.CurrentPlayer)},
+              {"card", card},
+              {"at", Seat(state, t)},
+              {"ship", ShipName(language_, ship)},
+              {"result", result}}));
   play_written_ = true;
 }
 
@@ -294,21 +374,25 @@ void BattleLog::OnShipDealt(const GameState& state, int ship) {
   if (HandSize(state, p) < kHandBetweenTurns) return;
   // Banked reinforcements arrive at a turn start, long after their card: every reinforcement
   // card bears the same name.
-  write_(Fill(language_, LogPattern::kPlayForShip,
-              {{"by", Seat(state, p)},
-               {"card", CardName(language_, state, kFirstReinforcementCard)},
-               {"ship", ShipName(language_, ship)}}));
+  Write(Fill(language_, LogPattern::kPlayForShip,
+             {{"by", Seat(state, p)},
+              {"card", CardName(language_, state, kFirstReinforcementCard)},
+              {"ship", ShipName(language_, ship)}}));
 }
 
 void BattleLog::OnRepair(const GameState& state, int ship) {
-  write_(Fill(language_, LogPattern::kPlayForShip,
-              {{"by", Seat(state, state.CurrentPlayer)},
-               {"card", CardName(language_, state, state.PlayCard)},
-               {"ship", ShipName(language_, ship)}}));
+  repaired_ = true;
+  Write(Fill(language_, LogPattern::kPlayForShip,
+             {{"by", Seat(state, state.CurrentPlayer)},
+              {"card", CardName(language_, state, state.PlayCard)},
+              {"ship", ShipName(language_, ship)}}));
 }
 
 void BattleLog::WriteBattleEnd(const GameState& state) {
-  write_(Fill(language_, LogPattern::kBattleEnd, {}));
+  Write(Fill(language_, LogPattern::kBattleEnd, {}));
+  for (const LogLine& line : battle_scores_)
+    Write(line);
+  battle_scores_.clear();
   for (int first = 1; first <= state.PlayerCount; first += kSeatsOnPointsLine) {
     LogLine list;
     for (int p = first; p < first + kSeatsOnPointsLine && p <= state.PlayerCount; ++p) {
@@ -318,8 +402,14 @@ void BattleLog::WriteBattleEnd(const GameState& state) {
                {{"seat", Seat(state, p)}, {"points", Number(state.PlayerTable[p].Points)}});
       list.insert(list.end(), seat.begin(), seat.end());
     }
-    write_(Fill(language_, LogPattern::kPoints, {{"list", list}}));
+    Write(Fill(language_, LogPattern::kPoints, {{"list", list}}));
   }
+}
+
+std::function<void()> LogClearer(display::Runtime& screen) {
+  return [&screen] {
+    if (screen.ShowsSideText()) screen.ClearSideLines();
+  };
 }
 
 std::function<void(const LogLine&)> LogWriter(display::Runtime& screen, std::ostream* file) {

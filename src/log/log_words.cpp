@@ -14,24 +14,44 @@ std::string_view JapanesePattern(LogPattern pattern) {
       return "{seat}:{points}";
     case LogPattern::kVictory:
       return "{seat} {victory}";
+    case LogPattern::kTurn:
+      return "-- {seat} の番 --";
     case LogPattern::kPlay:
       return "{by} {card}";
     case LogPattern::kPlayAtSeat:
       return "{by} {card} → {at}";
+    case LogPattern::kPlayMines:
+      return "{by} {card} → {at} 全艦 -{mines}";
+    case LogPattern::kSweep:
+      return "{by} {card} 全艦 +{mines}";
+    case LogPattern::kLaunch:
+      return "{by} {card} 次の番に攻撃";
     case LogPattern::kPlayAtShip:
       return "{by} {card} → {at} {ship}";
     case LogPattern::kPlayAtShipResult:
       return "{by} {card} → {at} {ship} {result}";
     case LogPattern::kPlayAtSquadron:
-      return "{by} {card} → {at} DD 残り {strength}";
+      return "{by} {card} → {at} 水雷戦隊 残り {strength}";
+    case LogPattern::kSquadronWipedOut:
+      return "{by} {card} → {at} 水雷戦隊 全滅";
     case LogPattern::kPlayForShip:
       return "{by} {card} {ship}";
+    case LogPattern::kRepairNothing:
+      return "{by} {card} 損傷艦なし";
+    case LogPattern::kThrowAway:
+      return "{by} 捨て札";
+    case LogPattern::kNothing:
+      return "{by} 何もせず";
     case LogPattern::kSquadronStrike:
       return "{by} {strike} → {at}";
     case LogPattern::kSinking:
-      return "{at} {ship} {sunk} {by} +{points}";
+      return "{by} → {at} {ship} {sunk} +{points}";
     case LogPattern::kSinkingUncredited:
       return "{at} {ship} {sunk}";
+    case LogPattern::kFleetLost:
+      return "{seat} 艦隊全滅 {change}";
+    case LogPattern::kSoleSurvivor:
+      return "{seat} ただ一人生存 {change}";
   }
   return "";
 }
@@ -48,24 +68,44 @@ std::string_view EnglishPattern(LogPattern pattern) {
       return "{seat}:{points}";
     case LogPattern::kVictory:
       return "{seat} {victory}";
+    case LogPattern::kTurn:
+      return "-- {seat}'s turn --";
     case LogPattern::kPlay:
       return "{by} {card}";
     case LogPattern::kPlayAtSeat:
       return "{by} {card} → {at}";
+    case LogPattern::kPlayMines:
+      return "{by} {card} → {at} every ship -{mines}";
+    case LogPattern::kSweep:
+      return "{by} {card} every ship +{mines}";
+    case LogPattern::kLaunch:
+      return "{by} {card}, strikes next turn";
     case LogPattern::kPlayAtShip:
       return "{by} {card} → {at} {ship}";
     case LogPattern::kPlayAtShipResult:
       return "{by} {card} → {at} {ship} {result}";
     case LogPattern::kPlayAtSquadron:
-      return "{by} {card} → {at} DD {strength} left";
+      return "{by} {card} → {at} squadron {strength} left";
+    case LogPattern::kSquadronWipedOut:
+      return "{by} {card} → {at} squadron wiped out";
     case LogPattern::kPlayForShip:
       return "{by} {card} {ship}";
+    case LogPattern::kRepairNothing:
+      return "{by} {card}: nothing damaged";
+    case LogPattern::kThrowAway:
+      return "{by} discards";
+    case LogPattern::kNothing:
+      return "{by} does nothing";
     case LogPattern::kSquadronStrike:
       return "{by} {strike} → {at}";
     case LogPattern::kSinking:
-      return "{at} {ship} {sunk} {by} +{points}";
+      return "{by} → {at} {ship} {sunk} +{points}";
     case LogPattern::kSinkingUncredited:
       return "{at} {ship} {sunk}";
+    case LogPattern::kFleetLost:
+      return "{seat} fleet lost {change}";
+    case LogPattern::kSoleSurvivor:
+      return "{seat} sole survivor {change}";
   }
   return "";
 }

@@ -25,9 +25,12 @@ constexpr int kNoDisplayStatus = 1;
 
 // The window for the board.
 std::unique_ptr<display::Backend> OpenGameWindow(const Options& options, std::string& error) {
-  return display::OpenWindow(
-      {options.scale, options.fullscreen, std::string(Text(options.language, TextId::kTitle))},
-      error);
+  display::WindowOptions window{options.scale, options.fullscreen,
+                                std::string(Text(options.language, TextId::kTitle))};
+  // A room's seat has no headless mode: its page plays it anywhere a browser runs.
+  if (!options.join.empty())
+    window.without_window = "open the invitation link in a browser to play the seat without one";
+  return display::OpenWindow(window, error);
 }
 
 // --join: the seat of a server's room in the window; the link was checked with the options.
@@ -131,7 +134,14 @@ int main(int argc, char** argv) {
     save.emplace(options.save, std::cerr);
     if (!save->Claim()) save.reset();
   }
-  return RunProgram(*backend, options, trace, std::cerr,
-                    StartingBody(options, save ? &*save : nullptr, start, loaded, std::cerr),
-                    record, log);
+  const int status = RunProgram(
+      *backend, options, trace, std::cerr,
+      StartingBody(options, save ? &*save : nullptr, start, loaded, std::cerr), record, log);
+  // A script that runs out ends the run quietly, as its author meant; no script at all is
+  // more likely a mistake, and the player is told why the program stopped.
+  if (status == kScriptRanOutStatus && options.headless && options.script.empty()) {
+    std::cerr << "zarubatosu: --headless without --script has no events: the program stopped "
+                 "at its first wait (give a script, or --script - to answer on standard input)\n";
+  }
+  return status;
 }

@@ -118,7 +118,7 @@ int RunProgram(display::Backend& backend, const Options& options, std::ostream* 
     screen.SetTraceLine([&g] { return StateJson(g.state); });
   std::optional<BattleLog> battle_log;
   if (log != nullptr || screen.ShowsSideText())
-    battle_log.emplace(g.language, LogWriter(screen, log));
+    battle_log.emplace(g.language, LogWriter(screen, log), LogClearer(screen));
   // The battle log and the searching seats watch the game, each where there is one.
   ObserverList watchers;
   if (battle_log) watchers.Add(*battle_log);

@@ -20,6 +20,8 @@ struct Game;
 
 // The exit status of a usage error or a script line that cannot be read.
 inline constexpr int kScriptErrorStatus = 2;
+// The exit status of a headless run whose script ran out while the program waited.
+inline constexpr int kScriptRanOutStatus = 3;
 
 // The script file at `path`, read whole a line at a time; false with a one-line `error` when
 // it cannot be opened, read or parsed, or goes beyond the limits of a script file.

@@ -1,7 +1,13 @@
 #include "program/serve.h"
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <system_error>
 
+#include "common/message_text.h"
 #include "display/backend.h"
 #include "program/program.h"
 #include "server/server.h"
@@ -35,8 +41,36 @@ server::GameRunner ServerRunner(const Options& options, std::ostream& err) {
   };
 }
 
+namespace {
+
+// A file the server is to read at its start, named in the message when it cannot be: the TLS
+// library's own error names neither the file nor the reason.
+bool Readable(const std::string& path, const char* what, std::ostream& err) {
+  std::ifstream file(path, std::ios::binary);
+  if (file) return true;
+  err << "zarubatosu: cannot read the " << what << " " << MessageText(path) << ": "
+      << std::strerror(errno) << "\n";
+  return false;
+}
+
+// What the options name must be there before the server starts: a web root that is no folder
+// would serve nothing but 404s.
+bool ServedFilesThere(const Options& options, std::ostream& err) {
+  std::error_code error;
+  if (!options.web_root.empty() && !std::filesystem::is_directory(options.web_root, error)) {
+    err << "zarubatosu: --web-root " << MessageText(options.web_root)
+        << " is not a folder: name the folder of the browser build\n";
+    return false;
+  }
+  if (!options.tls_cert.empty() && !Readable(options.tls_cert, "certificate", err)) return false;
+  return options.tls_key.empty() || Readable(options.tls_key, "key", err);
+}
+
+}  // namespace
+
 int RunServer(const Options& options, const std::string& program_path, std::ostream& out,
               std::ostream& err) {
+  if (!ServedFilesThere(options, err)) return kUsageStatus;
   return server::Serve(ServerSettings(options, program_path, err), ServerRunner(options, err), out,
                        err);
 }

@@ -140,6 +140,7 @@ bool PlayOneTurn(Game& g) {
   // Play never leaves the field empty, but a battle begun without anyone in it would have no
   // turn that ends it.
   if (state.PlayersInBattle <= 1) return false;
+  NoteTurnStart(g);
   ShowStatusColumn(g);
   DealBankedReinforcements(g);
   if (player.FleetSize < 1) {

@@ -25,6 +25,39 @@ TEST(DefaultScaleTest, LargestFactorThatFitsWithRoomForDecorations) {
   }
 }
 
+TEST(OpeningWindowTest, OpensWideEnoughForTheLinesWhereTheDesktopHasRoom) {
+  struct Case {
+    Size desktop;
+    int scale;
+    Size window;
+  };
+  const Case cases[] = {
+      // 1920 x 1080: the board at 2x and 40 columns at 2x beside it fill the width.
+      {{1920, 1080}, 2, {1920, 864}},
+      // A dock takes some of the width: the columns unmagnified.
+      {{1850, 1053}, 2, {1600, 864}},
+      // Room for the fewest columns only, and for none.
+      {{1472, 1053}, 2, {1472, 864}},
+      {{1471, 1053}, 2, {1280, 864}},
+      {{1280, 1024}, 2, {1280, 864}},
+      {{2560, 1440}, 3, {2560, 1296}},
+      // A factor asked for that the desktop does not take.
+      {{1280, 1024}, 3, {1920, 1296}},
+  };
+  for (const Case& c : cases) {
+    const Size window = OpeningWindowSize(c.desktop, c.scale);
+    EXPECT_EQ(window.width, c.window.width) << c.desktop.width << "x" << c.desktop.height;
+    EXPECT_EQ(window.height, c.window.height) << c.desktop.width << "x" << c.desktop.height;
+    // Opened at that size, the board has its lines beside it exactly when the width was added.
+    const Layout layout = LayoutFor(window, true);
+    EXPECT_EQ(layout.side.columns > 0, window.width > kBoardWidth * c.scale) << c.desktop.width;
+    EXPECT_EQ(layout.board.scale, c.scale) << c.desktop.width;
+  }
+  EXPECT_FALSE(TallerThanDesktop({1920, 1080}, 2));
+  EXPECT_TRUE(TallerThanDesktop({1920, 1080}, 3));
+  EXPECT_FALSE(TallerThanDesktop({1920, 1360}, 3));
+}
+
 TEST(ViewportTest, CentresTheBoardAtTheLargestWholeFactorOrSmallerInASmallDrawable) {
   struct Case {
     Size drawable;

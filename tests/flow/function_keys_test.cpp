@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <vector>
+
 #include "board/messages.h"
 #include "board/panels.h"
 #include "display/display_runtime.h"
@@ -43,6 +46,43 @@ TEST_F(FunctionKeysTest, ChangePlayerKeySwitchesASeatAndReprintsItsNumber) {
   EXPECT_EQ(t_.Run(ChangePlayerKey), -1);
   EXPECT_EQ(S().PlayerTable[2].Control, 1);
   EXPECT_EQ(t_.board().ColourAt(0, HandRow(S(), 2)), '1');
+}
+
+TEST_F(FunctionKeysTest, TheDialogsBlankTheGraphicsBehindTheirWordsAndPutThemBackExactly) {
+  // The first hand button and a frame around the status column, part of them under the
+  // dialog's cells (65-79, 13-14: x 520-639, y 234-269).
+  const auto draw_buttons = [](Game& g) {
+    g.screen.DrawBox(500, 200, 639, 300, 0, true);
+    g.screen.DrawBox(500, 200, 639, 300, 15, false);
+    g.screen.DrawBox(526, 243, 630, 265, 15, false);
+    g.screen.DrawBox(527, 244, 629, 264, 1, true);
+  };
+  const auto pixels = [this] {
+    const auto shown = t_.board().GraphicsPixels();
+    return std::vector<std::uint8_t>(shown.begin(), shown.end());
+  };
+  for (void (*dialog)(Game&) : {ChangePlayerKey, MessageTimeKey}) {
+    ASSERT_EQ(t_.Run(draw_buttons), -1);
+    const std::vector<std::uint8_t> before = pixels();
+    // Answered: every pixel as it was.
+    t_.backend.PushKeys("0");
+    ASSERT_EQ(t_.Run(dialog), -1);
+    EXPECT_EQ(pixels(), before);
+    // While the dialog waits for its key: black behind its cells, the rest as it was.
+    ASSERT_EQ(t_.Run(dialog), 3);
+    const std::vector<std::uint8_t> waiting = pixels();
+    int changed_outside = 0, lit_inside = 0;
+    for (int y = 0; y < display::kBoardHeight; ++y) {
+      for (int x = 0; x < display::kBoardWidth; ++x) {
+        const std::size_t i = static_cast<std::size_t>(y * display::kBoardWidth + x);
+        const bool inside = x >= 520 && y >= 234 && y <= 269;
+        lit_inside += inside && waiting[i] != 0 ? 1 : 0;
+        changed_outside += !inside && waiting[i] != before[i] ? 1 : 0;
+      }
+    }
+    EXPECT_EQ(lit_inside, 0);
+    EXPECT_EQ(changed_outside, 0);
+  }
 }
 
 TEST_F(FunctionKeysTest, ChangePlayerKeyZeroOrALetterChangesNothing) {

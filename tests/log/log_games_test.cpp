@@ -62,11 +62,13 @@ TEST(BattleLogGames, TheLogChangesNothingAndTellsEveryKindOfThing) {
     logs += with.log;
   }
   // Persons' air attacks and repairs as well as the computers'.
-  const char* const kinds[] = {
-      "== 戦闘開始 ==", "== 戦闘終了 ==", "得点 1:", "VICTORY",  "被弾 小破", "被弾 中破",
-      "被弾 大破",      "撃沈 !!",        "DD 残り", "魚雷艇 →", "潜水艦 →",  "命中!!",
-      "外れ",           "機雷-",          "誘爆-",   "掃海艇",   "煙幕",      "水雷戦隊の攻撃",
-      "空襲 →",         "神風 ! →",       "修理",    "増援"};
+  const char* const kinds[] = {"== 戦闘開始 ==", "== 戦闘終了 ==", "得点 1:",     "VICTORY",
+                               "被弾 小破",      "被弾 中破",      "被弾 大破",   "撃沈 !!",
+                               "水雷戦隊 残り",  "魚雷艇 →",       "潜水艦 →",    "命中!!",
+                               "外れ",           "機雷-",          "誘爆-",       "掃海艇",
+                               "煙幕",           "水雷戦隊の攻撃", "空襲 →",      "神風 ! →",
+                               "修理",           "増援",           "の番 --",     "捨て札",
+                               "全艦 -",         "次の番に攻撃",   "艦隊全滅 -10"};
   for (const char* kind : kinds)
     EXPECT_NE(logs.find(kind), std::string::npos) << kind;
 }

@@ -25,7 +25,7 @@ expect_status 0 "$bin" --headless --seed 21 --lang en --script "$work/computers.
   --log "$work/english.txt"
 [[ $(wc -l <"$work/english.txt") == $(wc -l <"$work/log.txt") ]] ||
   fail "the English log has $(wc -l <"$work/english.txt") lines, the Japanese one $(wc -l <"$work/log.txt")"
-[[ $(sed -n 2,3p "$work/english.txt") == $'3 Sub → 2 DUKEYORK Hit!!\n2 DUKEYORK Sunk !! 3 +6' ]] ||
+[[ $(sed -n 2,3p "$work/english.txt") == $'3 Sub → 2 DUKEYORK Hit!!\n3 → 2 DUKEYORK Sunk !! +6' ]] ||
   fail "the English log begins: $(head -3 "$work/english.txt")"
 
 # A person at seat 4: the computers play until its first question, where the script runs out.

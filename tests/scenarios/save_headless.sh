@@ -44,8 +44,11 @@ expect_status 2 "$bin" --headless --resume --save "$save" --script "$work/seeded
 
 # --resume without a save says so and starts a new game at the title.
 expect_status 3 "$bin" --headless --resume --save "$work/none.json" --text-dump "$work/new.txt"
-[[ $(cat "$work/err") == "zarubatosu: there is no saved game at $work/none.json: a new game starts" ]] ||
+[[ $(head -1 "$work/err") == "zarubatosu: there is no saved game at $work/none.json: a new game starts" ]] ||
   fail "a resume without a save says: $(cat "$work/err")"
+# Without a script the run stops at the title's wait, and says why.
+[[ $(sed -n 2p "$work/err") == "zarubatosu: --headless without --script has no events: the program stopped at its first wait (give a script, or --script - to answer on standard input)" ]] ||
+  fail "a headless run without a script says: $(cat "$work/err")"
 grep -q "for WINDOWS 95" "$work/new.txt" || fail "a resume without a save did not show the title"
 
 # A save that cannot be written is told once, and the game goes on to the same board.

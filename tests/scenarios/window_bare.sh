@@ -79,18 +79,19 @@ def start(args):
     return Window(binary, ["--seed", "1", "--trace", trace.path] + args, trace), trace
 
 
-# --fullscreen: the window keeps the size it was opened at, twice the board on this desktop.
+# --fullscreen: the window keeps the size it was opened at, twice the board on this desktop
+# with the log's room (40 columns at 2x) beside it.
 window, trace = start(["--fullscreen"])
-shows_title("fullscreen", window, (1280, 864))
+shows_title("fullscreen", window, (1920, 864))
 answers_player_count("fullscreen", window, trace, 5)
 
 # F11 makes nothing larger, and F11 again changes nothing either.
 window, trace = start(["--scale", "1"])
-shows_title("windowed", window, (640, 432))
+shows_title("windowed", window, (960, 432))
 for name in ["F11", "F11 again"]:
     subprocess.run(["xdotool", "key", "--window", window.window, "F11"], check=True)
     time.sleep(0.5)
-    shows_title(name.replace(" ", "_"), window, (640, 432))
+    shows_title(name.replace(" ", "_"), window, (960, 432))
 answers_player_count("F11 twice", window, trace, 6)
 
 # Made smaller than the board: all of it, scaled down, each part as bright as the board's.

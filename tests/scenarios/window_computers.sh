@@ -30,8 +30,8 @@ def resize_answered(window, pixels, width, height):
     start = time.time()
     subprocess.run(["xdotool", "windowsize", window.window, str(width), str(height)], check=True)
     # The games before have written lines of the log: they stand beside the board.
-    window.resized(width, height, side_lines=True)
-    board, side = layout(width, height, side_lines=True)
+    window.resized(width, height)
+    board, side = layout(width, height)
     while time.time() < start + 5:
         if pixels.letterboxed(window.window, width, height, board, side):
             return time.time() - start

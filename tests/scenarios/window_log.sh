@@ -3,7 +3,7 @@
 # on a bare X server: four computers at notice time 9, a key for each of 40 notices, and the
 # game waits at the next one. The window shows the board, pixel for pixel the headless
 # program's after the same events, and the log in the 640 pixels beside it, drawn in the
-# board's text colours; nothing else. F12 and --screenshot write the board alone, as the
+# board's text colours (a person's blue lighter, to be read on black); nothing else. F12 and --screenshot write the board alone, as the
 # headless program draws it, and --log writes the same lines as the headless program's.
 # With ZARUBATOSU_SCREENSHOTS=DIR the whole screen's picture is written there.
 # Usage: window_log.sh PATH_TO_zarubatosu
@@ -77,13 +77,13 @@ pixels = Pixels()
 words = pixels.words(window.window, width, height)
 if pictures:
     write_png(os.path.join(pictures, "log_window.png"), width, height, words_to_rgb(words))
-viewport, side = layout(width, height, side_lines=True)
+viewport, side = layout(width, height)
 if (viewport, side) != ((0, 108, 1280, 864), (1280, 108, 640, 864)):
     fail("the board and the log should stand side by side, not at %s and %s" % (viewport, side))
 problem = board_shown_at(words, width, viewport, board)
 if problem:
     fail("the board beside the log is not the headless program's: %s" % problem)
-text_colours = {0x000000, 0x0000FF, 0xFF0000, 0xFF00FF, 0x00FF00, 0x00FFFF, 0xFFFF00, 0xFFFFFF}
+text_colours = {0x000000, 0x6080FF, 0xFF0000, 0xFF00FF, 0x00FF00, 0x00FFFF, 0xFFFF00, 0xFFFFFF}
 seen = set()
 for y in range(height):
     for x in range(width):

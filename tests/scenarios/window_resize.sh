@@ -1,7 +1,8 @@
 #!/bin/bash
 # Clicks reach the right board pixel in a real window on a virtual X server whatever its size:
-# at --scale 2 and 3, after the window was resized smaller and larger than the board's whole
-# factors (with bars around the board), and in full screen when a window manager that knows
+# at --scale 2 and 3 (the window opening wide enough for the log beside the board), after the
+# window was resized smaller and larger than the board's whole factors (with bars around the
+# board and the log's room), and in full screen when a window manager that knows
 # full screen (evilwm) is installed. Each case answers the player-count question with its own
 # count, and the next screen must show that many seats; the board must stand where the clicks
 # were aimed, with only black around it.
@@ -56,10 +57,12 @@ def run(name, args, count, size=None, resize_to=None):
     answer_player_count(name, window, trace, count)
 
 
-run("scale 2", ["--scale", "2"], 5, size=(1280, 864))
-run("scale 3", ["--scale", "3"], 6, size=(1920, 1296))
-# 1000 x 700 holds the board once, with bars of 180 and 134 pixels; 2000 x 1000 twice, with
-# bars of 360 and 68.
+# The window opens with the log's room beside the board where the desktop has it: 40 columns
+# at twice their size beside a board at 2x or 3x.
+run("scale 2", ["--scale", "2"], 5, size=(1920, 864))
+run("scale 3", ["--scale", "3"], 6, size=(2560, 1296))
+# 1000 x 700 holds the board once, with the log's room (40 columns) beside it; 2000 x 1000
+# twice, with 40 columns at 2x.
 run("resized smaller", ["--scale", "2"], 7, resize_to=(1000, 700))
 run("resized larger", ["--scale", "1"], 8, resize_to=(2000, 1000))
 # Without a window manager nothing makes a window full screen on a bare X server.

@@ -87,13 +87,14 @@ def close_window(window):
     x.XCloseDisplay(display)
 
 
-def layout(width, height, side_lines=False):
+def layout(width, height):
     """Where the program puts the board, (x, y, width, height), in a window of that size, and
     the lines beside it, (x, y, width, height) or None: the board at the largest whole factor,
-    or as large as fits in its proportions in a window smaller than it, centred; with lines,
-    40 columns of 8-pixel cells beside a board at a whole factor at the largest factor up to
-    the board's that fits the width left (or 24 to 39 unmagnified), the two centred together,
-    the lines on the right, at most 24 rows of 18 pixels."""
+    or as large as fits in its proportions in a window smaller than it, centred; the room for
+    the lines is kept from the first frame, whether there are lines yet or not: 40 columns of
+    8-pixel cells beside a board at a whole factor at the largest factor up to the board's that
+    fits the width left (or 24 to 39 unmagnified), the two centred together, the lines on the
+    right, at most 24 rows of 18 pixels."""
     scale = min(width // 640, height // 432)
     if scale >= 1:
         board_width, board_height = 640 * scale, 432 * scale
@@ -102,7 +103,7 @@ def layout(width, height, side_lines=False):
     else:
         board_width, board_height = height * 640 // 432, height
     x, y = (width - board_width) // 2, (height - board_height) // 2
-    if not side_lines or scale < 1:
+    if scale < 1:
         return (x, y, board_width, board_height), None
     free = width - board_width
     side_scale, columns = min(scale, free // 320), 40
@@ -136,10 +137,9 @@ class Window:
         values = dict(line.split("=") for line in out.split())
         return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
 
-    def resized(self, width, height, side_lines=False):
+    def resized(self, width, height):
         """Clicks go where the board stands in a window of this size (see layout)."""
-        (self.left, self.top, self.board_width, self.board_height), _ = layout(
-            width, height, side_lines)
+        (self.left, self.top, self.board_width, self.board_height), _ = layout(width, height)
         self.scale = self.board_width // 640  # 0 when the board is shown smaller than its size
 
     def clicks(self, points):
