@@ -199,6 +199,13 @@ TEST(SavedGame, RefusesEveryBadFileWithItsFirstProblem) {
        "not JSON at byte " + std::to_string(good.size()) +
            ": syntax error while parsing value - invalid literal; last read: '9}x'; expected end "
            "of input"},
+      // The parser would end the text at a NUL and read the file before it as whole.
+      {"a NUL byte after the game", good + std::string(1, '\0') + "more",
+       "not JSON at byte " + std::to_string(good.size()) + ": a NUL byte"},
+      {"a NUL byte ending it", good + std::string(1, '\0'),
+       "not JSON at byte " + std::to_string(good.size()) + ": a NUL byte"},
+      {"a NUL byte in a name", std::string("{\"vers") + '\0' + "ion\":1}",
+       "not JSON at byte 6: a NUL byte"},
       // Refused where the nesting passes the limit, before anything deeper is read or built.
       {"deep", std::string(40, '['),
        "not JSON at byte 32: arrays and objects nested deeper than 32"},
