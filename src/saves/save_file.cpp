@@ -310,7 +310,10 @@ void SaveFile::AtTurnStart(const Game& g) {
                                          error, &written);
   // A save renamed into place is this game's even when its folder could not be flushed.
   if (written) ours_ = written;
-  if (!saved) {
+  if (!saved && written) {
+    ReportWriteFailure("the game is saved to " + path_ + ", but " + error +
+                       ": a crash of the system could still lose this save");
+  } else if (!saved) {
     ReportWriteFailure("cannot save the game to " + path_ + ": " + error +
                        "; the game goes on unsaved");
   } else if (!unguarded_because_.empty()) {
