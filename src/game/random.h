@@ -13,20 +13,21 @@ inline constexpr bool IsSeedInRange(std::int64_t seed) {
   return seed >= -kSeedLimit && seed <= kSeedLimit;
 }
 // How many seeds the range holds; twice of it still fits 64 bits.
-inline constexpr std::int64_t kSeedCount = 2 * kSeedLimit + 1;
+inline constexpr std::int64_t kSeedsInRange = 2 * kSeedLimit + 1;
 
 // The seed `k` places after `seed`, as a run derives the seeds of its later setups and games:
 // seed + k, wrapping round from kSeedLimit to -kSeedLimit, so that every seed a run derives is
 // one that --seed, a recording's seed line and a saved game take back.
 constexpr std::int64_t SeedAfter(std::int64_t seed, std::int64_t k) {
-  const std::int64_t place = (seed % kSeedCount + kSeedCount + kSeedLimit) % kSeedCount;
-  const std::int64_t step = (k % kSeedCount + kSeedCount) % kSeedCount;
-  return (place + step) % kSeedCount - kSeedLimit;
+  const std::int64_t place = (seed % kSeedsInRange + kSeedsInRange + kSeedLimit) % kSeedsInRange;
+  const std::int64_t step = (k % kSeedsInRange + kSeedsInRange) % kSeedsInRange;
+  return (place + step) % kSeedsInRange - kSeedLimit;
 }
 
-// The k for which SeedAfter(first, k) is `seed`, from 0 to kSeedCount - 1.
+// The k for which SeedAfter(first, k) is `seed`, from 0 to kSeedsInRange - 1.
 constexpr std::int64_t SeedsBetween(std::int64_t first, std::int64_t seed) {
-  return ((seed % kSeedCount - first % kSeedCount) % kSeedCount + kSeedCount) % kSeedCount;
+  return ((seed % kSeedsInRange - first % kSeedsInRange) % kSeedsInRange + kSeedsInRange) %
+         kSeedsInRange;
 }
 
 class RandomSource {

@@ -29,13 +29,13 @@ TEST(SeedAfter, StepsOnWithinTheRangeOfSeedsAndSeedsBetweenTakesItBack) {
       {5, 0, 5},
       {kSeedLimit, 1, -kSeedLimit},
       {kSeedLimit - 1, 3, -kSeedLimit + 1},
-      {-kSeedLimit, kSeedCount, -kSeedLimit},
-      {0, kSeedCount + 2, 2},
+      {-kSeedLimit, kSeedsInRange, -kSeedLimit},
+      {0, kSeedsInRange + 2, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.seed) + " + " + std::to_string(c.k));
     EXPECT_EQ(SeedAfter(c.seed, c.k), c.after);
-    EXPECT_EQ(SeedsBetween(c.seed, c.after), c.k % kSeedCount);
+    EXPECT_EQ(SeedsBetween(c.seed, c.after), c.k % kSeedsInRange);
   }
   // Whatever it is given, it gives a seed in the range, without overflowing.
   for (const std::int64_t seed : {kLargest, -kLargest - 1, kLargest - 1})
