@@ -31,6 +31,18 @@ std::size_t Utf8SequenceLength(std::string_view text) {
   return length;
 }
 
+// Whether the well-formed sequence `sequence` is a bidirectional formatting character (U+061C,
+// U+200E, U+200F, U+202A to U+202E, U+2066 to U+2069): on a terminal one reorders the rest of
+// the line, so that quoted text could show as other text than it is.
+bool IsBidiControl(std::string_view sequence) {
+  const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(sequence[i]); };
+  if (sequence.size() == 2) return byte(0) == 0xd8 && byte(1) == 0x9c;
+  if (sequence.size() != 3 || byte(0) != 0xe2) return false;
+  if (byte(1) == 0x80)
+    return byte(2) == 0x8e || byte(2) == 0x8f || (byte(2) >= 0xaa && byte(2) <= 0xae);
+  return byte(1) == 0x81 && byte(2) >= 0xa6 && byte(2) <= 0xa9;
+}
+
 void AppendEscape(std::string& out, std::uint8_t byte) {
   static constexpr char kHex[] = "0123456789abcdef";
   switch (byte) {
@@ -66,10 +78,15 @@ std::string MessageText(std::string_view text) {
     // C1 controls (U+0080 to U+009F) steer a terminal as the C0 ones do.
     const bool c1_control =
         length == 2 && byte == 0xc2 && static_cast<std::uint8_t>(text[i + 1]) < 0xa0;
-    if (length == 0 || byte < 0x20 || byte == 0x7f || c1_control) {
+    if (c1_control || (length > 1 && IsBidiControl(text.substr(i, length)))) {
+      for (const char part : text.substr(i, length))
+        AppendEscape(out, static_cast<std::uint8_t>(part));
+      i += length;
+      continue;
+    }
+    if (length == 0 || byte < 0x20 || byte == 0x7f) {
       AppendEscape(out, byte);
-      if (c1_control) AppendEscape(out, static_cast<std::uint8_t>(text[i + 1]));
-      i += c1_control ? 2 : 1;
+      ++i;
       continue;
     }
     if (byte == '\\') out += '\\';

@@ -10,7 +10,7 @@
 // How many characters of outside text a message shows before it cuts the rest.
 inline constexpr std::size_t kMessageTextLimit = 100;
 
-// `text` with every control character and every byte outside well-formed UTF-8 written as an
-// escape (\n, \t, \x1b, ...) and a backslash doubled, cut after kMessageTextLimit characters
-// with "..." when it is longer.
+// `text` with every control character (the bidirectional formatting ones included) and every
+// byte outside well-formed UTF-8 written as an escape (\n, \t, \x1b, ...) and a backslash doubled,
+// cut after kMessageTextLimit characters with "..." when it is longer.
 std::string MessageText(std::string_view text);

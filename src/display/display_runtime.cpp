@@ -617,7 +617,8 @@ void Runtime::Deliver(const InputEvent& event) {
       }
       break;
     case InputEvent::Type::kKeys:
-      key_buffer_.insert(key_buffer_.end(), event.keys.begin(), event.keys.end());
+      if (key_buffer_.size() + event.keys.size() <= kKeyBufferLimit)
+        key_buffer_.insert(key_buffer_.end(), event.keys.begin(), event.keys.end());
       break;
     case InputEvent::Type::kNonCharacterKey:
       ++non_character_keys_;

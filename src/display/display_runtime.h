@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <fstream>
@@ -51,6 +52,11 @@ inline constexpr int kMaxSeatBoards = 8;
 constexpr Audience SeatAudience(int seat) {
   return Audience{1} << seat;
 }
+
+// How many typed characters wait at most for the game to take them: keys typed while the game
+// reads none (a script's `type` lines during a click wait, say) would otherwise pile up
+// without end. Two whole lines of the longest a script may type fit.
+inline constexpr std::size_t kKeyBufferLimit = 8192;
 
 // Whether the runtime draws. An undrawn runtime checks every argument as a drawn one does,
 // so a fault stays a fault, but leaves the board as it is and lets no pause run: the same
@@ -128,7 +134,8 @@ class Runtime {
   void SetFunctionKeyHandler(int key, Handler h);
   void EnableFunctionKey(int key, bool on);
   // The next typed character as text, "" if none. When the buffer is empty this is a block
-  // point of the given kind: the backend may hand over one event.
+  // point of the given kind: the backend may hand over one event. Typed keys that would pass
+  // kKeyBufferLimit are dropped, an event's keys all together, so that a line stays whole.
   std::string PollKey(WaitKind kind = WaitKind::kKey);
   // Takes one press of a key that types no character (Escape, Tab, the cursor keys, F3 and
   // up, F1 or F2 while disabled), if one is waiting; never blocks. Such presses wait, counted,

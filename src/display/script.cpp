@@ -184,6 +184,8 @@ Placement TakePlacement(std::string_view& command) {
 }  // namespace
 
 ScriptLine ReadScriptLine(std::string_view line, std::int64_t number) {
+  // Some editors start a UTF-8 file with a byte-order mark; it is no part of the first line.
+  if (number == 1 && line.starts_with(kByteOrderMark)) line.remove_prefix(kByteOrderMark.size());
   if (line.ends_with('\r')) line.remove_suffix(1);
   ScriptLine result;
   if (line.size() > kScriptLineLimit) {

@@ -77,6 +77,8 @@ struct ScriptLine {
   std::string error;                 // "line N: ..." when the line cannot be read
 };
 
+// A UTF-8 byte-order mark at the start of line 1 is skipped, as in a saved game's file.
+inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 ScriptLine ReadScriptLine(std::string_view line, std::int64_t number);
 
 // Thrown where a script read line by line meets a line it cannot read; what() is the

@@ -6,12 +6,28 @@
 #include <utility>
 #include <vector>
 
+// The seeds --seed, a script's seed line and a saved game may give, and every seed a run
+// derives from one of them.
+inline constexpr std::int64_t kSeedLimit = 999'999'999'999'999'999;
+inline constexpr bool IsSeedInRange(std::int64_t seed) {
+  return seed >= -kSeedLimit && seed <= kSeedLimit;
+}
+// How many seeds the range holds; twice of it still fits 64 bits.
+inline constexpr std::int64_t kSeedsInRange = 2 * kSeedLimit + 1;
+
 // The seed `k` places after `seed`, as a run derives the seeds of its later setups and games:
-// seed + k, wrapping round the 64-bit range instead of overflowing, since a saved game may
-// name any 64-bit seed for its next setup.
+// seed + k, wrapping round from kSeedLimit to -kSeedLimit, so that every seed a run derives is
+// one that --seed, a recording's seed line and a saved game take back.
 constexpr std::int64_t SeedAfter(std::int64_t seed, std::int64_t k) {
-  return static_cast<std::int64_t>(static_cast<std::uint64_t>(seed) +
-                                   static_cast<std::uint64_t>(k));
+  const std::int64_t place = (seed % kSeedsInRange + kSeedsInRange + kSeedLimit) % kSeedsInRange;
+  const std::int64_t step = (k % kSeedsInRange + kSeedsInRange) % kSeedsInRange;
+  return (place + step) % kSeedsInRange - kSeedLimit;
+}
+
+// The k for which SeedAfter(first, k) is `seed`, from 0 to kSeedsInRange - 1.
+constexpr std::int64_t SeedsBetween(std::int64_t first, std::int64_t seed) {
+  return ((seed % kSeedsInRange - first % kSeedsInRange) % kSeedsInRange + kSeedsInRange) %
+         kSeedsInRange;
 }
 
 class RandomSource {

@@ -70,6 +70,9 @@ Parsed<json> ReadJsonObject(std::string_view text, std::size_t size_limit, int d
   if (text.size() > size_limit)
     return Result::Refused("a message of " + std::to_string(text.size()) + " bytes, more than " +
                            std::to_string(size_limit));
+  // The library takes a NUL byte for the end of the text and would ignore what follows it.
+  if (const std::size_t nul = text.find('\0'); nul != std::string_view::npos)
+    return Result::Refused("not JSON: a NUL byte at byte " + std::to_string(nul));
   EventCheck check(depth_limit);
   json root;
   try {

@@ -1,4 +1,5 @@
-// JSON text read into a tree within bounds that hold for any input a peer sends: a size, a
+// JSON text read into a tree within bounds that hold for any input a peer sends: no NUL byte, a
+// size, a
 // depth of nesting (nothing deeper is kept in the tree), and no member twice in one object (the
 // library would keep the last and drop the first unseen).
 #pragma once

@@ -10,14 +10,7 @@
 #include <vector>
 
 #include "game/language.h"
-
-// The seeds --seed and a script's seed line may give. A run derives further seeds from its
-// seed by adding a count (the setups of a run, the games of a simulation), and the range
-// leaves room for all of them within 64 bits.
-inline constexpr std::int64_t kSeedLimit = 999'999'999'999'999'999;
-inline constexpr bool IsSeedInRange(std::int64_t seed) {
-  return seed >= -kSeedLimit && seed <= kSeedLimit;
-}
+#include "game/random.h"
 
 struct Options {
   bool headless = false;

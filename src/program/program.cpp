@@ -158,6 +158,8 @@ int RunProgram(display::Backend& backend, const Options& options, std::ostream* 
     err << "zarubatosu: cannot write the log to " << MessageText(options.log) << "\n";
     written = false;
   }
-  if (!written && status == 0) status = 1;
+  // A write that failed is the fault to tell, over the script's running out; a script line
+  // that could not be read stays the usage error it is.
+  if (!written && status != kScriptErrorStatus) status = 1;
   return status;
 }

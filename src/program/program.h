@@ -46,10 +46,10 @@ using ProgramBody = std::function<void(Game&, std::optional<std::int64_t>)>;
 
 // Runs the program on `backend` and returns its exit status: 0 it ended, 3 the script ran out
 // at a block point, 2 a script line read on demand could not be read, 1 a fatal error or a
-// dump that could not be written. `trace` may be null. With `record`, the run writes there
-// the script that replays it, beginning with its seed: without --seed, a FreshSeed
-// taken once at the start, from which every later setup's seed follows as from --seed. The
-// body sets the game's keeper, if any (program/save_start.h). The battle log
+// dump, trace, recording or log that could not be written (over 0 and 3). `trace` may be null. With
+// `record`, the run writes there the script that replays it, beginning with its seed: without
+// --seed, a FreshSeed taken once at the start, from which every later setup's seed follows as from
+// --seed. The body sets the game's keeper, if any (program/save_start.h). The battle log
 // (log/battle_log.h) is kept beside the board when the backend shows lines there, and written
 // to `log` when it is given.
 int RunProgram(display::Backend& backend, const Options& options, std::ostream* trace,

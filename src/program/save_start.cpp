@@ -10,19 +10,42 @@
 
 namespace {
 
+// Where the backups before the newest went, after " is kept as <the newest>": "" when there
+// were none.
+std::string MovedBackups(const std::string& path, const KeptBackups& kept) {
+  if (kept.moved == 0) return "";
+  std::string text = kept.moved == 1
+                         ? ", the earlier backup as " + MessageText(BackupPath(path, 1))
+                         : ", the earlier backups as " + MessageText(BackupPath(path, 1)) + " to " +
+                               MessageText(BackupPath(path, kept.moved));
+  if (kept.oldest_replaced) {
+    text += "; the oldest backup, which was " + MessageText(BackupPath(path, kept.moved)) +
+            ", is replaced";
+  }
+  return text;
+}
+
 // Keeps the unfinished game at the save as its backup; when it cannot be moved, the run saves
 // nothing rather than write over it. Told either way, after `problem` with the file if any.
 SaveFile* KeepUnfinished(SaveFile* save, const std::string& problem, std::ostream& err) {
   const std::string subject =
       problem.empty() ? "the unfinished game at " + MessageText(save->Path()) : problem + "; it";
   std::string error;
-  if (save->KeepAsBackup(error)) {
+  KeptBackups kept;
+  if (save->KeepAsBackup(error, &kept)) {
     err << "zarubatosu: " << subject << " is kept as " << MessageText(BackupPath(save->Path()))
-        << "\n";
+        << MovedBackups(save->Path(), kept) << "\n";
     return save;
   }
   err << "zarubatosu: " << subject << " cannot be kept as " << MessageText(BackupPath(save->Path()))
       << " (" << error << "): this game is not saved\n";
+  return nullptr;
+}
+
+// A save that could not be read may hold a good game (the file of another user, a fault of the
+// disk that passes): it stays where it is, and this game does not write over it.
+SaveFile* LeaveUnreadable(const std::string& problem, std::ostream& err) {
+  err << "zarubatosu: " << problem << "; it is left as it is, and this game is not saved\n";
   return nullptr;
 }
 
@@ -97,10 +120,12 @@ ProgramBody StartingBody(const Options& options, SaveFile* save,
   if (save == nullptr) return NewGame(nullptr);
   SavedGame unfinished;
   FileIdentity identity;
-  bool missing = false;
+  SaveReadFault fault = SaveReadFault::kNone;
   std::string error;
-  if (!ReadSavedGame(save->Path(), unfinished, missing, error, false, &identity)) {
-    return NewGame(missing ? save : KeepUnfinished(save, error, err));
+  if (!ReadSavedGame(save->Path(), unfinished, fault, error, false, &identity)) {
+    if (fault == SaveReadFault::kMissing) return NewGame(save);
+    if (fault == SaveReadFault::kRefused) return NewGame(KeepUnfinished(save, error, err));
+    return NewGame(LeaveUnreadable(error, err));
   }
   // A seed or a recording asks for a new game, which the saved one could not give.
   if (options.seed || !options.record.empty()) return NewGame(KeepUnfinished(save, "", err));

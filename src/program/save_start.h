@@ -27,7 +27,9 @@ bool ChooseSavePath(Options& options, std::ostream& err);
 // the window asks whether to go on with it: YES goes on as --resume does, NO keeps it as the
 // backup beside the save and starts a new game. A run that asks for a new game of its own
 // (a seed, a recording) is not asked: the unfinished game is kept as the backup at once, as
-// is a save that cannot be loaded. Every backup is told in one line on `err`.
+// is a save whose content is refused; the backups before it move one age up (BackupPath).
+// A save that cannot be read at all (another user's, a fault of the disk) is left in place
+// and this game saves nothing. Every backup and every save left is told in one line on `err`.
 ProgramBody StartingBody(const Options& options, SaveFile* save,
                          const std::optional<SavedGame>& start, const FileIdentity& loaded,
                          std::ostream& err);

@@ -222,10 +222,9 @@ std::string SearchText(const SimulationSummary& s) {
 std::vector<int> SearchSeatsOf(const SimulationSettings& settings, std::int64_t seed) {
   std::vector<int> seats = settings.search_seats;
   if (!settings.rotate_seats) return seats;
-  // Game k has the seed SeedAfter(first_seed, k): k is their difference, round the 64 bits.
-  const std::uint64_t k =
-      static_cast<std::uint64_t>(seed) - static_cast<std::uint64_t>(settings.first_seed);
-  const int shift = static_cast<int>(k % static_cast<std::uint64_t>(settings.players));
+  // Game k has the seed SeedAfter(first_seed, k).
+  const std::int64_t k = SeedsBetween(settings.first_seed, seed);
+  const int shift = static_cast<int>(k % settings.players);
   for (int& seat : seats)
     seat = (seat - 1 + shift) % settings.players + 1;
   return seats;

@@ -165,6 +165,11 @@ class TreeBuilder {
 }  // namespace
 
 bool ParseJsonDocument(std::string_view text, nlohmann::json& tree, std::string& error) {
+  // The library takes a NUL byte for the end of the text and would ignore what follows it.
+  if (const std::size_t nul = text.find('\0'); nul != std::string_view::npos) {
+    error = "not JSON at byte " + std::to_string(nul) + ": a NUL byte";
+    return false;
+  }
   const char* const start = text.data();
   const char* read = start;
   json root;

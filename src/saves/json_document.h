@@ -1,7 +1,7 @@
 // JSON text read into a tree for the files the program loads, within bounds that hold for any
-// input: arrays and objects nest at most kJsonDepthLimit deep (deeper input is refused before
-// it is built), a member name stands once in its object, and every number is a whole number
-// that fits 64 bits, so that no value is rounded on its way in.
+// input: no NUL byte anywhere, arrays and objects nest at most kJsonDepthLimit deep (deeper input
+// is refused before it is built), a member name stands once in its object, and every number is a
+// whole number that fits 64 bits, so that no value is rounded on its way in.
 #pragma once
 
 #include <nlohmann/json.hpp>

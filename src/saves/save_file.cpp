@@ -48,8 +48,8 @@ std::string DefaultSavePath() {
   return (base / "zarubatosu" / "game.json").string();
 }
 
-std::string BackupPath(const std::string& save) {
-  return save + ".bak";
+std::string BackupPath(const std::string& save, int age) {
+  return save + ".bak" + (age == 0 ? "" : "." + std::to_string(age));
 }
 
 std::string LockPath(const std::string& save) {
@@ -111,9 +111,9 @@ bool WriteFileAtomically(const std::string& path, const std::string& text, std::
   return SyncFolder(folder, error);
 }
 
-bool ReadSavedGame(const std::string& path, SavedGame& saved, bool& missing, std::string& error,
-                   bool follow_links, FileIdentity* identity) {
-  missing = false;
+bool ReadSavedGame(const std::string& path, SavedGame& saved, SaveReadFault& fault,
+                   std::string& error, bool follow_links, FileIdentity* identity) {
+  fault = SaveReadFault::kUnreadable;
   if (const std::string kind = NotRegularFile(path, follow_links); !kind.empty()) {
     error = "cannot read " + path + ": it is " + kind + ", not a regular file";
     return false;
@@ -123,7 +123,7 @@ bool ReadSavedGame(const std::string& path, SavedGame& saved, bool& missing, std
       open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | (follow_links ? 0 : O_NOFOLLOW));
   // Nothing at the path, or a file on the way where a folder should be: no file either way.
   if (fd < 0 && (errno == ENOENT || errno == ENOTDIR)) {
-    missing = true;
+    fault = SaveReadFault::kMissing;
     error = "there is no saved game at " + path;
     return false;
   }
@@ -155,11 +155,21 @@ bool ReadSavedGame(const std::string& path, SavedGame& saved, bool& missing, std
   text.resize(size);
   std::string problem;
   if (!ParseSavedGame(text, saved, problem)) {
+    fault = SaveReadFault::kRefused;
     error = path + ": " + problem;
     return false;
   }
+  fault = SaveReadFault::kNone;
   if (identity != nullptr) *identity = IdentityOf(st);
   return true;
+}
+
+bool ReadSavedGame(const std::string& path, SavedGame& saved, bool& missing, std::string& error,
+                   bool follow_links, FileIdentity* identity) {
+  SaveReadFault fault = SaveReadFault::kNone;
+  const bool read = ReadSavedGame(path, saved, fault, error, follow_links, identity);
+  missing = fault == SaveReadFault::kMissing;
+  return read;
 }
 
 SaveFile::~SaveFile() {
@@ -217,12 +227,27 @@ void SaveFile::RemoveStaleTemporaries() const {
   }
 }
 
-bool SaveFile::KeepAsBackup(std::string& error) {
-  const std::string backup = BackupPath(path_);
-  if (std::rename(path_.c_str(), backup.c_str()) != 0) {
+bool SaveFile::KeepAsBackup(std::string& error, KeptBackups* kept) {
+  // The backups are moved only as far as the first free age, so none is lost while there is
+  // room; only when every age is taken does the oldest go.
+  int free_age = 0;
+  struct stat st {};
+  while (free_age < kBackupCount - 1 && lstat(BackupPath(path_, free_age).c_str(), &st) == 0)
+    ++free_age;
+  const bool oldest_replaced =
+      free_age == kBackupCount - 1 && lstat(BackupPath(path_, free_age).c_str(), &st) == 0;
+  for (int age = free_age; age > 0; --age) {
+    const std::string from = BackupPath(path_, age - 1);
+    if (std::rename(from.c_str(), BackupPath(path_, age).c_str()) != 0) {
+      error = "cannot move " + from + ": " + ErrnoText();
+      return false;
+    }
+  }
+  if (std::rename(path_.c_str(), BackupPath(path_).c_str()) != 0) {
     error = ErrnoText();
     return false;
   }
+  if (kept != nullptr) *kept = {free_age, oldest_replaced};
   ours_.reset();
   std::string ignored;
   SyncFolder(FolderOf(path_), ignored);
@@ -242,7 +267,10 @@ void SaveFile::AtTurnStart(const Game& g) {
                                          error, &written);
   // A save renamed into place is this game's even when its folder could not be flushed.
   if (written) ours_ = written;
-  if (!saved) {
+  if (!saved && written) {
+    ReportWriteFailure("the game is saved to " + path_ + ", but " + error +
+                       ": a crash of the system could still lose this save");
+  } else if (!saved) {
     ReportWriteFailure("cannot save the game to " + path_ + ": " + error +
                        "; the game goes on unsaved");
   } else if (!unguarded_because_.empty()) {

@@ -27,9 +27,13 @@ struct FileIdentity {
 // HOME is unset as well.
 std::string DefaultSavePath();
 
-// The files beside a save: where an unfinished game is kept when a new one takes its place,
-// and the file every copy of the game saving there locks.
-std::string BackupPath(const std::string& save);
+// How many unfinished games are kept beside a save when new ones take its place.
+inline constexpr int kBackupCount = 3;
+
+// The files beside a save: where an unfinished game is kept when a new one takes its place
+// (age 0 the newest, "<save>.bak", then "<save>.bak.1" up to kBackupCount - 1), and the file
+// every copy of the game saving there locks.
+std::string BackupPath(const std::string& save, int age = 0);
 std::string LockPath(const std::string& save);
 // Whether `name` (a file name without its folder) is one of the temporary files
 // WriteFileAtomically makes for the file named `save_name`: "<save_name>.XXXXXX.tmp" with six
@@ -51,12 +55,29 @@ std::string NotRegularFile(const std::string& path, bool follow_links);
 bool WriteFileAtomically(const std::string& path, const std::string& text, std::string& error,
                          std::optional<FileIdentity>* written = nullptr);
 
-// The game saved at `path`. `missing` is set (and false returned with `error`) when there is no
-// file there; anything but a regular file (NotRegularFile, `follow_links` as there) is refused
-// before it is opened; any other fault of reading or of the file's content gives `error`
-// alone. `identity`, when given, receives the identity of the file read.
+// Why a saved game was not read: only a file whose content was read and refused holds
+// nothing a later run could read; one that could not be read may hold a good game.
+enum class SaveReadFault {
+  kNone,
+  kMissing,     // nothing at the path
+  kUnreadable,  // not a regular file, or it could not be opened or read
+  kRefused,     // read whole, and its content refused
+};
+
+// The game saved at `path`; false with `fault` and a one-line `error` when it is not read.
+// Anything but a regular file (NotRegularFile, `follow_links` as there) is refused before it
+// is opened. `identity`, when given, receives the identity of the file read.
+bool ReadSavedGame(const std::string& path, SavedGame& saved, SaveReadFault& fault,
+                   std::string& error, bool follow_links = true, FileIdentity* identity = nullptr);
+// The same, telling only whether nothing was there.
 bool ReadSavedGame(const std::string& path, SavedGame& saved, bool& missing, std::string& error,
                    bool follow_links = true, FileIdentity* identity = nullptr);
+
+// What keeping a save as a backup did to the backups before it.
+struct KeptBackups {
+  int moved = 0;                 // backups moved one age up to make room
+  bool oldest_replaced = false;  // every age was taken, and the oldest backup is gone
+};
 
 class SaveFile : public GameKeeper {
  public:
@@ -78,9 +99,11 @@ class SaveFile : public GameKeeper {
   // The game goes on from the save read as `identity`: at the game's end it is this game's to
   // remove.
   void GoOnFrom(const FileIdentity& identity) { ours_ = identity; }
-  // Moves the save to BackupPath, over an earlier backup, so that a new game does not write
-  // over it; false with `error` when it could not be moved.
-  bool KeepAsBackup(std::string& error);
+  // Moves the save to BackupPath so that a new game does not write over it, after moving the
+  // earlier backups one age up as far as the first free age (the oldest replaced when every
+  // age is taken); false with `error` when a file could not be moved, the save then still in
+  // place.
+  bool KeepAsBackup(std::string& error, KeptBackups* kept = nullptr);
 
   void NextSetupSeed(std::optional<std::int64_t> next_setup_seed) override {
     next_setup_seed_ = next_setup_seed;

@@ -267,7 +267,7 @@ bool ReadRandomState(const json& root, std::uint64_t& random_state, std::string&
   return true;
 }
 
-// A seed member: a whole number, or null for none.
+// A seed member: a whole number in the range --seed takes, or null for none.
 bool ReadSeedValue(const json& value, std::string_view name, std::optional<std::int64_t>& seed,
                    std::string& error) {
   if (value.is_null()) {
@@ -278,7 +278,13 @@ bool ReadSeedValue(const json& value, std::string_view name, std::optional<std::
     error = std::string(name) + " is neither null nor a whole number";
     return false;
   }
-  seed = value.get<std::int64_t>();
+  const std::int64_t number = value.get<std::int64_t>();
+  if (!IsSeedInRange(number)) {
+    error = std::string(name) + " is " + std::to_string(number) + ", not from " +
+            std::to_string(-kSeedLimit) + " to " + std::to_string(kSeedLimit);
+    return false;
+  }
+  seed = number;
   return true;
 }
 

@@ -23,6 +23,15 @@ TEST(MessageText, EscapesWhatCouldSteerTheTerminalAndKeepsTheRest) {
        "a\xc2\x9b"
        "31m",
        "a\\xc2\\x9b31m"},
+      // A right-to-left override would show the rest of the line backwards.
+      {"right-to-left override", "a\u202ecba", "a\\xe2\\x80\\xaecba"},
+      {"every bidirectional formatting character",
+       "\u061c\u200e\u200f\u202a\u202b\u202c\u202d\u2066\u2067\u2068\u2069",
+       "\\xd8\\x9c\\xe2\\x80\\x8e\\xe2\\x80\\x8f\\xe2\\x80\\xaa\\xe2\\x80\\xab"
+       "\\xe2\\x80\\xac\\xe2\\x80\\xad\\xe2\\x81\\xa6\\xe2\\x81\\xa7\\xe2\\x81\\xa8"
+       "\\xe2\\x81\\xa9"},
+      {"neighbours that reorder nothing", "\u200d\u2010\u2065\u206a\u061b",
+       "\u200d\u2010\u2065\u206a\u061b"},
       {"stray continuation byte", "a\x80z", "a\\x80z"},
       {"overlong slash", "\xc0\xaf", "\\xc0\\xaf"},
       {"surrogate", "\xed\xa0\x80", "\\xed\\xa0\\x80"},

@@ -531,6 +531,33 @@ TEST_F(RuntimeTest, PollKeyHandsOverOneEventAndGivesNothingForAClick) {
   EXPECT_EQ(RunToEnd([&] { screen.PollKey(); }), 3);
 }
 
+TEST_F(RuntimeTest, TypedKeysTheGameDoesNotTakeStopAtTheLimitAndLinesStayWhole) {
+  // Lines typed while the game waits for clicks only: the first lines that fit whole are kept
+  // in order, and every line after the buffer is full is dropped whole, Enter included.
+  const std::size_t line_keys = 1000;
+  const std::size_t lines = 3 * kKeyBufferLimit / line_keys;
+  for (std::size_t i = 0; i < lines; ++i)
+    backend.PushLine(std::string(line_keys - 1, static_cast<char>('a' + i % 26)));
+  for (std::size_t i = 0; i < lines; ++i)
+    screen.WaitForInput(WaitKind::kClick);
+  std::vector<std::string> taken;
+  RunToEnd([&] {
+    for (;;)
+      taken.push_back(screen.PollKey());
+  });
+  const std::size_t whole_lines = kKeyBufferLimit / line_keys;
+  ASSERT_EQ(taken.size(), whole_lines * line_keys);
+  for (std::size_t i = 0; i < taken.size(); ++i) {
+    const bool line_end = i % line_keys == line_keys - 1;
+    const std::string want =
+        line_end ? std::string(kEnterKey) : std::string(1, static_cast<char>('a' + i / line_keys));
+    ASSERT_EQ(taken[i], want) << "key " << i;
+  }
+  // Once taken, the buffer has room again.
+  backend.PushKeys("z");
+  EXPECT_EQ(screen.PollKey(), "z");
+}
+
 TEST_F(RuntimeTest, PauseTakesOnlyFunctionKeysAndRunsOnTheVirtualClock) {
   int f1_runs = 0;
   screen.EnableFunctionKey(1, true);

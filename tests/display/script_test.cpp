@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "display/headless_backend.h"
 #include "display/script.h"
 
 namespace display {
@@ -135,6 +136,33 @@ TEST(ParseScriptTest, SkipsCommentsAndBlankLinesButCountsThem) {
             (std::vector<std::string>{"click 200 250", "keys 1|2|\r", "close"}));
   EXPECT_EQ(ParseScript("#\n\nbogus\n").error, "line 3: cannot read 'bogus'");
   EXPECT_TRUE(ParseScript("").events.empty());
+}
+
+TEST(ParseScriptTest, ALeadingByteOrderMarkIsSkippedAndNoOtherOne) {
+  const std::string mark(kByteOrderMark);
+  const struct {
+    std::string text;
+    std::vector<std::string> events;
+    std::string error;
+  } cases[] = {
+      {mark + "click 200 250\n", {"click 200 250"}, ""},
+      {mark + "# a comment\nclose\n", {"close"}, ""},
+      {mark + "seed 4\nclose\n", {"close"}, ""},
+      {"close\n" + mark + "close\n", {}, "line 2: cannot read '" + mark + "close'"},
+      {mark + mark + "close\n", {}, "line 1: cannot read '" + mark + "close'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const ScriptParse parse = ParseScript(c.text);
+    EXPECT_EQ(parse.error, c.error);
+    EXPECT_EQ(DescribeAll(parse.events), c.events);
+  }
+  // Read line by line from a pipe, the same.
+  std::istringstream lines(mark + "click 1 2\n");
+  HeadlessBackend backend(lines);
+  const BlockResult click = backend.WaitEvent(WaitKind::kClick, 0);
+  ASSERT_TRUE(click.event);
+  EXPECT_EQ(click.event->type, InputEvent::Type::kClick);
 }
 
 TEST(ParseScriptTest, RefusesALineLongerThanTheLimitBeforeReadingIt) {

@@ -27,8 +27,7 @@ class NextSeed : public GameKeeper {
   std::optional<std::int64_t> seed = 0;
 };
 
-TEST(ProgramFlow, TheNextSetupTakesTheNextSeedWithoutOverflow) {
-  constexpr std::int64_t kLargest = std::numeric_limits<std::int64_t>::max();
+TEST(ProgramFlow, TheNextSetupTakesTheNextSeedWithinTheRangeOfSeeds) {
   struct Case {
     std::optional<std::int64_t> given, next;
   };
@@ -36,7 +35,9 @@ TEST(ProgramFlow, TheNextSetupTakesTheNextSeedWithoutOverflow) {
       {5, 6},
       {-1, 0},
       {std::nullopt, std::nullopt},  // the clock's seconds again
-      {kLargest, std::numeric_limits<std::int64_t>::min()},
+      // Past the largest seed --seed takes, to the smallest, which a save and a recording
+      // take back.
+      {kSeedLimit, -kSeedLimit},
   };
   for (const Case& c : cases) {
     TestGame t;

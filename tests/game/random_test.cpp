@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace {
@@ -16,6 +18,31 @@ std::vector<double> Draw(RandomSource& random, int count) {
 
 // Computed once from the generator's definition; a platform or compiler that changes them
 // would replay seeded games differently.
+TEST(SeedAfter, StepsOnWithinTheRangeOfSeedsAndSeedsBetweenTakesItBack) {
+  constexpr std::int64_t kLargest = std::numeric_limits<std::int64_t>::max();
+  struct Case {
+    std::int64_t seed, k, after;
+  };
+  const Case cases[] = {
+      {5, 1, 6},
+      {-1, 1, 0},
+      {5, 0, 5},
+      {kSeedLimit, 1, -kSeedLimit},
+      {kSeedLimit - 1, 3, -kSeedLimit + 1},
+      {-kSeedLimit, kSeedsInRange, -kSeedLimit},
+      {0, kSeedsInRange + 2, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.seed) + " + " + std::to_string(c.k));
+    EXPECT_EQ(SeedAfter(c.seed, c.k), c.after);
+    EXPECT_EQ(SeedsBetween(c.seed, c.after), c.k % kSeedsInRange);
+  }
+  // Whatever it is given, it gives a seed in the range, without overflowing.
+  for (const std::int64_t seed : {kLargest, -kLargest - 1, kLargest - 1})
+    for (const std::int64_t k : {std::int64_t{0}, std::int64_t{1}, kLargest})
+      EXPECT_TRUE(IsSeedInRange(SeedAfter(seed, k))) << seed << " + " << k;
+}
+
 TEST(SeededRandom, GoldenSequences) {
   struct Golden {
     std::int64_t seed;

@@ -73,6 +73,10 @@ TEST(ClientMessages, BrokenRulesAreRefusedInOneLine) {
       {R"({"type":"keys","keys":["\u0085"]})", "neither one character"},
       {R"({"type":"keys","keys":[""]})", "neither one character"},
       {"{\"type\":\"keys\",\"keys\":[\"\xff\"]}", "not JSON"},
+      // The parser would end the text at a NUL and take the message before it.
+      {std::string(R"({"type":"fkey","key":1})") + '\0' + "garbage", "a NUL byte at byte 23"},
+      {std::string(R"({"type":"fkey","key":1})") + '\0', "a NUL byte at byte 23"},
+      {std::string(R"({"type":"keys","keys":[")") + '\0' + "\"]}", "a NUL byte at byte 24"},
       {R"({"type":"key","key":1})", "no member \"key\""},
       {R"({"type":"fkey","key":3})", "from 1 to 2"},
       {R"({"type":"relink","seat":0})", "from 1 to 8"},

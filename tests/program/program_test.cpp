@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <stdexcept>
 
@@ -169,6 +170,43 @@ TEST(OutsideTextInMessagesTest, PathsAndScriptLinesAreQuotedSafely) {
   EXPECT_EQ(err.str(), "zarubatosu: cannot write the text dump to " + shown_dir +
                            "/no\\tfolder/t.txt: No such file or directory\n");
   std::filesystem::remove_all(dir);
+}
+
+// A dump, recording or log that cannot be written ends the run with status 1, the status of a
+// failed write, even when the script ran out first (3).
+TEST(RunProgramStatusTest, AFailedWriteGivesStatusOneOverAScriptThatRanOut) {
+  const std::string nowhere = "/nonexistent-folder/file";
+  struct Case {
+    std::string name;
+    bool ran_out;
+    std::function<void(Options&)> set;
+    bool record, log;
+  };
+  const Case cases[] = {
+      {"a text dump, the script ran out", true, [&](Options& o) { o.text_dump = nowhere; }, false,
+       false},
+      {"a state dump, the program ended", false, [&](Options& o) { o.state_dump = nowhere; }, false,
+       false},
+      {"a recording, the script ran out", true, [](Options&) {}, true, false},
+      {"a log, the script ran out", true, [](Options&) {}, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    display::HeadlessBackend backend;
+    Options options;
+    c.set(options);
+    std::ofstream broken;  // never opened: every write to it fails
+    std::ostringstream err;
+    const int status = RunProgram(
+        backend, options, nullptr, err,
+        [&](Game& g, auto) {
+          if (c.log) broken << "a line of the battle log\n";
+          if (c.ran_out) g.screen.WaitForInput(display::WaitKind::kClick);
+        },
+        c.record ? &broken : nullptr, c.log ? &broken : nullptr);
+    EXPECT_EQ(status, 1) << err.str();
+    EXPECT_NE(err.str().find("cannot write"), std::string::npos) << err.str();
+  }
 }
 
 }  // namespace

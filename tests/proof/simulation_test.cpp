@@ -201,19 +201,19 @@ TEST(Simulation, EveryCauseOfSinkingOccursAndEveryChanceHitSinks) {
     EXPECT_NE(text.find(line), std::string::npos) << line;
 }
 
-// Game k plays the seed k places after the first: the games of a run step on past the
-// largest 64-bit seed without overflowing (--seed keeps them far below it).
-TEST(Simulation, TheSeedsOfTheGamesStepOnWithoutOverflow) {
+// Game k plays the seed k places after the first: the games of a run step on past the largest
+// seed --seed takes to the smallest, so that each game's seed can be given again.
+TEST(Simulation, TheSeedsOfTheGamesStepOnWithinTheRangeOfSeeds) {
   SimulationSettings settings;
   settings.games = 2;
   settings.players = 4;
   settings.jobs = 1;
-  settings.first_seed = std::numeric_limits<std::int64_t>::max();
+  settings.first_seed = kSeedLimit;
   std::ostringstream progress;
   const SimulationSummary s = Simulate(settings, progress, false);
   ASSERT_EQ(s.failure, "");
   const std::string text = SummaryText(s);
-  EXPECT_NE(text.find("seeds 9223372036854775807 to -9223372036854775808\n"), std::string::npos)
+  EXPECT_NE(text.find("seeds 999999999999999999 to -999999999999999999\n"), std::string::npos)
       << text;
 }
 

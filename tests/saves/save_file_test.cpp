@@ -186,6 +186,35 @@ TEST_F(SaveFileTest, OnlyARegularFileIsReadAndNothingElseIsOpened) {
   EXPECT_EQ(NotRegularFile(Path("none").string(), false), "");
 }
 
+TEST_F(SaveFileTest, ASaveNotReadIsToldApartByWhetherItsContentWasRefused) {
+  // Only a refused content may be moved aside as a backup: a file that could not be read may
+  // hold a good game.
+  PlayToThePersonsQuestion(Save());
+  WriteText(Path("refused.json"), "{\"version\": 1}\n");
+  WriteText(Path("too long.json"), std::string(kSavedGameSizeLimit + 1, ' '));
+  fs::create_directory(Path("folder"));
+  struct Case {
+    std::string path;
+    SaveReadFault fault;
+  };
+  const Case cases[] = {
+      {Save(), SaveReadFault::kNone},
+      {Path("none").string(), SaveReadFault::kMissing},
+      {Path("none/below").string(), SaveReadFault::kMissing},
+      {Path("folder").string(), SaveReadFault::kUnreadable},
+      {Path("refused.json").string(), SaveReadFault::kRefused},
+      {Path("too long.json").string(), SaveReadFault::kRefused},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    SavedGame saved;
+    SaveReadFault fault = SaveReadFault::kRefused;
+    std::string error;
+    EXPECT_EQ(ReadSavedGame(c.path, saved, fault, error), c.fault == SaveReadFault::kNone);
+    EXPECT_EQ(fault, c.fault);
+  }
+}
+
 TEST_F(SaveFileTest, OneCopyAtATimeTakesTheSave) {
   std::ostringstream first_err, second_err, third_err;
   auto first = std::make_unique<SaveFile>(Save(), first_err);

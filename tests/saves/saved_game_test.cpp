@@ -199,6 +199,13 @@ TEST(SavedGame, RefusesEveryBadFileWithItsFirstProblem) {
        "not JSON at byte " + std::to_string(good.size()) +
            ": syntax error while parsing value - invalid literal; last read: '9}x'; expected end "
            "of input"},
+      // The parser would end the text at a NUL and read the file before it as whole.
+      {"a NUL byte after the game", good + std::string(1, '\0') + "more",
+       "not JSON at byte " + std::to_string(good.size()) + ": a NUL byte"},
+      {"a NUL byte ending it", good + std::string(1, '\0'),
+       "not JSON at byte " + std::to_string(good.size()) + ": a NUL byte"},
+      {"a NUL byte in a name", std::string("{\"vers") + '\0' + "ion\":1}",
+       "not JSON at byte 6: a NUL byte"},
       // Refused where the nesting passes the limit, before anything deeper is read or built.
       {"deep", std::string(40, '['),
        "not JSON at byte 32: arrays and objects nested deeper than 32"},
@@ -316,6 +323,15 @@ TEST(SavedGame, RefusesEveryBadFileWithItsFirstProblem) {
       {"a bad seed", Edited("\"Seed\":8", "\"Seed\":8.5"), "Seed is 8.5, not a whole number"},
       {"a bad next seed", Edited("\"NextSetupSeed\":\\d+", "\"NextSetupSeed\":\"9\""),
        "NextSetupSeed is neither null nor a whole number"},
+      // The range of --seed, so that the seeds derived from them stay within 64 bits.
+      {"a seed beyond --seed", Edited("\"Seed\":8", "\"Seed\":1000000000000000000"),
+       "Seed is 1000000000000000000, not from -999999999999999999 to 999999999999999999"},
+      {"a seed below --seed", Edited("\"Seed\":8", "\"Seed\":-9223372036854775808"),
+       "Seed is -9223372036854775808, not from -999999999999999999 to 999999999999999999"},
+      {"a next seed beyond --seed",
+       Edited("\"NextSetupSeed\":\\d+", "\"NextSetupSeed\":9223372036854775807"),
+       "NextSetupSeed is 9223372036854775807, not from -999999999999999999 to "
+       "999999999999999999"},
       {"too long", std::string(kSavedGameSizeLimit + 1, ' '),
        "the file is longer than 1048576 bytes"},
   };

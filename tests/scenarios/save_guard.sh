@@ -104,6 +104,28 @@ fi
 chattr -i "$work/ro" 2>/dev/null
 chmod u+w "$work/ro"
 
+# --- A save renamed into place whose folder cannot be flushed ----------------------------------
+# A folder its user may write but not read: the save is renamed into place, and only the
+# folder's flush fails, which is told as that and not as a game going on unsaved. As root the
+# run is made as nobody, since the superuser reads any folder.
+mkdir "$work/unreadable"
+as_owner=()
+if [[ $(id -u) -eq 0 ]]; then
+  chmod 0755 "$work"
+  chown 65534:65534 "$work/unreadable"
+  as_owner=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+fi
+chmod 0300 "$work/unreadable"
+expect_status 3 timeout 60 "${as_owner[@]}" "$bin" --headless --seed 5 --script "$work/setup.txt" \
+  --save "$work/unreadable/game.json"
+want="zarubatosu: the game is saved to $work/unreadable/game.json, but cannot flush the folder"
+want+=" $work/unreadable: Permission denied: a crash of the system could still lose this save"
+[[ $(cat "$work/err") == "$want" ]] || fail "a folder that cannot be flushed says: $(cat "$work/err")"
+chmod 0700 "$work/unreadable"
+expect_status 3 timeout 60 "$bin" --headless --load-state "$work/unreadable/game.json" \
+  --script "$work/none.txt"
+[[ -s $work/err ]] && fail "the save beside an unflushed folder does not load: $(cat "$work/err")"
+
 if [[ $failures -ne 0 ]]; then
   echo "$failures failures"
   exit 1

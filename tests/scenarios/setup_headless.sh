@@ -79,9 +79,9 @@ grep -q "^usage: zarubatosu" "$work/out" || fail "--help prints no usage"
 expect_status 0 "$bin" --version
 [ "$(cat "$work/out")" = "zarubatosu 3.0" ] || fail "--version prints $(cat "$work/out")"
 
-# A dump that cannot be written turns a clean end into 1, and leaves the other statuses.
+# A dump that cannot be written ends the run with 1, after a clean end or a script that ran out.
 expect_status 1 "$bin" --headless --script "$work/close.txt" --text-dump "$work/no/such/dir/t"
-expect_status 3 "$bin" --headless --screenshot "$work/no/such/dir/p.png"
+expect_status 1 "$bin" --headless --screenshot "$work/no/such/dir/p.png"
 
 [ "$failures" -eq 0 ] || exit 1
 echo "setup_headless: all checks passed"
