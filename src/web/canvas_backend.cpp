@@ -16,6 +16,7 @@
 
 #include "display/board_surface.h"
 #include "display/page_input.h"
+#include "display/side_text.h"
 #include "display/window_geometry.h"
 
 // --- the page's side ----------------------------------------------------------------------
@@ -90,6 +91,12 @@ EM_JS(void, zarubatosu_side_line, (const char* runs), {
   if (window["zarubatosuLogLine"]) window["zarubatosuLogLine"](UTF8ToString(runs));
 });
 
+// A new game after REPLAY begins its own log.
+EM_JS(void, zarubatosu_clear_side_lines, (), {
+  const log = document.getElementById("log");
+  if (log) log.replaceChildren();
+});
+
 // A screen reader reads an alert at once and a status when it is idle.
 EM_JS(void, zarubatosu_show_status, (const char* message, int alert), {
   const status = document.getElementById("status");
@@ -138,6 +145,7 @@ class CanvasBackend : public Backend {
   bool IsInteractive() const override { return true; }
   bool ShowsSideText() const override { return true; }
   void AddSideLine(const SideLine& line) override;
+  void ClearSideLines() override { zarubatosu_clear_side_lines(); }
 
   // From the page's listeners.
   void Press(int x, int y, Size css, int press_count);
@@ -188,7 +196,7 @@ void CanvasBackend::Present(const BoardSurface& board) {
 void CanvasBackend::AddSideLine(const SideLine& line) {
   std::string runs;
   for (const SideRun& run : line) {
-    const Rgb rgb = TextColourRgb(run.colour);
+    const Rgb rgb = SideColourRgb(run.colour);
     char colour[8];
     std::snprintf(colour, sizeof colour, "#%02X%02X%02X", rgb.r, rgb.g, rgb.b);
     if (!runs.empty()) runs += '\n';
