@@ -1,6 +1,7 @@
 #include "display/board_surface.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include "display/font.h"
@@ -259,6 +260,7 @@ void BoardSurface::ClearText() {
   for (std::size_t i = 0; i < cells_.size(); i += kBlankCells.size())
     std::memcpy(&cells_[i], kBlankCells.data(), sizeof(kBlankCells));
   ++generation_;
+  if (recording_) KeepDamage({0, 0, kTextColumns - 1, kTextRows - 1, Damage::Kind::kText});
 }
 
 const TextCell& BoardSurface::CellAt(int col, int row) const {
@@ -295,7 +297,7 @@ char BoardSurface::ColourAt(int col, int row) const {
 void BoardSurface::SetPixel(int x, int y, int colour) {
   if (!IsPixel(x, y) || !IsGraphicsColour(colour)) return;
   FillLine(y, x, x, static_cast<std::uint8_t>(colour));
-  ++generation_;
+  PixelsChanged(x, y, x, y);
 }
 
 int BoardSurface::PixelAt(int x, int y) const {
@@ -353,7 +355,7 @@ void BoardSurface::FillLine(int y, int left, int right, std::uint8_t colour) {
 void BoardSurface::FillRect(int x1, int y1, int x2, int y2, int colour) {
   if (!IsGraphicsColour(colour)) return;
   FillClipped(x1, y1, x2, y2, colour);
-  ++generation_;
+  PixelsChanged(x1, y1, x2, y2);
 }
 
 void BoardSurface::OutlineRect(int x1, int y1, int x2, int y2, int colour) {
@@ -362,7 +364,16 @@ void BoardSurface::OutlineRect(int x1, int y1, int x2, int y2, int colour) {
   FillClipped(x1, y2, x2, y2, colour);
   FillClipped(x1, y1, x1, y2, colour);
   FillClipped(x2, y1, x2, y2, colour);
-  ++generation_;
+  const int left = std::min(x1, x2), right = std::max(x1, x2);
+  const int top = std::min(y1, y2), bottom = std::max(y1, y2);
+  if (recording_ && left >= 0 && top >= 0 && right < kBoardWidth && bottom < kBoardHeight) {
+    ++generation_;
+    KeepDamage({static_cast<std::int16_t>(left), static_cast<std::int16_t>(top),
+                static_cast<std::int16_t>(right), static_cast<std::int16_t>(bottom),
+                Damage::Kind::kOutline});
+    return;
+  }
+  PixelsChanged(left, top, right, bottom);
 }
 
 void BoardSurface::DrawGraphicText(std::u32string_view text, int x, int y, int sx, int sy,
@@ -383,7 +394,7 @@ void BoardSurface::DrawGraphicText(std::u32string_view text, int x, int y, int s
     }
     pen += std::int64_t{CellsOfGlyph(glyph)} * kCellWidth * sx;
   }
-  ++generation_;
+  PixelsChanged(x, y, pen - 1, y + std::int64_t{kCellHeight} * sy - 1);
 }
 
 void BoardSurface::DrawGlyphRuns(const Glyph& glyph, std::int64_t pen, int y, int sx, int sy,
@@ -431,7 +442,56 @@ void BoardSurface::ClearGraphics() {
     ink_left_[line] = kNoInkLeft;
     ink_right_[line] = kNoInkRight;
   }
+  PixelsChanged(0, 0, kBoardWidth - 1, kBoardHeight - 1);
+}
+
+// --- damage -------------------------------------------------------------------------------
+
+std::uint64_t BoardIdentity::Next() {
+  static std::atomic<std::uint64_t> next{1};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+void BoardSurface::RecordDamage() {
+  if (recording_) return;
+  recording_ = true;
+  damage_.resize(kDamageKept);
+  KeepDamage({0, 0, kTextColumns - 1, kTextRows - 1, Damage::Kind::kText});
+  KeepDamage({0, 0, kBoardWidth - 1, kBoardHeight - 1, Damage::Kind::kPixels});
+}
+
+void BoardSurface::PixelsChanged(std::int64_t x1, std::int64_t y1, std::int64_t x2,
+                                 std::int64_t y2) {
   ++generation_;
+  if (!recording_) [[likely]]
+    return;
+  const auto left = std::max<std::int64_t>(std::min(x1, x2), 0);
+  const auto right = std::min<std::int64_t>(std::max(x1, x2), kBoardWidth - 1);
+  const auto top = std::max<std::int64_t>(std::min(y1, y2), 0);
+  const auto bottom = std::min<std::int64_t>(std::max(y1, y2), kBoardHeight - 1);
+  if (left > right || top > bottom) return;
+  KeepDamage({static_cast<std::int16_t>(left), static_cast<std::int16_t>(top),
+              static_cast<std::int16_t>(right), static_cast<std::int16_t>(bottom),
+              Damage::Kind::kPixels});
+}
+
+void BoardSurface::KeepDamage(const Damage& damage) {
+  if (damage_count_ > 0 && damage.kind != Damage::Kind::kOutline) {
+    Damage& last = damage_[(damage_count_ - 1) % kDamageKept];
+    const bool same_rows = last.top == damage.top && last.bottom == damage.bottom;
+    const bool same_columns = last.left == damage.left && last.right == damage.right;
+    const bool columns_touch = damage.left <= last.right + 1 && last.left <= damage.right + 1;
+    const bool rows_touch = damage.top <= last.bottom + 1 && last.top <= damage.bottom + 1;
+    if (last.kind == damage.kind &&
+        ((same_rows && columns_touch) || (same_columns && rows_touch))) {
+      last = {std::min(last.left, damage.left), std::min(last.top, damage.top),
+              std::max(last.right, damage.right), std::max(last.bottom, damage.bottom),
+              damage.kind};
+      return;
+    }
+  }
+  damage_[damage_count_ % kDamageKept] = damage;
+  ++damage_count_;
 }
 
 // --- composition --------------------------------------------------------------------------

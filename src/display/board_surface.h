@@ -70,6 +70,31 @@ static_assert(std::endian::native == std::endian::little);
 // field by field.
 inline constexpr std::array<TextCell, 8> kBlankCells{};
 
+// A region of one layer that a drawing call may have changed, corners included: text cells
+// (columns and rows) or pixels. An outline is a box on the board whose four edges alone
+// changed, all to one colour.
+struct Damage {
+  enum class Kind : std::uint8_t { kText, kPixels, kOutline };
+  std::int16_t left = 0, top = 0, right = 0, bottom = 0;
+  Kind kind = Kind::kPixels;
+};
+
+// Tells one board apart from every other, its copies included: a copy gets a number of its own.
+class BoardIdentity {
+ public:
+  BoardIdentity() : value_(Next()) {}
+  BoardIdentity(const BoardIdentity&) : value_(Next()) {}
+  BoardIdentity& operator=(const BoardIdentity&) {
+    value_ = Next();
+    return *this;
+  }
+  std::uint64_t value() const { return value_; }
+
+ private:
+  static std::uint64_t Next();
+  std::uint64_t value_;
+};
+
 // What a run of text took: bytes of its UTF-8 and the cells they filled.
 struct TextRun {
   std::size_t bytes = 0;
@@ -145,6 +170,26 @@ class BoardSurface {
   // Bumped by every change to either layer, so presenters can skip unchanged boards.
   std::uint64_t Generation() const { return generation_; }
 
+  // --- damage -----------------------------------------------------------------------------
+  // From now on keeps the region of each drawing call, the last kDamageKept of them, for
+  // readers that want what changed since they last looked (the server's frame encoders). Off
+  // until asked for, so that a board nobody reads pays one test a call. The first region is
+  // the whole board, since what was drawn before was not kept.
+  void RecordDamage();
+  bool RecordsDamage() const { return recording_; }
+  // Regions recorded since the board was made: a reader keeps it as its mark. The last region
+  // may still grow (a run of text next to the one before it joins it), so a reader that has
+  // read up to a mark reads again from the region before it.
+  std::uint64_t DamageCount() const { return damage_count_; }
+  // Whether every region from `first` on is still kept.
+  bool KeepsDamageFrom(std::uint64_t first) const {
+    return recording_ && first <= damage_count_ && damage_count_ - first <= kDamageKept;
+  }
+  // A kept region: first <= index < DamageCount() for a `first` KeepsDamageFrom.
+  const Damage& DamageAt(std::uint64_t index) const { return damage_[index % kDamageKept]; }
+  std::uint64_t Identity() const { return identity_.value(); }
+  static constexpr std::size_t kDamageKept = 512;
+
  private:
   // Turns the other half of a full-width character at (col, row) into a blank cell.
   void ClearOtherHalf(int col, int row);
@@ -173,6 +218,18 @@ class BoardSurface {
   void FillLine(int y, int left, int right, std::uint8_t colour);
   // Composes the 18 pixel lines of one text row into the ARGB picture.
   void ComposeTextRow(int row, std::uint32_t* out) const;
+  // After a change to cells left..right of a text row, clipped to the row.
+  void TextChanged(int left, int right, int row) {
+    ++generation_;
+    if (recording_) [[unlikely]]
+      KeepDamage({static_cast<std::int16_t>(std::max(left, 0)), static_cast<std::int16_t>(row),
+                  static_cast<std::int16_t>(std::min(right, kTextColumns - 1)),
+                  static_cast<std::int16_t>(row), Damage::Kind::kText});
+  }
+  // After a change to the pixels of a box, clipped to the board here.
+  void PixelsChanged(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2);
+  // Keeps a region, or grows the last one when the two together are a box.
+  void KeepDamage(const Damage& damage);
 
   std::array<TextCell, kTextColumns * kTextRows> cells_{};
   // For each byte, as a word, the cell a printable ASCII character of one cell makes with
@@ -188,6 +245,11 @@ class BoardSurface {
   std::array<std::int16_t, kBoardHeight> ink_left_;
   std::array<std::int16_t, kBoardHeight> ink_right_;
   std::uint64_t generation_ = 0;
+  bool recording_ = false;
+  std::uint64_t damage_count_ = 0;
+  // Region i at i % kDamageKept; empty until recording starts.
+  std::vector<Damage> damage_;
+  BoardIdentity identity_;
 };
 
 // Inline, as nearly every printed string ends here.
@@ -216,7 +278,8 @@ inline TextRun BoardSurface::WriteRun(int col, int row, std::string_view text, i
   if (first_was_right_half) cells_[index - 1] = TextCell{};
   const auto cells = static_cast<std::size_t>(run.cells);
   if (cells < room && out[cells].part == TextCell::Part::kRightHalf) out[cells] = TextCell{};
-  ++generation_;
+  // The halves cleared at either end lie one cell outside the run.
+  TextChanged(col - 1, col + run.cells, row);
   return run;
 }
 
@@ -252,7 +315,7 @@ inline void BoardSurface::PlaceChar(int col, int row, char32_t code, int colour,
     cells_[index] = TextCell{code, stored_colour, TextCell::Part::kLeftHalf};
     cells_[index + 1] = TextCell{code, stored_colour, TextCell::Part::kRightHalf};
   }
-  ++generation_;
+  TextChanged(col - 1, col + cells, row);
 }
 
 inline void BoardSurface::BlankCells(int col, int row, int cells) {
@@ -282,7 +345,7 @@ inline void BoardSurface::BlankSpan(int col, int row, int cells) {
   } else {
     std::memcpy(out, kBlankCells.data(), sizeof(TextCell));
   }
-  ++generation_;
+  TextChanged(col - 1, col + cells, row);
 }
 
 inline void BoardSurface::ClearHalvesOutside(int first, int last, int row) {

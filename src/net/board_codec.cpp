@@ -1,6 +1,9 @@
 #include "net/board_codec.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
+#include <limits>
 
 namespace net {
 namespace {
@@ -44,55 +47,77 @@ void PutCell(Frame& out, const TextCell& cell) {
   PutVarint(out, cell.code <= kLastCode && cell.code != U' ' ? cell.code : kReplacement);
 }
 
-// The runs of cells that differ between `before` and `now`.
-void PutTextSection(Frame& out, std::span<const TextCell> before, std::span<const TextCell> now) {
+// Columns first..last of one text row or pixel line, empty when first > last.
+struct Span {
+  int first = std::numeric_limits<int>::max();
+  int last = -1;
+  void Widen(int from, int to) {
+    first = std::min(first, from);
+    last = std::max(last, to);
+  }
+  bool Empty() const { return first > last; }
+};
+
+// Puts every changed cell of `spans` (a span a row) into text runs, and makes `before` follow
+// `now` there. Returns whether any cell changed.
+bool PutTextSection(Frame& out, std::span<const Span> spans, std::span<TextCell> before,
+                    std::span<const TextCell> now) {
   Frame runs;
   std::uint32_t count = 0;
   std::size_t end = 0;  // of the run before
-  for (std::size_t i = 0; i < kCellCount;) {
-    if (SameCell(before[i], now[i])) {
-      ++i;
-      continue;
+  for (std::size_t row = 0; row < spans.size(); ++row) {
+    if (spans[row].Empty()) continue;
+    const std::size_t first =
+        row * display::kTextColumns + static_cast<std::size_t>(spans[row].first);
+    const std::size_t stop =
+        row * display::kTextColumns + static_cast<std::size_t>(spans[row].last) + 1;
+    for (std::size_t i = first; i < stop;) {
+      if (SameCell(before[i], now[i])) {
+        ++i;
+        continue;
+      }
+      std::size_t last = i + 1;
+      while (last < stop && !SameCell(before[last], now[last]))
+        ++last;
+      PutVarint(runs, static_cast<std::uint32_t>(i - end));
+      PutVarint(runs, static_cast<std::uint32_t>(last - i));
+      for (std::size_t k = i; k < last; ++k) {
+        PutCell(runs, now[k]);
+        before[k] = now[k];
+      }
+      ++count;
+      end = i = last;
     }
-    std::size_t last = i + 1;
-    while (last < kCellCount && !SameCell(before[last], now[last]))
-      ++last;
-    PutVarint(runs, static_cast<std::uint32_t>(i - end));
-    PutVarint(runs, static_cast<std::uint32_t>(last - i));
-    for (std::size_t k = i; k < last; ++k)
-      PutCell(runs, now[k]);
-    ++count;
-    end = i = last;
   }
   PutVarint(out, count);
   out.insert(out.end(), runs.begin(), runs.end());
+  return count > 0;
 }
 
-// The first pixel from `from` on where the two boards differ, or kPixelCount.
-std::size_t NextDifference(const std::uint8_t* before, const std::uint8_t* now, std::size_t from) {
+// The first pixel from `from` on, before `stop`, where the two boards differ, or `stop`.
+std::size_t NextDifference(const std::uint8_t* before, const std::uint8_t* now, std::size_t from,
+                           std::size_t stop) {
   constexpr std::size_t kWord = sizeof(std::uint64_t);
   std::size_t i = from;
-  while (i < kPixelCount && i % kWord != 0 && before[i] == now[i])
+  while (i < stop && i % kWord != 0 && before[i] == now[i])
     ++i;
-  while (i + kWord <= kPixelCount && std::memcmp(before + i, now + i, kWord) == 0)
+  while (i + kWord <= stop && std::memcmp(before + i, now + i, kWord) == 0)
     i += kWord;
-  while (i < kPixelCount && before[i] == now[i])
+  while (i < stop && before[i] == now[i])
     ++i;
   return i;
 }
 
-// Runs of one colour that cover every pixel that differs: a run goes on over pixels that
-// already have its colour when a changed one of that colour follows, which costs nothing.
-void PutGraphicsSection(Frame& out, std::span<const std::uint8_t> before,
-                        std::span<const std::uint8_t> now) {
-  Frame runs;
-  std::uint32_t count = 0;
-  std::size_t end = 0;
-  for (std::size_t i = NextDifference(before.data(), now.data(), 0); i < kPixelCount;
-       i = NextDifference(before.data(), now.data(), end)) {
+// Puts the pixels that differ in before[from, stop) into runs of one colour: a run goes on over
+// pixels that already have its colour when a changed one of that colour follows, which costs
+// nothing. `end` is where the run before ended; `before` then follows `now` there.
+void PutPixelRuns(Frame& runs, std::uint32_t& count, std::size_t& end, std::uint8_t* before,
+                  const std::uint8_t* now, std::size_t from, std::size_t stop) {
+  for (std::size_t i = NextDifference(before, now, from, stop); i < stop;
+       i = NextDifference(before, now, end, stop)) {
     const std::uint8_t colour = now[i];
     std::size_t last_changed = i;
-    for (std::size_t j = i + 1; j < kPixelCount && now[j] == colour; ++j) {
+    for (std::size_t j = i + 1; j < stop && now[j] == colour; ++j) {
       if (before[j] != colour) last_changed = j;
     }
     const auto length = static_cast<std::uint32_t>(last_changed + 1 - i);
@@ -103,11 +128,90 @@ void PutGraphicsSection(Frame& out, std::span<const std::uint8_t> before,
       runs.push_back(static_cast<std::uint8_t>(colour & 0xF));
       PutVarint(runs, length);
     }
+    std::memset(before + i, colour, length);
     ++count;
     end = last_changed + 1;
   }
+}
+
+// The pixel runs of every changed pixel of `spans` (a span a line), a span that reaches the
+// right edge going on into the next line's that starts at the left one. Returns whether any
+// pixel changed.
+bool PutGraphicsSection(Frame& out, std::span<const Span> spans, std::span<std::uint8_t> before,
+                        std::span<const std::uint8_t> now) {
+  Frame runs;
+  std::uint32_t count = 0;
+  std::size_t end = 0;
+  constexpr auto kWidth = static_cast<std::size_t>(display::kBoardWidth);
+  for (std::size_t y = 0; y < spans.size(); ++y) {
+    if (spans[y].Empty()) continue;
+    const std::size_t from = y * kWidth + static_cast<std::size_t>(spans[y].first);
+    while (spans[y].last == display::kBoardWidth - 1 && y + 1 < spans.size() &&
+           spans[y + 1].first == 0)
+      ++y;
+    const std::size_t stop = y * kWidth + static_cast<std::size_t>(spans[y].last) + 1;
+    PutPixelRuns(runs, count, end, before.data(), now.data(), from, stop);
+  }
   PutVarint(out, count);
   out.insert(out.end(), runs.begin(), runs.end());
+  return count > 0;
+}
+
+// Whether pixels [at, at + length) of `pixels` all have `colour`.
+bool AllOf(const std::uint8_t* pixels, std::size_t at, std::size_t length, std::uint8_t colour) {
+  return std::all_of(pixels + at, pixels + at + length,
+                     [colour](std::uint8_t pixel) { return pixel == colour; });
+}
+
+// The pixel spans of a box, a line for each of its lines or, for an outline, its edges: calls
+// visit(at, length) for each.
+template <class Visit>
+void ForEachBoxSpan(const display::Damage& box, Visit visit) {
+  constexpr auto kWidth = static_cast<std::size_t>(display::kBoardWidth);
+  const auto left = static_cast<std::size_t>(box.left);
+  const auto width = static_cast<std::size_t>(box.right - box.left + 1);
+  for (auto y = static_cast<std::size_t>(box.top); y <= static_cast<std::size_t>(box.bottom); ++y) {
+    const bool edge_line =
+        y == static_cast<std::size_t>(box.top) || y == static_cast<std::size_t>(box.bottom);
+    if (box.kind != display::Damage::Kind::kOutline || edge_line) {
+      visit(y * kWidth + left, width);
+    } else {
+      visit(y * kWidth + left, std::size_t{1});
+      visit(y * kWidth + static_cast<std::size_t>(box.right), std::size_t{1});
+    }
+  }
+}
+
+// Each of `boxes` that is now of one colour, and was not all of it on the client's board, as a
+// box of the box section; `before` then holds it.
+bool PutBoxSection(Frame& out, std::span<const display::Damage> boxes,
+                   std::span<std::uint8_t> before, std::span<const std::uint8_t> now) {
+  Frame records;
+  std::uint32_t count = 0;
+  for (const display::Damage& box : boxes) {
+    const std::uint8_t colour = now[static_cast<std::size_t>(box.top) * display::kBoardWidth +
+                                    static_cast<std::size_t>(box.left)];
+    bool uniform = true, changed = false;
+    ForEachBoxSpan(box, [&](std::size_t at, std::size_t length) {
+      uniform = uniform && AllOf(now.data(), at, length, colour);
+      changed = changed || !AllOf(before.data(), at, length, colour);
+    });
+    if (!uniform || !changed) continue;
+    const BoxShape shape =
+        box.kind == display::Damage::Kind::kOutline ? BoxShape::kOutline : BoxShape::kFilled;
+    records.push_back(static_cast<std::uint8_t>(static_cast<std::uint8_t>(shape) << 4 | colour));
+    PutVarint(records, static_cast<std::uint32_t>(box.left));
+    PutVarint(records, static_cast<std::uint32_t>(box.top));
+    PutVarint(records, static_cast<std::uint32_t>(box.right - box.left + 1));
+    PutVarint(records, static_cast<std::uint32_t>(box.bottom - box.top + 1));
+    ForEachBoxSpan(box, [&](std::size_t at, std::size_t length) {
+      std::memset(before.data() + at, colour, length);
+    });
+    ++count;
+  }
+  PutVarint(out, count);
+  out.insert(out.end(), records.begin(), records.end());
+  return count > 0;
 }
 
 // Reads a frame's bytes in order; the first thing wrong is kept as the refusal, and every read
@@ -157,10 +261,16 @@ struct PixelRun {
   std::uint32_t start, length;
   std::uint8_t colour;
 };
+struct Box {
+  BoxShape shape;
+  std::uint8_t colour;
+  int left, top, width, height;
+};
 
 // A frame read and checked, ready to be applied.
 struct FrameContent {
   std::vector<CellChange> cells;
+  std::vector<Box> boxes;
   std::vector<PixelRun> pixels;
 };
 
@@ -249,6 +359,36 @@ void ReadGraphicsSection(FrameReader& reader, std::vector<PixelRun>& runs_read) 
   }
 }
 
+void ReadBoxSection(FrameReader& reader, std::vector<Box>& boxes, std::size_t frame_bytes) {
+  const std::uint32_t count = reader.Varint();
+  if (count > frame_bytes) reader.Refuse("the frame has more boxes than bytes");
+  for (std::uint32_t b = 0; b < count && reader.ok(); ++b) {
+    const std::uint8_t byte = reader.Byte();
+    if (byte >> 4 > static_cast<std::uint8_t>(BoxShape::kOutline))
+      reader.Refuse("a box is of no known shape");
+    Box box{static_cast<BoxShape>(byte >> 4), static_cast<std::uint8_t>(byte & 0xF), 0, 0, 0, 0};
+    box.left = static_cast<int>(reader.Varint());
+    box.top = static_cast<int>(reader.Varint());
+    box.width = static_cast<int>(reader.Varint());
+    box.height = static_cast<int>(reader.Varint());
+    if (box.width == 0 || box.height == 0) reader.Refuse("a box is empty");
+    if (box.left + box.width > display::kBoardWidth || box.top + box.height > display::kBoardHeight)
+      reader.Refuse("a box goes past the board");
+    if (!reader.ok()) return;
+    boxes.push_back(box);
+  }
+}
+
+void ApplyBox(display::BoardSurface& board, const Box& box) {
+  const int right = box.left + box.width - 1;
+  const int bottom = box.top + box.height - 1;
+  if (box.shape == BoxShape::kOutline) {
+    board.OutlineRect(box.left, box.top, right, bottom, box.colour);
+  } else {
+    board.FillRect(box.left, box.top, right, bottom, box.colour);
+  }
+}
+
 void ApplyCell(display::BoardSurface& board, const CellChange& change) {
   const int col = static_cast<int>(change.index % display::kTextColumns);
   const int row = static_cast<int>(change.index / display::kTextColumns);
@@ -284,36 +424,72 @@ void ApplyPixels(display::BoardSurface& board, const PixelRun& run) {
 
 }  // namespace
 
+// The rows, lines and boxes a frame looks at.
+struct BoardEncoder::Regions {
+  std::array<Span, display::kTextRows> rows;
+  std::array<Span, display::kBoardHeight> lines;
+  // Boxes of at least three lines, the least a box's few bytes save more than they cost.
+  std::vector<display::Damage> boxes;
+
+  static Regions Everything() {
+    Regions regions;
+    for (Span& row : regions.rows)
+      row.Widen(0, display::kTextColumns - 1);
+    for (Span& line : regions.lines)
+      line.Widen(0, display::kBoardWidth - 1);
+    return regions;
+  }
+  void Add(const display::Damage& damage) {
+    if (damage.kind == display::Damage::Kind::kText) {
+      for (int row = damage.top; row <= damage.bottom; ++row)
+        rows[static_cast<std::size_t>(row)].Widen(damage.left, damage.right);
+      return;
+    }
+    for (int y = damage.top; y <= damage.bottom; ++y)
+      lines[static_cast<std::size_t>(y)].Widen(damage.left, damage.right);
+    if (damage.bottom - damage.top >= 2) boxes.push_back(damage);
+  }
+};
+
 BoardEncoder::BoardEncoder() : cells_(kCellCount), pixels_(kPixelCount, 0) {}
 
 Frame BoardEncoder::Whole(const display::BoardSurface& board) {
   std::fill(cells_.begin(), cells_.end(), TextCell{});
   std::fill(pixels_.begin(), pixels_.end(), std::uint8_t{0});
-  return Encode(FrameKind::kWhole, board);
+  return *Encode(FrameKind::kWhole, board, Regions::Everything());
 }
 
 std::optional<Frame> BoardEncoder::Delta(const display::BoardSurface& board) {
   if (!sent_) return Whole(board);
-  const auto cells = board.TextCells();
-  const auto pixels = board.GraphicsPixels();
-  if (std::memcmp(cells.data(), cells_.data(), kCellCount * sizeof(TextCell)) == 0 &&
-      std::memcmp(pixels.data(), pixels_.data(), kPixelCount) == 0)
-    return std::nullopt;
-  return Encode(FrameKind::kDelta, board);
+  if (board.Identity() == identity_ && board.Generation() == generation_) return std::nullopt;
+  return Encode(FrameKind::kDelta, board, RegionsOf(board));
 }
 
-Frame BoardEncoder::Encode(FrameKind kind, const display::BoardSurface& board) {
+BoardEncoder::Regions BoardEncoder::RegionsOf(const display::BoardSurface& board) const {
+  // The last region read may have grown since.
+  const std::uint64_t first = damage_mark_ > 0 ? damage_mark_ - 1 : 0;
+  if (board.Identity() != identity_ || !board.KeepsDamageFrom(first)) return Regions::Everything();
+  Regions regions;
+  for (std::uint64_t i = first; i < board.DamageCount(); ++i)
+    regions.Add(board.DamageAt(i));
+  return regions;
+}
+
+std::optional<Frame> BoardEncoder::Encode(FrameKind kind, const display::BoardSurface& board,
+                                          const Regions& regions) {
+  identity_ = board.Identity();
+  generation_ = board.Generation();
+  damage_mark_ = board.DamageCount();
+  Frame frame(kFrameHeaderBytes);
+  bool changed = PutTextSection(frame, regions.rows, cells_, board.TextCells());
+  changed = PutBoxSection(frame, regions.boxes, pixels_, board.GraphicsPixels()) || changed;
+  changed = PutGraphicsSection(frame, regions.lines, pixels_, board.GraphicsPixels()) || changed;
+  if (!changed && kind == FrameKind::kDelta) return std::nullopt;
   ++sequence_;
   sent_ = true;
-  Frame frame{static_cast<std::uint8_t>(kind)};
-  for (int shift = 0; shift < 32; shift += 8)
-    frame.push_back(static_cast<std::uint8_t>(sequence_ >> shift));
-  PutTextSection(frame, cells_, board.TextCells());
-  PutGraphicsSection(frame, pixels_, board.GraphicsPixels());
-  const auto cells = board.TextCells();
-  const auto pixels = board.GraphicsPixels();
-  std::copy(cells.begin(), cells.end(), cells_.begin());
-  std::copy(pixels.begin(), pixels.end(), pixels_.begin());
+  frame[0] = static_cast<std::uint8_t>(kind);
+  for (std::size_t i = 0; i < 4; ++i)
+    frame[1 + i] = static_cast<std::uint8_t>(sequence_ >> (8 * i));
   return frame;
 }
 
@@ -338,6 +514,7 @@ std::string BoardDecoder::Apply(std::span<const std::uint8_t> frame, display::Bo
   }
   FrameContent content;
   ReadTextSection(reader, result, content.cells);
+  ReadBoxSection(reader, content.boxes, frame.size());
   ReadGraphicsSection(reader, content.pixels);
   if (reader.ok() && !reader.AtEnd()) reader.Refuse("a board frame has bytes after its content");
   if (!reader.ok()) return reader.refusal();
@@ -349,6 +526,8 @@ std::string BoardDecoder::Apply(std::span<const std::uint8_t> frame, display::Bo
   }
   for (const CellChange& change : content.cells)
     ApplyCell(board, change);
+  for (const Box& box : content.boxes)
+    ApplyBox(board, box);
   for (const PixelRun& run : content.pixels)
     ApplyPixels(board, run);
   sequence_ = header->sequence;

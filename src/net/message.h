@@ -17,7 +17,7 @@
 
 namespace net {
 
-inline constexpr int kProtocolVersion = 1;
+inline constexpr int kProtocolVersion = 2;
 // A client's message is at most this many bytes of text.
 inline constexpr std::size_t kClientMessageLimit = 4096;
 // A server's message is at most this many bytes (the side lines of a whole battle fit).

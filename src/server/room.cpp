@@ -187,6 +187,8 @@ int Room::RunGame() {
     board_ = &g.screen.Board();
     // Each seat's client sees its own board, which shows only the cards that seat may see.
     KeepSeatBoards(g, display::kMaxSeatBoards);
+    // Each client's delta then looks only where its board changed.
+    g.screen.RecordDamage();
     watcher_->Chain(g.observer);
     g.observer = watcher_.get();
     g.keeper = save_.get();
