@@ -25,6 +25,8 @@ namespace {
 constexpr std::size_t kSideLineHistory = 200;
 // The colour of the room's own lines beside the board (yellow, as the board's notices).
 constexpr int kRoomLineColour = 6;
+// Between two waits, frames go at most this often, as a window presents.
+constexpr std::int64_t kPresentIntervalMs = 16;
 
 std::int64_t SteadyMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -47,7 +49,10 @@ class Room::Backend : public display::Backend {
   explicit Backend(Room& room) : room_(room) {}
   std::optional<display::InputEvent> PollEvent() override { return room_.Poll(); }
   display::BlockResult WaitEvent(display::WaitKind kind, int timeout_ms) override {
-    return room_.Wait(kind, timeout_ms);
+    room_.SendPresentedBoards();
+    const display::BlockResult result = room_.Wait(kind, timeout_ms);
+    room_.drawing_since_ms_ = SteadyMs();
+    return result;
   }
   void Present(const display::BoardSurface& board) override { room_.Present(board); }
   void PresentSeatBoards(std::span<const display::BoardSurface> seats) override {
@@ -58,7 +63,7 @@ class Room::Backend : public display::Backend {
     room_.log_ << "zarubatosu: room game ended by a fault: " << message << "\n";
   }
   // Presents between block points as a window does, so the clients follow the game as it
-  // draws.
+  // draws (at most every present interval: PresentBoards).
   bool IsInteractive() const override { return true; }
   bool ShowsSideText() const override { return true; }
   void AddSideLine(const display::SideLine& line) override { room_.AddSideLine(line); }
@@ -269,6 +274,21 @@ void Room::Present(const display::BoardSurface&) {
 }
 
 void Room::PresentBoards(std::span<const display::BoardSurface> seats) {
+  presented_ = seats;
+  // The game's first drawing after a wait presents at once in the runtime, whose last present
+  // was before the wait: most such frames would carry one change each.
+  if (SteadyMs() - drawing_since_ms_ >= kPresentIntervalMs) SendPresentedBoards();
+}
+
+void Room::SendPresentedBoards() {
+  if (!presented_) return;
+  const std::span<const display::BoardSurface> seats = *presented_;
+  presented_.reset();
+  SendBoards(seats);
+  drawing_since_ms_ = SteadyMs();
+}
+
+void Room::SendBoards(std::span<const display::BoardSurface> seats) {
   const std::lock_guard lock(mutex_);
   for (Claim& claim : claims_) {
     if (!claim.peer) continue;

@@ -113,8 +113,14 @@ class Room : public std::enable_shared_from_this<Room> {
   display::BlockResult Wait(display::WaitKind kind, int timeout_ms);
   std::optional<display::InputEvent> Poll();
   void Present(const display::BoardSurface& desk);
-  // Hands each client the delta of its board: its seat's, or the desk before it has a seat.
+  // Takes the boards of a present; they go to the clients now only when the game has drawn
+  // for a present interval since its last wait or frames, and otherwise with the next present
+  // or at the next wait (SendPresentedBoards).
   void PresentBoards(std::span<const display::BoardSurface> seats);
+  // Before a wait: the boards of the last present, if they have not gone yet.
+  void SendPresentedBoards();
+  // Hands each client the delta of its board: its seat's, or the desk before it has a seat.
+  void SendBoards(std::span<const display::BoardSurface> seats);
   const display::BoardSurface& BoardOfLocked(const Claim& claim) const;
   // Tells the settings' watch of the frame just made for `claim`.
   void WatchFrameLocked(const Claim& claim, int board_seat);
@@ -170,6 +176,10 @@ class Room : public std::enable_shared_from_this<Room> {
   Game* game_ = nullptr;
   const display::BoardSurface* board_ = nullptr;
   bool switching_ = false;
+  // The seat boards of a present whose frames have not gone yet, and since when the game has
+  // drawn without sending any.
+  std::optional<std::span<const display::BoardSurface>> presented_;
+  std::int64_t drawing_since_ms_ = 0;
 
   std::atomic<bool> finished_{false};
   std::thread thread_;
