@@ -71,12 +71,29 @@ static_assert(std::endian::native == std::endian::little);
 inline constexpr std::array<TextCell, 8> kBlankCells{};
 
 // A region of one layer that a drawing call may have changed, corners included: text cells
-// (columns and rows) or pixels. An outline is a box on the board whose four edges alone
-// changed, all to one colour.
+// (columns and rows) or pixels. A fill is a box filled with one colour; an outline a box on
+// the board whose four edges alone were drawn, in one colour; graphic text the box that a
+// graphic text kept as such (BoardSurface::KeptTextAt) may have changed.
 struct Damage {
-  enum class Kind : std::uint8_t { kText, kPixels, kOutline };
+  enum class Kind : std::uint8_t { kText, kPixels, kFill, kOutline, kGraphicText };
   std::int16_t left = 0, top = 0, right = 0, bottom = 0;
   Kind kind = Kind::kPixels;
+  // The colour of a fill or an outline.
+  std::uint8_t colour = 0;
+  // Where a graphic text is kept.
+  std::uint8_t text_slot = 0;
+};
+
+// A graphic text as it was drawn: DrawGraphicText's arguments.
+struct GraphicText {
+  static constexpr std::size_t kMaxCodes = 24;
+  std::uint64_t damage = ~std::uint64_t{0};  // the number of the region it made
+  std::int16_t x = 0, y = 0;
+  std::uint16_t sx = 1, sy = 1;
+  std::uint8_t colour = 0;
+  std::uint8_t length = 0;
+  std::array<char32_t, kMaxCodes> codes{};
+  std::u32string_view Text() const { return {codes.data(), length}; }
 };
 
 // Tells one board apart from every other, its copies included: a copy gets a number of its own.
@@ -187,8 +204,14 @@ class BoardSurface {
   }
   // A kept region: first <= index < DamageCount() for a `first` KeepsDamageFrom.
   const Damage& DamageAt(std::uint64_t index) const { return damage_[index % kDamageKept]; }
+  // The graphic text of region `index`, a kept one of that kind, or null once it is no longer
+  // kept. A graphic text of more than GraphicText::kMaxCodes characters is kept as pixels.
+  const GraphicText* KeptTextAt(std::uint64_t index) const;
+  // Whether every pixel DrawGraphicText(text, x, y, sx, sy, colour) would set has the colour.
+  bool ShowsGraphicText(const GraphicText& text) const;
   std::uint64_t Identity() const { return identity_.value(); }
   static constexpr std::size_t kDamageKept = 512;
+  static constexpr std::size_t kTextsKept = 32;
 
  private:
   // Turns the other half of a full-width character at (col, row) into a blank cell.
@@ -227,9 +250,13 @@ class BoardSurface {
                   static_cast<std::int16_t>(row), Damage::Kind::kText});
   }
   // After a change to the pixels of a box, clipped to the board here.
-  void PixelsChanged(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2);
+  void PixelsChanged(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
+                     Damage::Kind kind = Damage::Kind::kPixels, int colour = 0);
   // Keeps a region, or grows the last one when the two together are a box.
   void KeepDamage(const Damage& damage);
+  // Keeps a graphic text that DrawGraphicText has drawn, when it is short enough.
+  void KeepGraphicText(std::u32string_view text, int x, int y, int sx, int sy, int colour,
+                       std::int64_t right);
 
   std::array<TextCell, kTextColumns * kTextRows> cells_{};
   // For each byte, as a word, the cell a printable ASCII character of one cell makes with
@@ -249,6 +276,9 @@ class BoardSurface {
   std::uint64_t damage_count_ = 0;
   // Region i at i % kDamageKept; empty until recording starts.
   std::vector<Damage> damage_;
+  // The graphic texts kept, the one counted i at i % kTextsKept.
+  std::vector<GraphicText> texts_;
+  std::uint64_t text_count_ = 0;
   BoardIdentity identity_;
 };
 

@@ -1,9 +1,9 @@
 // Board frames: the binary WebSocket messages that carry a board (docs/protocol.md gives the
 // format byte by byte). A whole frame carries a board outright; a delta frame carries what
-// changed since the frame before it, text cells as runs of changed cells, graphics as boxes
-// of one colour (filled or outlined) and runs of one colour over changed pixels, so that a
-// frame costs in proportion to what changed (a few bytes for a line of text or a box, about
-// two for each changed pixel that stands alone).
+// changed since the frame before it, text cells as runs of changed cells, graphics as shapes
+// (boxes of one colour, filled or outlined, and graphic text) and runs of one colour over
+// changed pixels, so that a frame costs in proportion to what changed (a few bytes for a line
+// of text, a box or a button's label, about two for each changed pixel that stands alone).
 // Frames are numbered; a decoder takes a delta only right after the frame it was made against.
 #pragma once
 
@@ -26,8 +26,8 @@ inline constexpr std::size_t kFrameLimit = 1 << 20;
 
 using Frame = std::vector<std::uint8_t>;
 
-// The shapes of the boxes in a frame's box section.
-enum class BoxShape : std::uint8_t { kFilled = 0, kOutline = 1 };
+// The kinds of the shapes in a frame's shape section.
+enum class ShapeKind : std::uint8_t { kFilled = 0, kOutline = 1, kGraphicText = 2 };
 
 // What the server keeps for one client: the board that client has, and the number of the last
 // frame sent to it. A delta looks only where the board it is made from changed since the
@@ -53,9 +53,11 @@ class BoardEncoder {
   // for a delta that would change nothing.
   std::optional<Frame> Encode(FrameKind kind, const display::BoardSurface& board,
                               const Regions& regions);
+  // The shapes of `regions` that `board` shows and the client's board does not.
+  bool PutShapeSection(Frame& out, const display::BoardSurface& board, const Regions& regions);
 
-  std::vector<display::TextCell> cells_;
-  std::vector<std::uint8_t> pixels_;
+  // The client's board, changed by each frame through the calls its decoder makes.
+  display::BoardSurface client_;
   std::uint32_t sequence_ = 0;
   bool sent_ = false;
   // The board the client's follows, its generation and how many damaged regions it had kept.

@@ -204,8 +204,8 @@ TEST(BoardFrames, AnUnchangedBoardSendsNothingAndADeltaIsSmall) {
 }
 
 // On a board that records its damage: what was drawn and taken back between two frames makes
-// no frame, and a box, drawn or taken back, costs a few bytes whatever its height, as the
-// frames around ships at every prompt are.
+// no frame, and a box or a label, drawn or taken back, costs a few bytes whatever its height,
+// as the frames around ships and the buttons at every prompt are.
 TEST(BoardFrames, BoxesAreSentAsBoxesAndWhatChangedNothingSendsNothing) {
   BoardSurface board;
   board.RecordDamage();
@@ -220,27 +220,32 @@ TEST(BoardFrames, BoxesAreSentAsBoxesAndWhatChangedNothingSendsNothing) {
   EXPECT_FALSE(link.encoder.Delta(board).has_value());
   EXPECT_EQ(link.encoder.Sequence(), 1u);
 
+  enum Drawn { kFill, kOutline, kLabel };
   const struct {
     const char* what;
     int x1, y1, x2, y2, colour;
-    bool filled;
+    Drawn shape;
   } boxes[] = {
-      {"an outline drawn", 8, 40, 70, 120, 14, false},
-      {"an outline taken back", 8, 40, 70, 120, 2, false},
-      {"a box filled", 100, 50, 300, 400, 9, true},
-      {"a fill inside it", 120, 60, 130, 390, 0, true},
+      {"an outline drawn", 8, 40, 70, 120, 14, kOutline},
+      {"an outline taken back", 8, 40, 70, 120, 2, kOutline},
+      {"a box filled", 100, 50, 300, 400, 9, kFill},
+      {"a fill inside it", 120, 60, 130, 390, 0, kFill},
+      {"a label", 400, 200, 0, 0, 15, kLabel},
+      {"a label taken back", 400, 200, 480, 217, 2, kFill},
   };
   for (const auto& box : boxes) {
-    if (box.filled) {
+    if (box.shape == kFill) {
       board.FillRect(box.x1, box.y1, box.x2, box.y2, box.colour);
-    } else {
+    } else if (box.shape == kOutline) {
       board.OutlineRect(box.x1, box.y1, box.x2, box.y2, box.colour);
+    } else {
+      board.DrawGraphicText(U"NEXT", box.x1, box.y1, 1, 1, box.colour);
     }
     const std::size_t bytes = link.bytes;
     link.SendDelta(board);
     EXPECT_TRUE(SameBoard(board, link.client))
         << box.what << ": " << FirstDifference(board, link.client);
-    EXPECT_LE(link.bytes - bytes, net::kFrameHeaderBytes + 12) << box.what;
+    EXPECT_LE(link.bytes - bytes, net::kFrameHeaderBytes + 20) << box.what;
   }
 }
 
@@ -292,13 +297,21 @@ TEST(BoardFrames, AMalformedFrameIsRefusedAndTheBoardStaysAsItWas) {
       {"left half in the last column", Bytes({2, 2, 0, 0, 0, 1, 79, 2, 0x11, 65, 0x18, 0, 0})},
       // Overwrites the right half of the board's full-width character only.
       {"split full-width character", Bytes({2, 2, 0, 0, 0, 1, 11, 1, 0x09, 65, 0, 0})},
-      {"box of no known shape", Bytes({2, 2, 0, 0, 0, 0, 1, 0x23, 0, 0, 1, 1, 0})},
+      {"shape of no known kind", Bytes({2, 2, 0, 0, 0, 0, 1, 0x33, 0, 0, 1, 1, 0})},
       {"box of no width", Bytes({2, 2, 0, 0, 0, 0, 1, 0x03, 0, 0, 0, 1, 0})},
       {"box of no height", Bytes({2, 2, 0, 0, 0, 0, 1, 0x13, 0, 0, 1, 0, 0})},
       {"box past the right edge", Bytes({2, 2, 0, 0, 0, 0, 1, 0x03, 0xFF, 0x04, 0, 2, 1, 0})},
       {"box past the bottom", Bytes({2, 2, 0, 0, 0, 0, 1, 0x13, 0, 0xAF, 0x03, 1, 2, 0})},
       {"box cut short", Bytes({2, 2, 0, 0, 0, 0, 1, 0x03, 0, 0})},
-      {"too many boxes", Bytes({2, 2, 0, 0, 0, 0, 0xFF, 0xFF, 0x7F, 0})},
+      {"too many shapes", Bytes({2, 2, 0, 0, 0, 0, 0xFF, 0xFF, 0x7F, 0})},
+      {"graphic text off the board",
+       Bytes({2, 2, 0, 0, 0, 0, 1, 0x25, 0x80, 0x05, 0, 1, 1, 1, 65, 0})},
+      {"graphic text of no magnification",
+       Bytes({2, 2, 0, 0, 0, 0, 1, 0x25, 0, 0, 0, 1, 1, 65, 0})},
+      {"graphic text of no characters", Bytes({2, 2, 0, 0, 0, 0, 1, 0x25, 0, 0, 1, 1, 0, 0})},
+      {"graphic text past U+10FFFF",
+       Bytes({2, 2, 0, 0, 0, 0, 1, 0x25, 0, 0, 1, 1, 1, 0x80, 0x80, 0x44, 0})},
+      {"graphic text cut short", Bytes({2, 2, 0, 0, 0, 0, 1, 0x25, 0, 0, 1, 1, 2, 65})},
       {"pixel run past the last pixel", Bytes({2, 2, 0, 0, 0, 0, 0, 1, 0xFF, 0xEF, 0x10, 0x20})},
       {"empty pixel run", Bytes({2, 2, 0, 0, 0, 0, 0, 1, 0, 0x03, 0})},
       {"too many pixel runs", Bytes({2, 2, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0x7F})},
@@ -328,6 +341,16 @@ TEST(BoardFrames, AMalformedFrameIsRefusedAndTheBoardStaysAsItWas) {
   EXPECT_EQ(client.PixelAt(10, 10), 7);
   EXPECT_EQ(client.PixelAt(14, 13), 6);
   EXPECT_EQ(client.PixelAt(12, 12), 0);
+  // A graphic text "A" in colour 5 at (100, 100), magnified 2 by 1, as the board draws it.
+  EXPECT_EQ(decoder.Apply(Bytes({2, 4, 0, 0, 0, 0, 1, 0x25, 100, 100, 2, 1, 1, 65, 0}), client),
+            "");
+  BoardSurface drawn = before;
+  drawn.FillRect(1, 1, 3, 3, 5);
+  drawn.OutlineRect(10, 10, 14, 13, 6);
+  drawn.SetPixel(10, 10, 7);
+  drawn.PutChar(0, 0, U'A', 1);
+  drawn.DrawGraphicText(U"A", 100, 100, 2, 1, 5);
+  EXPECT_TRUE(SameBoard(client, drawn)) << FirstDifference(client, drawn);
 
   net::BoardDecoder fresh;
   BoardSurface untouched;
