@@ -50,9 +50,7 @@ class Room::Backend : public display::Backend {
   std::optional<display::InputEvent> PollEvent() override { return room_.Poll(); }
   display::BlockResult WaitEvent(display::WaitKind kind, int timeout_ms) override {
     room_.SendPresentedBoards();
-    const display::BlockResult result = room_.Wait(kind, timeout_ms);
-    room_.drawing_since_ms_ = SteadyMs();
-    return result;
+    return room_.Wait(kind, timeout_ms);
   }
   void Present(const display::BoardSurface& board) override { room_.Present(board); }
   void PresentSeatBoards(std::span<const display::BoardSurface> seats) override {
@@ -275,9 +273,9 @@ void Room::Present(const display::BoardSurface&) {
 
 void Room::PresentBoards(std::span<const display::BoardSurface> seats) {
   presented_ = seats;
-  // The game's first drawing after a wait presents at once in the runtime, whose last present
-  // was before the wait: most such frames would carry one change each.
-  if (SteadyMs() - drawing_since_ms_ >= kPresentIntervalMs) SendPresentedBoards();
+  // The first drawing after a wait goes at once, when the frames before it are a present
+  // interval old: it answers a click, and the game may think long before it draws again.
+  if (SteadyMs() - frames_sent_ms_ >= kPresentIntervalMs) SendPresentedBoards();
 }
 
 void Room::SendPresentedBoards() {
@@ -285,7 +283,7 @@ void Room::SendPresentedBoards() {
   const std::span<const display::BoardSurface> seats = *presented_;
   presented_.reset();
   SendBoards(seats);
-  drawing_since_ms_ = SteadyMs();
+  frames_sent_ms_ = SteadyMs();
 }
 
 void Room::SendBoards(std::span<const display::BoardSurface> seats) {

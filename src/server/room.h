@@ -113,9 +113,9 @@ class Room : public std::enable_shared_from_this<Room> {
   display::BlockResult Wait(display::WaitKind kind, int timeout_ms);
   std::optional<display::InputEvent> Poll();
   void Present(const display::BoardSurface& desk);
-  // Takes the boards of a present; they go to the clients now only when the game has drawn
-  // for a present interval since its last wait or frames, and otherwise with the next present
-  // or at the next wait (SendPresentedBoards).
+  // Takes the boards of a present; they go to the clients now only when the frames before
+  // them are a present interval old, and otherwise with the next present or at the next wait
+  // (SendPresentedBoards).
   void PresentBoards(std::span<const display::BoardSurface> seats);
   // Before a wait: the boards of the last present, if they have not gone yet.
   void SendPresentedBoards();
@@ -176,10 +176,9 @@ class Room : public std::enable_shared_from_this<Room> {
   Game* game_ = nullptr;
   const display::BoardSurface* board_ = nullptr;
   bool switching_ = false;
-  // The seat boards of a present whose frames have not gone yet, and since when the game has
-  // drawn without sending any.
+  // The seat boards of a present whose frames have not gone yet, and when frames last went.
   std::optional<std::span<const display::BoardSurface>> presented_;
-  std::int64_t drawing_since_ms_ = 0;
+  std::int64_t frames_sent_ms_ = 0;
 
   std::atomic<bool> finished_{false};
   std::thread thread_;
