@@ -1,4 +1,4 @@
-// The text messages of the network protocol, version 1 (docs/protocol.md is the reference):
+// The text messages of the network protocol, version 2 (docs/protocol.md is the reference):
 // JSON objects with a "type", read with every limit checked and written so that the other
 // side reads them back. Reading never throws: a message that breaks any rule is refused with
 // a one-line reason, which never quotes a token or a room id.
