@@ -3,7 +3,8 @@
 // a board frame applied onto a client that holds a board already. A refusal must be one line;
 // a message or link that is read must write back to text that reads as the same; a frame that
 // is refused must leave the board as it was, and one that is taken must leave a board that a
-// whole frame carries exactly. Any fault aborts, which the fuzzer records as a crash.
+// whole frame carries exactly, and a delta made from the damage its drawing recorded. Any fault
+// aborts, which the fuzzer records as a crash.
 
 #include <cstddef>
 #include <cstdint>
@@ -81,10 +82,18 @@ const display::BoardSurface& StartingBoard() {
 
 void ApplyFrame(std::span<const std::uint8_t> frame) {
   display::BoardSurface client;
+  client.RecordDamage();
   net::BoardEncoder server;
   net::BoardDecoder decoder;
   if (!decoder.Apply(server.Whole(StartingBoard()), client).empty())
     Abort("a whole frame of the starting board is refused");
+  // A follower of the client's board, which a delta made from its damage alone must bring to
+  // the board the frame leaves.
+  net::BoardEncoder follower;
+  net::BoardDecoder follower_decoder;
+  display::BoardSurface followed;
+  if (!follower_decoder.Apply(follower.Whole(client), followed).empty())
+    Abort("a whole frame of the client's board is refused");
   const display::BoardSurface before = client;
   const std::string refusal = decoder.Apply(frame, client);
   if (!refusal.empty()) {
@@ -93,6 +102,11 @@ void ApplyFrame(std::span<const std::uint8_t> frame) {
     return;
   }
   ++Tally().read;
+  if (const std::optional<net::Frame> delta = follower.Delta(client)) {
+    if (!follower_decoder.Apply(*delta, followed).empty())
+      Abort("a delta of its damage is refused");
+  }
+  if (!SameBoard(followed, client)) Abort("a delta of the board's damage misses a change");
   display::BoardSurface copy;
   net::BoardEncoder encoder;
   net::BoardDecoder fresh;

@@ -1,6 +1,7 @@
 #include "display/board_surface.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include "display/font.h"
@@ -95,6 +96,27 @@ unsigned RowBits(const Glyph& glyph, int gy) {
 bool GlyphBitSet(const Glyph& glyph, int gx, int gy) {
   if (gx < 0 || gx >= glyph.width || gy < 0 || gy >= kGlyphRows) return false;
   return ((RowBits(glyph, gy) >> (15 - gx)) & 1) != 0;
+}
+
+// Calls visit(x1, y1, x2, y2) for the box of each run of set pixels of each glyph row,
+// magnified sx x sy, the glyph at pen and its cell's top at y; stops when visit returns false.
+template <class Visit>
+bool ForEachGlyphRun(const Glyph& glyph, std::int64_t pen, int y, int sx, int sy, Visit visit) {
+  for (int gy = 0; gy < kGlyphRows; ++gy) {
+    const std::int64_t top = y + std::int64_t{1 + gy} * sy;
+    const unsigned bits = RowBits(glyph, gy);
+    auto set = [bits](int gx) { return ((bits >> (15 - gx)) & 1) != 0; };
+    for (int gx = 0; bits != 0 && gx < glyph.width; ++gx) {
+      if (!set(gx)) continue;
+      int end = gx + 1;
+      while (end < glyph.width && set(end))
+        ++end;
+      const std::int64_t left = pen + std::int64_t{gx} * sx;
+      if (!visit(left, top, pen + std::int64_t{end} * sx - 1, top + sy - 1)) return false;
+      gx = end;
+    }
+  }
+  return true;
 }
 
 // For each eight-pixel bit pattern, an all-ones word per set pixel: composition blends with
@@ -259,6 +281,7 @@ void BoardSurface::ClearText() {
   for (std::size_t i = 0; i < cells_.size(); i += kBlankCells.size())
     std::memcpy(&cells_[i], kBlankCells.data(), sizeof(kBlankCells));
   ++generation_;
+  if (recording_) KeepDamage({0, 0, kTextColumns - 1, kTextRows - 1, Damage::Kind::kText});
 }
 
 const TextCell& BoardSurface::CellAt(int col, int row) const {
@@ -295,7 +318,7 @@ char BoardSurface::ColourAt(int col, int row) const {
 void BoardSurface::SetPixel(int x, int y, int colour) {
   if (!IsPixel(x, y) || !IsGraphicsColour(colour)) return;
   FillLine(y, x, x, static_cast<std::uint8_t>(colour));
-  ++generation_;
+  PixelsChanged(x, y, x, y);
 }
 
 int BoardSurface::PixelAt(int x, int y) const {
@@ -353,7 +376,7 @@ void BoardSurface::FillLine(int y, int left, int right, std::uint8_t colour) {
 void BoardSurface::FillRect(int x1, int y1, int x2, int y2, int colour) {
   if (!IsGraphicsColour(colour)) return;
   FillClipped(x1, y1, x2, y2, colour);
-  ++generation_;
+  PixelsChanged(x1, y1, x2, y2, Damage::Kind::kFill, colour);
 }
 
 void BoardSurface::OutlineRect(int x1, int y1, int x2, int y2, int colour) {
@@ -362,7 +385,16 @@ void BoardSurface::OutlineRect(int x1, int y1, int x2, int y2, int colour) {
   FillClipped(x1, y2, x2, y2, colour);
   FillClipped(x1, y1, x1, y2, colour);
   FillClipped(x2, y1, x2, y2, colour);
-  ++generation_;
+  const int left = std::min(x1, x2), right = std::max(x1, x2);
+  const int top = std::min(y1, y2), bottom = std::max(y1, y2);
+  if (recording_ && left >= 0 && top >= 0 && right < kBoardWidth && bottom < kBoardHeight) {
+    ++generation_;
+    KeepDamage({static_cast<std::int16_t>(left), static_cast<std::int16_t>(top),
+                static_cast<std::int16_t>(right), static_cast<std::int16_t>(bottom),
+                Damage::Kind::kOutline, static_cast<std::uint8_t>(colour)});
+    return;
+  }
+  PixelsChanged(left, top, right, bottom);
 }
 
 void BoardSurface::DrawGraphicText(std::u32string_view text, int x, int y, int sx, int sy,
@@ -383,26 +415,21 @@ void BoardSurface::DrawGraphicText(std::u32string_view text, int x, int y, int s
     }
     pen += std::int64_t{CellsOfGlyph(glyph)} * kCellWidth * sx;
   }
-  ++generation_;
+  if (recording_ && text.size() <= GraphicText::kMaxCodes && x < kBoardWidth && y < kBoardHeight &&
+      x >= 0 && y >= 0 && sx <= kBoardWidth && sy <= kBoardHeight) {
+    KeepGraphicText(text, x, y, sx, sy, colour, pen - 1);
+    return;
+  }
+  PixelsChanged(x, y, pen - 1, y + std::int64_t{kCellHeight} * sy - 1);
 }
 
 void BoardSurface::DrawGlyphRuns(const Glyph& glyph, std::int64_t pen, int y, int sx, int sy,
                                  int colour) {
-  for (int gy = 0; gy < kGlyphRows; ++gy) {
-    const std::int64_t top = y + std::int64_t{1 + gy} * sy;
-    const unsigned bits = RowBits(glyph, gy);
-    auto set = [bits](int gx) { return ((bits >> (15 - gx)) & 1) != 0; };
-    // Each run of set pixels of a glyph row is one rectangle.
-    for (int gx = 0; bits != 0 && gx < glyph.width; ++gx) {
-      if (!set(gx)) continue;
-      int end = gx + 1;
-      while (end < glyph.width && set(end))
-        ++end;
-      const std::int64_t left = pen + std::int64_t{gx} * sx;
-      FillClipped(left, top, pen + std::int64_t{end} * sx - 1, top + sy - 1, colour);
-      gx = end;
-    }
-  }
+  ForEachGlyphRun(glyph, pen, y, sx, sy,
+                  [&](std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2) {
+                    FillClipped(x1, y1, x2, y2, colour);
+                    return true;
+                  });
 }
 
 void BoardSurface::DrawGlyphPixels(const Glyph& glyph, int left, int top, std::uint8_t colour) {
@@ -431,7 +458,114 @@ void BoardSurface::ClearGraphics() {
     ink_left_[line] = kNoInkLeft;
     ink_right_[line] = kNoInkRight;
   }
+  PixelsChanged(0, 0, kBoardWidth - 1, kBoardHeight - 1, Damage::Kind::kFill, 0);
+}
+
+// --- damage -------------------------------------------------------------------------------
+
+std::uint64_t BoardIdentity::Next() {
+  static std::atomic<std::uint64_t> next{1};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+void BoardSurface::RecordDamage() {
+  if (recording_) return;
+  recording_ = true;
+  damage_.resize(kDamageKept);
+  texts_.resize(kTextsKept);
+  KeepDamage({0, 0, kTextColumns - 1, kTextRows - 1, Damage::Kind::kText});
+  KeepDamage({0, 0, kBoardWidth - 1, kBoardHeight - 1, Damage::Kind::kPixels});
+}
+
+void BoardSurface::PixelsChanged(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
+                                 Damage::Kind kind, int colour) {
   ++generation_;
+  if (!recording_) [[likely]]
+    return;
+  const auto left = std::max<std::int64_t>(std::min(x1, x2), 0);
+  const auto right = std::min<std::int64_t>(std::max(x1, x2), kBoardWidth - 1);
+  const auto top = std::max<std::int64_t>(std::min(y1, y2), 0);
+  const auto bottom = std::min<std::int64_t>(std::max(y1, y2), kBoardHeight - 1);
+  if (left > right || top > bottom) return;
+  KeepDamage({static_cast<std::int16_t>(left), static_cast<std::int16_t>(top),
+              static_cast<std::int16_t>(right), static_cast<std::int16_t>(bottom), kind,
+              static_cast<std::uint8_t>(colour)});
+}
+
+void BoardSurface::KeepGraphicText(std::u32string_view text, int x, int y, int sx, int sy,
+                                   int colour, std::int64_t right) {
+  ++generation_;
+  const auto left = std::max(x, 0);
+  const auto last = std::min<std::int64_t>(right, kBoardWidth - 1);
+  const auto bottom =
+      std::min<std::int64_t>(y + std::int64_t{kCellHeight} * sy - 1, kBoardHeight - 1);
+  if (left > last) return;
+  GraphicText& kept = texts_[text_count_ % kTextsKept];
+  kept.damage = damage_count_;
+  kept.x = static_cast<std::int16_t>(x);
+  kept.y = static_cast<std::int16_t>(y);
+  kept.sx = static_cast<std::uint16_t>(sx);
+  kept.sy = static_cast<std::uint16_t>(sy);
+  kept.colour = static_cast<std::uint8_t>(colour);
+  kept.length = static_cast<std::uint8_t>(text.size());
+  std::copy(text.begin(), text.end(), kept.codes.begin());
+  KeepDamage({static_cast<std::int16_t>(left), static_cast<std::int16_t>(y),
+              static_cast<std::int16_t>(last), static_cast<std::int16_t>(bottom),
+              Damage::Kind::kGraphicText, 0, static_cast<std::uint8_t>(text_count_ % kTextsKept)});
+  ++text_count_;
+}
+
+const GraphicText* BoardSurface::KeptTextAt(std::uint64_t index) const {
+  const Damage& damage = DamageAt(index);
+  if (damage.kind != Damage::Kind::kGraphicText) return nullptr;
+  const GraphicText& text = texts_[damage.text_slot];
+  return text.damage == index ? &text : nullptr;
+}
+
+bool BoardSurface::ShowsGraphicText(const GraphicText& text) const {
+  std::int64_t pen = text.x;
+  for (std::size_t i = 0; i < text.length && pen < kBoardWidth; ++i) {
+    const Glyph glyph = FindGraphicGlyph(text.codes[i]);
+    const bool shown = ForEachGlyphRun(
+        glyph, pen, text.y, text.sx, text.sy,
+        [&](std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2) {
+          for (std::int64_t y = std::max<std::int64_t>(y1, 0);
+               y <= std::min<std::int64_t>(y2, kBoardHeight - 1); ++y) {
+            for (std::int64_t x = std::max<std::int64_t>(x1, 0);
+                 x <= std::min<std::int64_t>(x2, kBoardWidth - 1); ++x) {
+              if (pixels_[PixelIndex(static_cast<int>(x), static_cast<int>(y))] != text.colour)
+                return false;
+            }
+          }
+          return true;
+        });
+    if (!shown) return false;
+    pen += std::int64_t{CellsOfGlyph(glyph)} * kCellWidth * text.sx;
+  }
+  return true;
+}
+
+void BoardSurface::KeepDamage(const Damage& damage) {
+  if (damage_count_ > 0 && damage.kind != Damage::Kind::kOutline &&
+      damage.kind != Damage::Kind::kGraphicText) {
+    Damage& last = damage_[(damage_count_ - 1) % kDamageKept];
+    const bool same_rows = last.top == damage.top && last.bottom == damage.bottom;
+    const bool same_columns = last.left == damage.left && last.right == damage.right;
+    const bool columns_touch = damage.left <= last.right + 1 && last.left <= damage.right + 1;
+    const bool rows_touch = damage.top <= last.bottom + 1 && last.top <= damage.bottom + 1;
+    if (last.kind == damage.kind && last.colour == damage.colour &&
+        ((same_rows && columns_touch) || (same_columns && rows_touch))) {
+      last = {std::min(last.left, damage.left),
+              std::min(last.top, damage.top),
+              std::max(last.right, damage.right),
+              std::max(last.bottom, damage.bottom),
+              damage.kind,
+              damage.colour};
+      return;
+    }
+  }
+  damage_[damage_count_ % kDamageKept] = damage;
+  ++damage_count_;
 }
 
 // --- composition --------------------------------------------------------------------------

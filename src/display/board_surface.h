@@ -70,6 +70,48 @@ static_assert(std::endian::native == std::endian::little);
 // field by field.
 inline constexpr std::array<TextCell, 8> kBlankCells{};
 
+// A region of one layer that a drawing call may have changed, corners included: text cells
+// (columns and rows) or pixels. A fill is a box filled with one colour; an outline a box on
+// the board whose four edges alone were drawn, in one colour; graphic text the box that a
+// graphic text kept as such (BoardSurface::KeptTextAt) may have changed.
+struct Damage {
+  enum class Kind : std::uint8_t { kText, kPixels, kFill, kOutline, kGraphicText };
+  std::int16_t left = 0, top = 0, right = 0, bottom = 0;
+  Kind kind = Kind::kPixels;
+  // The colour of a fill or an outline.
+  std::uint8_t colour = 0;
+  // Where a graphic text is kept.
+  std::uint8_t text_slot = 0;
+};
+
+// A graphic text as it was drawn: DrawGraphicText's arguments.
+struct GraphicText {
+  static constexpr std::size_t kMaxCodes = 24;
+  std::uint64_t damage = ~std::uint64_t{0};  // the number of the region it made
+  std::int16_t x = 0, y = 0;
+  std::uint16_t sx = 1, sy = 1;
+  std::uint8_t colour = 0;
+  std::uint8_t length = 0;
+  std::array<char32_t, kMaxCodes> codes{};
+  std::u32string_view Text() const { return {codes.data(), length}; }
+};
+
+// Tells one board apart from every other, its copies included: a copy gets a number of its own.
+class BoardIdentity {
+ public:
+  BoardIdentity() : value_(Next()) {}
+  BoardIdentity(const BoardIdentity&) : value_(Next()) {}
+  BoardIdentity& operator=(const BoardIdentity&) {
+    value_ = Next();
+    return *this;
+  }
+  std::uint64_t value() const { return value_; }
+
+ private:
+  static std::uint64_t Next();
+  std::uint64_t value_;
+};
+
 // What a run of text took: bytes of its UTF-8 and the cells they filled.
 struct TextRun {
   std::size_t bytes = 0;
@@ -145,6 +187,32 @@ class BoardSurface {
   // Bumped by every change to either layer, so presenters can skip unchanged boards.
   std::uint64_t Generation() const { return generation_; }
 
+  // --- damage -----------------------------------------------------------------------------
+  // From now on keeps the region of each drawing call, the last kDamageKept of them, for
+  // readers that want what changed since they last looked (the server's frame encoders). Off
+  // until asked for, so that a board nobody reads pays one test a call. The first region is
+  // the whole board, since what was drawn before was not kept.
+  void RecordDamage();
+  bool RecordsDamage() const { return recording_; }
+  // Regions recorded since the board was made: a reader keeps it as its mark. The last region
+  // may still grow (a run of text next to the one before it joins it), so a reader that has
+  // read up to a mark reads again from the region before it.
+  std::uint64_t DamageCount() const { return damage_count_; }
+  // Whether every region from `first` on is still kept.
+  bool KeepsDamageFrom(std::uint64_t first) const {
+    return recording_ && first <= damage_count_ && damage_count_ - first <= kDamageKept;
+  }
+  // A kept region: first <= index < DamageCount() for a `first` KeepsDamageFrom.
+  const Damage& DamageAt(std::uint64_t index) const { return damage_[index % kDamageKept]; }
+  // The graphic text of region `index`, a kept one of that kind, or null once it is no longer
+  // kept. A graphic text of more than GraphicText::kMaxCodes characters is kept as pixels.
+  const GraphicText* KeptTextAt(std::uint64_t index) const;
+  // Whether every pixel DrawGraphicText(text, x, y, sx, sy, colour) would set has the colour.
+  bool ShowsGraphicText(const GraphicText& text) const;
+  std::uint64_t Identity() const { return identity_.value(); }
+  static constexpr std::size_t kDamageKept = 512;
+  static constexpr std::size_t kTextsKept = 32;
+
  private:
   // Turns the other half of a full-width character at (col, row) into a blank cell.
   void ClearOtherHalf(int col, int row);
@@ -173,6 +241,22 @@ class BoardSurface {
   void FillLine(int y, int left, int right, std::uint8_t colour);
   // Composes the 18 pixel lines of one text row into the ARGB picture.
   void ComposeTextRow(int row, std::uint32_t* out) const;
+  // After a change to cells left..right of a text row, clipped to the row.
+  void TextChanged(int left, int right, int row) {
+    ++generation_;
+    if (recording_) [[unlikely]]
+      KeepDamage({static_cast<std::int16_t>(std::max(left, 0)), static_cast<std::int16_t>(row),
+                  static_cast<std::int16_t>(std::min(right, kTextColumns - 1)),
+                  static_cast<std::int16_t>(row), Damage::Kind::kText});
+  }
+  // After a change to the pixels of a box, clipped to the board here.
+  void PixelsChanged(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
+                     Damage::Kind kind = Damage::Kind::kPixels, int colour = 0);
+  // Keeps a region, or grows the last one when the two together are a box.
+  void KeepDamage(const Damage& damage);
+  // Keeps a graphic text that DrawGraphicText has drawn, when it is short enough.
+  void KeepGraphicText(std::u32string_view text, int x, int y, int sx, int sy, int colour,
+                       std::int64_t right);
 
   std::array<TextCell, kTextColumns * kTextRows> cells_{};
   // For each byte, as a word, the cell a printable ASCII character of one cell makes with
@@ -188,6 +272,14 @@ class BoardSurface {
   std::array<std::int16_t, kBoardHeight> ink_left_;
   std::array<std::int16_t, kBoardHeight> ink_right_;
   std::uint64_t generation_ = 0;
+  bool recording_ = false;
+  std::uint64_t damage_count_ = 0;
+  // Region i at i % kDamageKept; empty until recording starts.
+  std::vector<Damage> damage_;
+  // The graphic texts kept, the one counted i at i % kTextsKept.
+  std::vector<GraphicText> texts_;
+  std::uint64_t text_count_ = 0;
+  BoardIdentity identity_;
 };
 
 // Inline, as nearly every printed string ends here.
@@ -216,7 +308,8 @@ inline TextRun BoardSurface::WriteRun(int col, int row, std::string_view text, i
   if (first_was_right_half) cells_[index - 1] = TextCell{};
   const auto cells = static_cast<std::size_t>(run.cells);
   if (cells < room && out[cells].part == TextCell::Part::kRightHalf) out[cells] = TextCell{};
-  ++generation_;
+  // The halves cleared at either end lie one cell outside the run.
+  TextChanged(col - 1, col + run.cells, row);
   return run;
 }
 
@@ -252,7 +345,7 @@ inline void BoardSurface::PlaceChar(int col, int row, char32_t code, int colour,
     cells_[index] = TextCell{code, stored_colour, TextCell::Part::kLeftHalf};
     cells_[index + 1] = TextCell{code, stored_colour, TextCell::Part::kRightHalf};
   }
-  ++generation_;
+  TextChanged(col - 1, col + cells, row);
 }
 
 inline void BoardSurface::BlankCells(int col, int row, int cells) {
@@ -282,7 +375,7 @@ inline void BoardSurface::BlankSpan(int col, int row, int cells) {
   } else {
     std::memcpy(out, kBlankCells.data(), sizeof(TextCell));
   }
-  ++generation_;
+  TextChanged(col - 1, col + cells, row);
 }
 
 inline void BoardSurface::ClearHalvesOutside(int first, int last, int row) {

@@ -176,6 +176,13 @@ void Runtime::AddSeatBoards(int seats) {
   plain_ = false;
 }
 
+void Runtime::RecordDamage() {
+  // A seat board added later starts as a copy of the desk, recording as it does.
+  board_.RecordDamage();
+  for (BoardSurface& board : seat_boards_)
+    board.RecordDamage();
+}
+
 const BoardSurface& Runtime::SeatBoard(int seat) const {
   RequireInRange("SeatBoard", "seat", seat, 1, SeatBoardCount());
   return seat_boards_[static_cast<std::size_t>(seat - 1)];

@@ -177,6 +177,9 @@ class Runtime {
   int SeatBoardCount() const { return static_cast<int>(seat_boards_.size()); }
   // Seat `seat`'s board (1 to SeatBoardCount()); out of range is fatal.
   const BoardSurface& SeatBoard(int seat) const;
+  // Has the desk and every seat board, those added later too, keep what each drawing call
+  // changes (BoardSurface::RecordDamage), for a backend that sends only that.
+  void RecordDamage();
   Audience CurrentAudience() const { return audience_; }
   // The desk and every seat board the runtime keeps.
   Audience Boards() const { return (SeatAudience(SeatBoardCount() + 1) - 1); }

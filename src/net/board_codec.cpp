@@ -1,6 +1,9 @@
 #include "net/board_codec.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
+#include <limits>
 
 namespace net {
 namespace {
@@ -16,6 +19,10 @@ constexpr char32_t kLastCode = 0x10FFFF;
 constexpr char32_t kReplacement = 0xFFFD;
 // A pixel run's length in its byte, when it fits; longer ones follow as a varint.
 constexpr std::uint32_t kShortRunLimit = 15;
+// The fewest pixels a box of a delta sets right.
+constexpr std::size_t kBoxWorth = 12;
+// The most characters a graphic text of a frame has.
+constexpr std::uint32_t kGraphicTextLimit = 64;
 
 bool SameCell(const TextCell& a, const TextCell& b) {
   return display::BitCopy<std::uint64_t>(a) == display::BitCopy<std::uint64_t>(b);
@@ -42,72 +49,6 @@ void PutCell(Frame& out, const TextCell& cell) {
   out.push_back(static_cast<std::uint8_t>(part << 3 | (cell.colour & 7)));
   // Only decoded UTF-8 reaches the board; anything else would be refused on the way.
   PutVarint(out, cell.code <= kLastCode && cell.code != U' ' ? cell.code : kReplacement);
-}
-
-// The runs of cells that differ between `before` and `now`.
-void PutTextSection(Frame& out, std::span<const TextCell> before, std::span<const TextCell> now) {
-  Frame runs;
-  std::uint32_t count = 0;
-  std::size_t end = 0;  // of the run before
-  for (std::size_t i = 0; i < kCellCount;) {
-    if (SameCell(before[i], now[i])) {
-      ++i;
-      continue;
-    }
-    std::size_t last = i + 1;
-    while (last < kCellCount && !SameCell(before[last], now[last]))
-      ++last;
-    PutVarint(runs, static_cast<std::uint32_t>(i - end));
-    PutVarint(runs, static_cast<std::uint32_t>(last - i));
-    for (std::size_t k = i; k < last; ++k)
-      PutCell(runs, now[k]);
-    ++count;
-    end = i = last;
-  }
-  PutVarint(out, count);
-  out.insert(out.end(), runs.begin(), runs.end());
-}
-
-// The first pixel from `from` on where the two boards differ, or kPixelCount.
-std::size_t NextDifference(const std::uint8_t* before, const std::uint8_t* now, std::size_t from) {
-  constexpr std::size_t kWord = sizeof(std::uint64_t);
-  std::size_t i = from;
-  while (i < kPixelCount && i % kWord != 0 && before[i] == now[i])
-    ++i;
-  while (i + kWord <= kPixelCount && std::memcmp(before + i, now + i, kWord) == 0)
-    i += kWord;
-  while (i < kPixelCount && before[i] == now[i])
-    ++i;
-  return i;
-}
-
-// Runs of one colour that cover every pixel that differs: a run goes on over pixels that
-// already have its colour when a changed one of that colour follows, which costs nothing.
-void PutGraphicsSection(Frame& out, std::span<const std::uint8_t> before,
-                        std::span<const std::uint8_t> now) {
-  Frame runs;
-  std::uint32_t count = 0;
-  std::size_t end = 0;
-  for (std::size_t i = NextDifference(before.data(), now.data(), 0); i < kPixelCount;
-       i = NextDifference(before.data(), now.data(), end)) {
-    const std::uint8_t colour = now[i];
-    std::size_t last_changed = i;
-    for (std::size_t j = i + 1; j < kPixelCount && now[j] == colour; ++j) {
-      if (before[j] != colour) last_changed = j;
-    }
-    const auto length = static_cast<std::uint32_t>(last_changed + 1 - i);
-    PutVarint(runs, static_cast<std::uint32_t>(i - end));
-    if (length <= kShortRunLimit) {
-      runs.push_back(static_cast<std::uint8_t>(length << 4 | (colour & 0xF)));
-    } else {
-      runs.push_back(static_cast<std::uint8_t>(colour & 0xF));
-      PutVarint(runs, length);
-    }
-    ++count;
-    end = last_changed + 1;
-  }
-  PutVarint(out, count);
-  out.insert(out.end(), runs.begin(), runs.end());
 }
 
 // Reads a frame's bytes in order; the first thing wrong is kept as the refusal, and every read
@@ -157,10 +98,18 @@ struct PixelRun {
   std::uint32_t start, length;
   std::uint8_t colour;
 };
+// A box (its corner and size) or a graphic text (its point, magnification and characters).
+struct Shape {
+  ShapeKind kind;
+  std::uint8_t colour;
+  int left, top, width, height;
+  std::u32string text;
+};
 
 // A frame read and checked, ready to be applied.
 struct FrameContent {
   std::vector<CellChange> cells;
+  std::vector<Shape> shapes;
   std::vector<PixelRun> pixels;
 };
 
@@ -249,6 +198,73 @@ void ReadGraphicsSection(FrameReader& reader, std::vector<PixelRun>& runs_read) 
   }
 }
 
+// A graphic text's characters: a count, then each code point.
+std::u32string ReadGraphicText(FrameReader& reader) {
+  const std::uint32_t count = reader.Varint();
+  if (count == 0 || count > kGraphicTextLimit)
+    reader.Refuse("a graphic text has no characters or more than " +
+                  std::to_string(kGraphicTextLimit));
+  std::u32string text;
+  for (std::uint32_t i = 0; i < count && reader.ok(); ++i) {
+    const std::uint32_t code = reader.Varint();
+    if (code > kLastCode) reader.Refuse("a graphic text's code point is past U+10FFFF");
+    text.push_back(static_cast<char32_t>(code));
+  }
+  return text;
+}
+
+Shape ReadShape(FrameReader& reader) {
+  const std::uint8_t byte = reader.Byte();
+  if (byte >> 4 > static_cast<std::uint8_t>(ShapeKind::kGraphicText))
+    reader.Refuse("a shape is of no known kind");
+  Shape shape{
+      static_cast<ShapeKind>(byte >> 4), static_cast<std::uint8_t>(byte & 0xF), 0, 0, 0, 0, {}};
+  shape.left = static_cast<int>(reader.Varint());
+  shape.top = static_cast<int>(reader.Varint());
+  shape.width = static_cast<int>(reader.Varint());
+  shape.height = static_cast<int>(reader.Varint());
+  if (shape.kind == ShapeKind::kGraphicText) {
+    if (shape.left >= display::kBoardWidth || shape.top >= display::kBoardHeight)
+      reader.Refuse("a graphic text starts off the board");
+    if (shape.width == 0 || shape.height == 0 || shape.width > display::kBoardWidth ||
+        shape.height > display::kBoardHeight)
+      reader.Refuse("a graphic text's magnification is out of range");
+    shape.text = ReadGraphicText(reader);
+    return shape;
+  }
+  if (shape.width == 0 || shape.height == 0) reader.Refuse("a box is empty");
+  if (shape.left + shape.width > display::kBoardWidth ||
+      shape.top + shape.height > display::kBoardHeight)
+    reader.Refuse("a box goes past the board");
+  return shape;
+}
+
+void ReadShapeSection(FrameReader& reader, std::vector<Shape>& shapes, std::size_t frame_bytes) {
+  const std::uint32_t count = reader.Varint();
+  if (count > frame_bytes) reader.Refuse("the frame has more shapes than bytes");
+  for (std::uint32_t b = 0; b < count && reader.ok(); ++b) {
+    Shape shape = ReadShape(reader);
+    if (reader.ok()) shapes.push_back(std::move(shape));
+  }
+}
+
+void ApplyShape(display::BoardSurface& board, const Shape& shape) {
+  const int right = shape.left + shape.width - 1;
+  const int bottom = shape.top + shape.height - 1;
+  switch (shape.kind) {
+    case ShapeKind::kFilled:
+      board.FillRect(shape.left, shape.top, right, bottom, shape.colour);
+      break;
+    case ShapeKind::kOutline:
+      board.OutlineRect(shape.left, shape.top, right, bottom, shape.colour);
+      break;
+    case ShapeKind::kGraphicText:
+      board.DrawGraphicText(shape.text, shape.left, shape.top, shape.width, shape.height,
+                            shape.colour);
+      break;
+  }
+}
+
 void ApplyCell(display::BoardSurface& board, const CellChange& change) {
   const int col = static_cast<int>(change.index % display::kTextColumns);
   const int row = static_cast<int>(change.index / display::kTextColumns);
@@ -282,38 +298,277 @@ void ApplyPixels(display::BoardSurface& board, const PixelRun& run) {
   }
 }
 
+// Columns first..last of one text row or pixel line, empty when first > last.
+struct Span {
+  int first = std::numeric_limits<int>::max();
+  int last = -1;
+  void Widen(int from, int to) {
+    first = std::min(first, from);
+    last = std::max(last, to);
+  }
+  bool Empty() const { return first > last; }
+};
+
+// Puts every cell of `spans` (a span a row) in which `client` differs from `now` into text
+// runs, and applies them to `client`. Returns whether any cell changed.
+bool PutTextSection(Frame& out, std::span<const Span> spans, display::BoardSurface& client,
+                    std::span<const TextCell> now) {
+  const std::span<const TextCell> before = client.TextCells();
+  Frame runs;
+  std::vector<CellChange> changes;
+  std::uint32_t count = 0;
+  std::size_t end = 0;  // of the run before
+  for (std::size_t row = 0; row < spans.size(); ++row) {
+    if (spans[row].Empty()) continue;
+    const std::size_t first =
+        row * display::kTextColumns + static_cast<std::size_t>(spans[row].first);
+    const std::size_t stop =
+        row * display::kTextColumns + static_cast<std::size_t>(spans[row].last) + 1;
+    for (std::size_t i = first; i < stop;) {
+      if (SameCell(before[i], now[i])) {
+        ++i;
+        continue;
+      }
+      std::size_t last = i + 1;
+      while (last < stop && !SameCell(before[last], now[last]))
+        ++last;
+      PutVarint(runs, static_cast<std::uint32_t>(i - end));
+      PutVarint(runs, static_cast<std::uint32_t>(last - i));
+      for (std::size_t k = i; k < last; ++k) {
+        PutCell(runs, now[k]);
+        changes.push_back({static_cast<std::uint32_t>(k), now[k]});
+      }
+      ++count;
+      end = i = last;
+    }
+  }
+  // Applied once every run is made: a half applied puts its other half at once, which would
+  // otherwise end the run before that half.
+  for (const CellChange& change : changes)
+    ApplyCell(client, change);
+  PutVarint(out, count);
+  out.insert(out.end(), runs.begin(), runs.end());
+  return count > 0;
+}
+
+// The first pixel from `from` on, before `stop`, where the two boards differ, or `stop`.
+std::size_t NextDifference(const std::uint8_t* before, const std::uint8_t* now, std::size_t from,
+                           std::size_t stop) {
+  constexpr std::size_t kWord = sizeof(std::uint64_t);
+  std::size_t i = from;
+  while (i < stop && i % kWord != 0 && before[i] == now[i])
+    ++i;
+  while (i + kWord <= stop && std::memcmp(before + i, now + i, kWord) == 0)
+    i += kWord;
+  while (i < stop && before[i] == now[i])
+    ++i;
+  return i;
+}
+
+// Puts the pixels of [from, stop) in which `client` differs from `now` into runs of one colour,
+// applied to `client`: a run goes on over pixels that already have its colour when a changed
+// one of that colour follows, which costs nothing. `end` is where the run before ended.
+void PutPixelRuns(Frame& runs, std::uint32_t& count, std::size_t& end,
+                  display::BoardSurface& client, const std::uint8_t* now, std::size_t from,
+                  std::size_t stop) {
+  const std::uint8_t* before = client.GraphicsPixels().data();
+  for (std::size_t i = NextDifference(before, now, from, stop); i < stop;
+       i = NextDifference(before, now, end, stop)) {
+    const std::uint8_t colour = now[i];
+    std::size_t last_changed = i;
+    for (std::size_t j = i + 1; j < stop && now[j] == colour; ++j) {
+      if (before[j] != colour) last_changed = j;
+    }
+    const auto length = static_cast<std::uint32_t>(last_changed + 1 - i);
+    PutVarint(runs, static_cast<std::uint32_t>(i - end));
+    if (length <= kShortRunLimit) {
+      runs.push_back(static_cast<std::uint8_t>(length << 4 | (colour & 0xF)));
+    } else {
+      runs.push_back(static_cast<std::uint8_t>(colour & 0xF));
+      PutVarint(runs, length);
+    }
+    ApplyPixels(client, {static_cast<std::uint32_t>(i), length, colour});
+    ++count;
+    end = last_changed + 1;
+  }
+}
+
+// The pixel runs of every changed pixel of `spans` (a span a line), a span that reaches the
+// right edge going on into the next line's that starts at the left one. Returns whether any
+// pixel changed.
+bool PutGraphicsSection(Frame& out, std::span<const Span> spans, display::BoardSurface& client,
+                        std::span<const std::uint8_t> now) {
+  Frame runs;
+  std::uint32_t count = 0;
+  std::size_t end = 0;
+  constexpr auto kWidth = static_cast<std::size_t>(display::kBoardWidth);
+  for (std::size_t y = 0; y < spans.size(); ++y) {
+    if (spans[y].Empty()) continue;
+    const std::size_t from = y * kWidth + static_cast<std::size_t>(spans[y].first);
+    while (spans[y].last == display::kBoardWidth - 1 && y + 1 < spans.size() &&
+           spans[y + 1].first == 0)
+      ++y;
+    const std::size_t stop = y * kWidth + static_cast<std::size_t>(spans[y].last) + 1;
+    PutPixelRuns(runs, count, end, client, now.data(), from, stop);
+  }
+  PutVarint(out, count);
+  out.insert(out.end(), runs.begin(), runs.end());
+  return count > 0;
+}
+
+// The pixel spans of a box, a line for each of its lines or, for an outline, its edges: calls
+// visit(at, length) for each.
+template <class Visit>
+void ForEachBoxSpan(const display::Damage& box, Visit visit) {
+  constexpr auto kWidth = static_cast<std::size_t>(display::kBoardWidth);
+  const auto left = static_cast<std::size_t>(box.left);
+  const auto width = static_cast<std::size_t>(box.right - box.left + 1);
+  for (auto y = static_cast<std::size_t>(box.top); y <= static_cast<std::size_t>(box.bottom); ++y) {
+    const bool edge_line =
+        y == static_cast<std::size_t>(box.top) || y == static_cast<std::size_t>(box.bottom);
+    if (box.kind != display::Damage::Kind::kOutline || edge_line) {
+      visit(y * kWidth + left, width);
+    } else {
+      visit(y * kWidth + left, std::size_t{1});
+      visit(y * kWidth + static_cast<std::size_t>(box.right), std::size_t{1});
+    }
+  }
+}
+
+// A box drawn in its colour when it would set far more pixels of the client's board right than
+// wrong (those drawn over since, which later shapes or runs then set right), or nothing.
+std::optional<Shape> BoxShapeOf(const display::Damage& box, const display::BoardSurface& client,
+                                std::span<const std::uint8_t> now) {
+  const std::uint8_t* before = client.GraphicsPixels().data();
+  const std::uint8_t colour = box.colour;
+  std::size_t right = 0, wrong = 0;
+  ForEachBoxSpan(box, [&](std::size_t at, std::size_t length) {
+    for (std::size_t i = at; i < at + length; ++i) {
+      right += now[i] == colour && before[i] != colour;
+      wrong += now[i] != colour && before[i] == now[i];
+    }
+  });
+  // A box is a few bytes, about what runs cost for a dozen pixels.
+  if (right < 2 * wrong + kBoxWorth) return std::nullopt;
+  const ShapeKind kind =
+      box.kind == display::Damage::Kind::kOutline ? ShapeKind::kOutline : ShapeKind::kFilled;
+  return Shape{kind, colour, box.left, box.top, box.right - box.left + 1, box.bottom - box.top + 1,
+               {}};
+}
+
+// A graphic text that `now` shows whole and the client's board does not, or nothing.
+std::optional<Shape> TextShapeOf(const display::GraphicText* text,
+                                 const display::BoardSurface& client,
+                                 const display::BoardSurface& now) {
+  if (text == nullptr || !now.ShowsGraphicText(*text) || client.ShowsGraphicText(*text))
+    return std::nullopt;
+  return Shape{ShapeKind::kGraphicText,     text->colour, text->x, text->y, text->sx, text->sy,
+               std::u32string(text->Text())};
+}
+
+void PutShape(Frame& out, const Shape& shape) {
+  out.push_back(
+      static_cast<std::uint8_t>(static_cast<std::uint8_t>(shape.kind) << 4 | shape.colour));
+  for (const int number : {shape.left, shape.top, shape.width, shape.height})
+    PutVarint(out, static_cast<std::uint32_t>(number));
+  if (shape.kind != ShapeKind::kGraphicText) return;
+  PutVarint(out, static_cast<std::uint32_t>(shape.text.size()));
+  for (const char32_t code : shape.text)
+    PutVarint(out, code);
+}
+
 }  // namespace
 
-BoardEncoder::BoardEncoder() : cells_(kCellCount), pixels_(kPixelCount, 0) {}
+// The rows, lines and shapes a frame looks at.
+struct BoardEncoder::Regions {
+  std::array<Span, display::kTextRows> rows;
+  std::array<Span, display::kBoardHeight> lines;
+  // The damaged regions that may go as shapes, in the order they were drawn: boxes of at least
+  // three lines (the least a box's few bytes save more than they cost), and graphic texts.
+  std::vector<std::uint64_t> shapes;
+
+  static Regions Everything() {
+    Regions regions;
+    for (Span& row : regions.rows)
+      row.Widen(0, display::kTextColumns - 1);
+    for (Span& line : regions.lines)
+      line.Widen(0, display::kBoardWidth - 1);
+    return regions;
+  }
+  void Add(const display::Damage& damage, std::uint64_t index) {
+    if (damage.kind == display::Damage::Kind::kText) {
+      for (int row = damage.top; row <= damage.bottom; ++row)
+        rows[static_cast<std::size_t>(row)].Widen(damage.left, damage.right);
+      return;
+    }
+    for (int y = damage.top; y <= damage.bottom; ++y)
+      lines[static_cast<std::size_t>(y)].Widen(damage.left, damage.right);
+    const bool box = damage.kind == display::Damage::Kind::kFill ||
+                     damage.kind == display::Damage::Kind::kOutline;
+    if (damage.kind == display::Damage::Kind::kGraphicText ||
+        (box && damage.bottom - damage.top >= 2))
+      shapes.push_back(index);
+  }
+};
+
+BoardEncoder::BoardEncoder() = default;
 
 Frame BoardEncoder::Whole(const display::BoardSurface& board) {
-  std::fill(cells_.begin(), cells_.end(), TextCell{});
-  std::fill(pixels_.begin(), pixels_.end(), std::uint8_t{0});
-  return Encode(FrameKind::kWhole, board);
+  client_.ClearText();
+  client_.ClearGraphics();
+  return *Encode(FrameKind::kWhole, board, Regions::Everything());
 }
 
 std::optional<Frame> BoardEncoder::Delta(const display::BoardSurface& board) {
   if (!sent_) return Whole(board);
-  const auto cells = board.TextCells();
-  const auto pixels = board.GraphicsPixels();
-  if (std::memcmp(cells.data(), cells_.data(), kCellCount * sizeof(TextCell)) == 0 &&
-      std::memcmp(pixels.data(), pixels_.data(), kPixelCount) == 0)
-    return std::nullopt;
-  return Encode(FrameKind::kDelta, board);
+  if (board.Identity() == identity_ && board.Generation() == generation_) return std::nullopt;
+  return Encode(FrameKind::kDelta, board, RegionsOf(board));
 }
 
-Frame BoardEncoder::Encode(FrameKind kind, const display::BoardSurface& board) {
+BoardEncoder::Regions BoardEncoder::RegionsOf(const display::BoardSurface& board) const {
+  // The last region read may have grown since.
+  const std::uint64_t first = damage_mark_ > 0 ? damage_mark_ - 1 : 0;
+  if (board.Identity() != identity_ || !board.KeepsDamageFrom(first)) return Regions::Everything();
+  Regions regions;
+  for (std::uint64_t i = first; i < board.DamageCount(); ++i)
+    regions.Add(board.DamageAt(i), i);
+  return regions;
+}
+
+bool BoardEncoder::PutShapeSection(Frame& out, const display::BoardSurface& board,
+                                   const Regions& regions) {
+  Frame shapes;
+  std::uint32_t count = 0;
+  for (const std::uint64_t index : regions.shapes) {
+    const display::Damage& damage = board.DamageAt(index);
+    const std::optional<Shape> shape = damage.kind == display::Damage::Kind::kGraphicText
+                                           ? TextShapeOf(board.KeptTextAt(index), client_, board)
+                                           : BoxShapeOf(damage, client_, board.GraphicsPixels());
+    if (!shape) continue;
+    PutShape(shapes, *shape);
+    ApplyShape(client_, *shape);
+    ++count;
+  }
+  PutVarint(out, count);
+  out.insert(out.end(), shapes.begin(), shapes.end());
+  return count > 0;
+}
+
+std::optional<Frame> BoardEncoder::Encode(FrameKind kind, const display::BoardSurface& board,
+                                          const Regions& regions) {
+  identity_ = board.Identity();
+  generation_ = board.Generation();
+  damage_mark_ = board.DamageCount();
+  Frame frame(kFrameHeaderBytes);
+  bool changed = PutTextSection(frame, regions.rows, client_, board.TextCells());
+  changed = PutShapeSection(frame, board, regions) || changed;
+  changed = PutGraphicsSection(frame, regions.lines, client_, board.GraphicsPixels()) || changed;
+  if (!changed && kind == FrameKind::kDelta) return std::nullopt;
   ++sequence_;
   sent_ = true;
-  Frame frame{static_cast<std::uint8_t>(kind)};
-  for (int shift = 0; shift < 32; shift += 8)
-    frame.push_back(static_cast<std::uint8_t>(sequence_ >> shift));
-  PutTextSection(frame, cells_, board.TextCells());
-  PutGraphicsSection(frame, pixels_, board.GraphicsPixels());
-  const auto cells = board.TextCells();
-  const auto pixels = board.GraphicsPixels();
-  std::copy(cells.begin(), cells.end(), cells_.begin());
-  std::copy(pixels.begin(), pixels.end(), pixels_.begin());
+  frame[0] = static_cast<std::uint8_t>(kind);
+  for (std::size_t i = 0; i < 4; ++i)
+    frame[1 + i] = static_cast<std::uint8_t>(sequence_ >> (8 * i));
   return frame;
 }
 
@@ -338,6 +593,7 @@ std::string BoardDecoder::Apply(std::span<const std::uint8_t> frame, display::Bo
   }
   FrameContent content;
   ReadTextSection(reader, result, content.cells);
+  ReadShapeSection(reader, content.shapes, frame.size());
   ReadGraphicsSection(reader, content.pixels);
   if (reader.ok() && !reader.AtEnd()) reader.Refuse("a board frame has bytes after its content");
   if (!reader.ok()) return reader.refusal();
@@ -349,6 +605,8 @@ std::string BoardDecoder::Apply(std::span<const std::uint8_t> frame, display::Bo
   }
   for (const CellChange& change : content.cells)
     ApplyCell(board, change);
+  for (const Shape& shape : content.shapes)
+    ApplyShape(board, shape);
   for (const PixelRun& run : content.pixels)
     ApplyPixels(board, run);
   sequence_ = header->sequence;

@@ -1,8 +1,9 @@
 // Board frames: the binary WebSocket messages that carry a board (docs/protocol.md gives the
 // format byte by byte). A whole frame carries a board outright; a delta frame carries what
-// changed since the frame before it, text cells as runs of changed cells and graphics as runs
-// of one colour over changed pixels, so that a frame costs in proportion to what changed (a few
-// bytes for a line of text, about two for each changed pixel that stands alone).
+// changed since the frame before it, text cells as runs of changed cells, graphics as shapes
+// (boxes of one colour, filled or outlined, and graphic text) and runs of one colour over
+// changed pixels, so that a frame costs in proportion to what changed (a few bytes for a line
+// of text, a box or a button's label, about two for each changed pixel that stands alone).
 // Frames are numbered; a decoder takes a delta only right after the frame it was made against.
 #pragma once
 
@@ -25,26 +26,44 @@ inline constexpr std::size_t kFrameLimit = 1 << 20;
 
 using Frame = std::vector<std::uint8_t>;
 
+// The kinds of the shapes in a frame's shape section.
+enum class ShapeKind : std::uint8_t { kFilled = 0, kOutline = 1, kGraphicText = 2 };
+
 // What the server keeps for one client: the board that client has, and the number of the last
-// frame sent to it.
+// frame sent to it. A delta looks only where the board it is made from changed since the
+// frame before (a board that records its damage says where), or at the whole board otherwise.
 class BoardEncoder {
  public:
   BoardEncoder();
   // A whole frame of `board` (after every connect and reconnect), numbered after the last one.
   Frame Whole(const display::BoardSurface& board);
   // A delta frame from the last board sent to `board`; nothing when the two are the same (no
-  // frame is sent). Before any whole frame, a whole frame.
+  // frame is sent, and the next one takes this one's number). Before any whole frame, a whole
+  // frame.
   std::optional<Frame> Delta(const display::BoardSurface& board);
   // The number of the last frame made (0 before any).
   std::uint32_t Sequence() const { return sequence_; }
 
  private:
-  Frame Encode(FrameKind kind, const display::BoardSurface& board);
+  // Where the client's board may differ from a board: what each row and line may hold that
+  // changed, and the boxes drawn meanwhile.
+  struct Regions;
+  Regions RegionsOf(const display::BoardSurface& board) const;
+  // The frame of what differs within `regions`, which the client's board then follows; nothing
+  // for a delta that would change nothing.
+  std::optional<Frame> Encode(FrameKind kind, const display::BoardSurface& board,
+                              const Regions& regions);
+  // The shapes of `regions` that `board` shows and the client's board does not.
+  bool PutShapeSection(Frame& out, const display::BoardSurface& board, const Regions& regions);
 
-  std::vector<display::TextCell> cells_;
-  std::vector<std::uint8_t> pixels_;
+  // The client's board, changed by each frame through the calls its decoder makes.
+  display::BoardSurface client_;
   std::uint32_t sequence_ = 0;
   bool sent_ = false;
+  // The board the client's follows, its generation and how many damaged regions it had kept.
+  std::uint64_t identity_ = 0;
+  std::uint64_t generation_ = 0;
+  std::uint64_t damage_mark_ = 0;
 };
 
 // What a client keeps: the number of the last frame it applied.

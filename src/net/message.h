@@ -1,4 +1,4 @@
-// The text messages of the network protocol, version 1 (docs/protocol.md is the reference):
+// The text messages of the network protocol, version 2 (docs/protocol.md is the reference):
 // JSON objects with a "type", read with every limit checked and written so that the other
 // side reads them back. Reading never throws: a message that breaks any rule is refused with
 // a one-line reason, which never quotes a token or a room id.
@@ -17,7 +17,7 @@
 
 namespace net {
 
-inline constexpr int kProtocolVersion = 1;
+inline constexpr int kProtocolVersion = 2;
 // A client's message is at most this many bytes of text.
 inline constexpr std::size_t kClientMessageLimit = 4096;
 // A server's message is at most this many bytes (the side lines of a whole battle fit).

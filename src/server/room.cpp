@@ -26,6 +26,8 @@ namespace {
 constexpr std::size_t kSideLineHistory = 200;
 // The colour of the room's own lines beside the board (yellow, as the board's notices).
 constexpr int kRoomLineColour = 6;
+// Between two waits, frames go at most this often, as a window presents.
+constexpr std::int64_t kPresentIntervalMs = 16;
 
 std::string SeatList(const std::vector<int>& seats) {
   std::string text;
@@ -42,6 +44,7 @@ class Room::Backend : public display::Backend {
   explicit Backend(Room& room) : room_(room) {}
   std::optional<display::InputEvent> PollEvent() override { return room_.Poll(); }
   display::BlockResult WaitEvent(display::WaitKind kind, int timeout_ms) override {
+    room_.SendPresentedBoards();
     return room_.Wait(kind, timeout_ms);
   }
   void Present(const display::BoardSurface& board) override { room_.Present(board); }
@@ -53,7 +56,7 @@ class Room::Backend : public display::Backend {
     room_.log_ << "zarubatosu: room game ended by a fault: " << message << "\n";
   }
   // Presents between block points as a window does, so the clients follow the game as it
-  // draws.
+  // draws (at most every present interval: PresentBoards).
   bool IsInteractive() const override { return true; }
   bool ShowsSideText() const override { return true; }
   void AddSideLine(const display::SideLine& line) override { room_.AddSideLine(line); }
@@ -157,6 +160,8 @@ int Room::RunGame() {
     board_ = &g.screen.Board();
     // Each seat's client sees its own board, which shows only the cards that seat may see.
     KeepSeatBoards(g, display::kMaxSeatBoards);
+    // Each client's delta then looks only where its board changed.
+    g.screen.RecordDamage();
     // Whoever watched the game already hears each operation first, then the seat hold.
     observers_ = ObserverList();
     if (g.observer != nullptr) observers_.Add(*g.observer);
@@ -240,6 +245,21 @@ void Room::Present(const display::BoardSurface&) {
 }
 
 void Room::PresentBoards(std::span<const display::BoardSurface> seats) {
+  presented_ = seats;
+  // The first drawing after a wait goes at once, when the frames before it are a present
+  // interval old: it answers a click, and the game may think long before it draws again.
+  if (SteadyMs() - frames_sent_ms_ >= kPresentIntervalMs) SendPresentedBoards();
+}
+
+void Room::SendPresentedBoards() {
+  if (!presented_) return;
+  const std::span<const display::BoardSurface> seats = *presented_;
+  presented_.reset();
+  SendBoards(seats);
+  frames_sent_ms_ = SteadyMs();
+}
+
+void Room::SendBoards(std::span<const display::BoardSurface> seats) {
   const MutexLock lock(mutex_);
   for (Claim& claim : claims_) {
     if (!claim.peer) continue;

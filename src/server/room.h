@@ -122,8 +122,14 @@ class Room : public std::enable_shared_from_this<Room> {
   display::BlockResult Wait(display::WaitKind kind, int timeout_ms) EXCLUDES(mutex_);
   std::optional<display::InputEvent> Poll() EXCLUDES(mutex_);
   void Present(const display::BoardSurface& desk) EXCLUDES(mutex_);
-  // Hands each client the delta of its board: its seat's, or the desk before it has a seat.
+  // Takes the boards of a present; they go to the clients now only when the frames before
+  // them are a present interval old, and otherwise with the next present or at the next wait
+  // (SendPresentedBoards).
   void PresentBoards(std::span<const display::BoardSurface> seats) EXCLUDES(mutex_);
+  // Before a wait: the boards of the last present, if they have not gone yet.
+  void SendPresentedBoards() EXCLUDES(mutex_);
+  // Hands each client the delta of its board: its seat's, or the desk before it has a seat.
+  void SendBoards(std::span<const display::BoardSurface> seats) EXCLUDES(mutex_);
   const display::BoardSurface& BoardOfLocked(const Claim& claim) const REQUIRES(mutex_);
   // Tells the settings' watch of the frame just made for `claim`.
   void WatchFrameLocked(const Claim& claim, int board_seat) REQUIRES(mutex_);
@@ -184,6 +190,10 @@ class Room : public std::enable_shared_from_this<Room> {
   std::unique_ptr<SaveFile> save_;
   // Whoever watched the game before the room (the battle log), then the seat hold.
   ObserverList observers_;
+  // The seat boards of a present whose frames have not gone yet, and when frames last went.
+  // The game's thread alone touches them.
+  std::optional<std::span<const display::BoardSurface>> presented_;
+  std::int64_t frames_sent_ms_ = 0;
 
   std::atomic<bool> finished_{false};
   std::thread thread_;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <iostream>
 #include <random>
@@ -107,27 +108,59 @@ void RandomEdit(BoardSurface& board, std::mt19937& rng) {
   }
 }
 
+// Over boards that record their damage and boards that do not, with clients at different
+// paces: one at every step, one every few steps, and one so seldom that the regions it would
+// need are no longer kept.
 TEST(BoardFrames, WholeAndDeltasGiveTheSendersBoardOverRandomEdits) {
-  for (const std::uint32_t seed : {1u, 2u, 3u}) {
-    std::mt19937 rng(seed);
-    BoardSurface board;
-    Link link;
-    link.SendWhole(board);
-    for (int step = 0; step < 600; ++step) {
-      const int edits = std::uniform_int_distribution<int>(0, 4)(rng);
-      for (int i = 0; i < edits; ++i)
-        RandomEdit(board, rng);
-      link.SendDelta(board);
-      ASSERT_TRUE(SameBoard(board, link.client))
-          << "seed " << seed << " step " << step << ": " << FirstDifference(board, link.client);
-      // A reconnect: a new client gets a whole frame of the board as it is.
-      if (step % 150 == 149) {
-        Link fresh;
-        fresh.SendWhole(board);
-        ASSERT_TRUE(SameBoard(board, fresh.client)) << FirstDifference(board, fresh.client);
+  for (const bool recording : {false, true}) {
+    for (const std::uint32_t seed : {1u, 2u, 3u}) {
+      std::mt19937 rng(seed);
+      BoardSurface board;
+      if (recording) board.RecordDamage();
+      std::array<Link, 3> links;
+      const std::array<int, 3> paces = {1, 7, 400};
+      for (Link& link : links)
+        link.SendWhole(board);
+      for (int step = 0; step < 1200; ++step) {
+        const int edits = std::uniform_int_distribution<int>(0, 4)(rng);
+        for (int i = 0; i < edits; ++i)
+          RandomEdit(board, rng);
+        for (std::size_t k = 0; k < links.size(); ++k) {
+          if (step % paces[k] != 0) continue;
+          links[k].SendDelta(board);
+          ASSERT_TRUE(SameBoard(board, links[k].client))
+              << (recording ? "recording, " : "") << "seed " << seed << " step " << step
+              << " client " << k << ": " << FirstDifference(board, links[k].client);
+        }
+        // A reconnect: a new client gets a whole frame of the board as it is.
+        if (step % 150 == 149) {
+          Link fresh;
+          fresh.SendWhole(board);
+          ASSERT_TRUE(SameBoard(board, fresh.client)) << FirstDifference(board, fresh.client);
+        }
       }
     }
   }
+}
+
+// A client that moves to another board (a seat's, from the desk) gets that board, though the
+// other board's damage says nothing of what the client holds.
+TEST(BoardFrames, AClientThatMovesToAnotherBoardGetsIt) {
+  BoardSurface desk;
+  desk.RecordDamage();
+  desk.PutRun(0, 0, "DESK", 7);
+  Link link;
+  link.SendWhole(desk);
+  BoardSurface seat = desk;
+  seat.PutRun(0, 1, "SEAT", 3);
+  desk.FillRect(0, 100, 639, 120, 5);
+  link.SendDelta(seat);
+  EXPECT_TRUE(SameBoard(seat, link.client)) << FirstDifference(seat, link.client);
+  seat.OutlineRect(10, 10, 50, 50, 14);
+  link.SendDelta(seat);
+  EXPECT_TRUE(SameBoard(seat, link.client)) << FirstDifference(seat, link.client);
+  link.SendDelta(desk);
+  EXPECT_TRUE(SameBoard(desk, link.client)) << FirstDifference(desk, link.client);
 }
 
 // Writes `text` from (col, row) character by character.
@@ -158,7 +191,7 @@ TEST(BoardFrames, AnUnchangedBoardSendsNothingAndADeltaIsSmall) {
   BoardSurface board;
   net::BoardEncoder encoder;
   const net::Frame whole = encoder.Whole(board);
-  EXPECT_EQ(whole.size(), net::kFrameHeaderBytes + 2);  // no text runs, no pixel runs
+  EXPECT_EQ(whole.size(), net::kFrameHeaderBytes + 3);  // no text runs, boxes or pixel runs
   EXPECT_FALSE(encoder.Delta(board).has_value());
   EXPECT_EQ(encoder.Sequence(), 1u);
   board.FillRect(0, 0, 639, 431, 4);
@@ -168,6 +201,52 @@ TEST(BoardFrames, AnUnchangedBoardSendsNothingAndADeltaIsSmall) {
   EXPECT_LT(delta->size(), 40u);
   EXPECT_EQ(net::ReadFrameHeader(*delta)->sequence, 2u);
   EXPECT_EQ(net::ReadFrameHeader(*delta)->kind, net::FrameKind::kDelta);
+}
+
+// On a board that records its damage: what was drawn and taken back between two frames makes
+// no frame, and a box or a label, drawn or taken back, costs a few bytes whatever its height,
+// as the frames around ships and the buttons at every prompt are.
+TEST(BoardFrames, BoxesAreSentAsBoxesAndWhatChangedNothingSendsNothing) {
+  BoardSurface board;
+  board.RecordDamage();
+  board.FillRect(0, 0, 639, 431, 2);
+  board.PutRun(0, 0, "FLEET", 7);
+  Link link;
+  link.SendWhole(board);
+  board.PutRun(0, 1, "GONE", 7);
+  board.BlankCells(0, 1, 4);
+  board.OutlineRect(8, 40, 70, 120, 14);
+  board.OutlineRect(8, 40, 70, 120, 2);
+  EXPECT_FALSE(link.encoder.Delta(board).has_value());
+  EXPECT_EQ(link.encoder.Sequence(), 1u);
+
+  enum Drawn { kFill, kOutline, kLabel };
+  const struct {
+    const char* what;
+    int x1, y1, x2, y2, colour;
+    Drawn shape;
+  } boxes[] = {
+      {"an outline drawn", 8, 40, 70, 120, 14, kOutline},
+      {"an outline taken back", 8, 40, 70, 120, 2, kOutline},
+      {"a box filled", 100, 50, 300, 400, 9, kFill},
+      {"a fill inside it", 120, 60, 130, 390, 0, kFill},
+      {"a label", 400, 200, 0, 0, 15, kLabel},
+      {"a label taken back", 400, 200, 480, 217, 2, kFill},
+  };
+  for (const auto& box : boxes) {
+    if (box.shape == kFill) {
+      board.FillRect(box.x1, box.y1, box.x2, box.y2, box.colour);
+    } else if (box.shape == kOutline) {
+      board.OutlineRect(box.x1, box.y1, box.x2, box.y2, box.colour);
+    } else {
+      board.DrawGraphicText(U"NEXT", box.x1, box.y1, 1, 1, box.colour);
+    }
+    const std::size_t bytes = link.bytes;
+    link.SendDelta(board);
+    EXPECT_TRUE(SameBoard(board, link.client))
+        << box.what << ": " << FirstDifference(board, link.client);
+    EXPECT_LE(link.bytes - bytes, net::kFrameHeaderBytes + 20) << box.what;
+  }
 }
 
 // The frames of a byte builder, for hand-made malformed frames.
@@ -189,7 +268,7 @@ TEST(BoardFrames, AMalformedFrameIsRefusedAndTheBoardStaysAsItWas) {
   ASSERT_EQ(decoder.Apply(encoder.Whole(sender), client), "");
   const BoardSurface before = client;
 
-  net::Frame oversize = Bytes({2, 2, 0, 0, 0, 0, 0});
+  net::Frame oversize = Bytes({2, 2, 0, 0, 0, 0, 0, 0});
   oversize.resize(net::kFrameLimit + 1);
   const struct {
     const char* what;
@@ -197,29 +276,45 @@ TEST(BoardFrames, AMalformedFrameIsRefusedAndTheBoardStaysAsItWas) {
   } cases[] = {
       {"empty", Bytes({})},
       {"header cut short", Bytes({2, 2, 0, 0})},
-      {"unknown kind", Bytes({3, 2, 0, 0, 0, 0, 0})},
-      {"delta out of sequence", Bytes({2, 3, 0, 0, 0, 0, 0})},
-      {"delta repeated", Bytes({2, 1, 0, 0, 0, 0, 0})},
+      {"unknown kind", Bytes({3, 2, 0, 0, 0, 0, 0, 0})},
+      {"delta out of sequence", Bytes({2, 3, 0, 0, 0, 0, 0, 0})},
+      {"delta repeated", Bytes({2, 1, 0, 0, 0, 0, 0, 0})},
       {"sections missing", Bytes({2, 2, 0, 0, 0})},
-      {"graphics section missing", Bytes({2, 2, 0, 0, 0, 0})},
-      {"byte after the content", Bytes({2, 2, 0, 0, 0, 0, 0, 0})},
-      {"text run past the last cell", Bytes({2, 2, 0, 0, 0, 1, 0x80, 0x0F, 1, 0x09, 65, 0})},
-      {"empty text run", Bytes({2, 2, 0, 0, 0, 1, 0, 0, 0})},
-      {"blank with a colour", Bytes({2, 2, 0, 0, 0, 1, 0, 1, 0x03, 0})},
-      {"cell byte high bits", Bytes({2, 2, 0, 0, 0, 1, 0, 1, 0x29, 65, 0})},
-      {"single blank code", Bytes({2, 2, 0, 0, 0, 1, 0, 1, 0x09, 32, 0})},
-      {"code past U+10FFFF", Bytes({2, 2, 0, 0, 0, 1, 0, 1, 0x09, 0x80, 0x80, 0x44, 0})},
-      {"varint of four bytes", Bytes({2, 2, 0, 0, 0, 1, 0, 1, 0x09, 0x80, 0x80, 0x80, 1, 0})},
-      {"needless zero byte", Bytes({2, 2, 0, 0, 0, 1, 0, 1, 0x09, 0xC1, 0x00, 0})},
-      {"left half without right", Bytes({2, 2, 0, 0, 0, 1, 0, 1, 0x11, 65, 0})},
-      {"right half alone", Bytes({2, 2, 0, 0, 0, 1, 0, 1, 0x18, 0})},
-      {"right half with a colour", Bytes({2, 2, 0, 0, 0, 1, 0, 2, 0x11, 65, 0x1B, 0})},
-      {"left half in the last column", Bytes({2, 2, 0, 0, 0, 1, 79, 2, 0x11, 65, 0x18, 0})},
+      {"box section missing", Bytes({2, 2, 0, 0, 0, 0})},
+      {"graphics section missing", Bytes({2, 2, 0, 0, 0, 0, 0})},
+      {"byte after the content", Bytes({2, 2, 0, 0, 0, 0, 0, 0, 0})},
+      {"text run past the last cell", Bytes({2, 2, 0, 0, 0, 1, 0x80, 0x0F, 1, 0x09, 65, 0, 0})},
+      {"empty text run", Bytes({2, 2, 0, 0, 0, 1, 0, 0, 0, 0})},
+      {"blank with a colour", Bytes({2, 2, 0, 0, 0, 1, 0, 1, 0x03, 0, 0})},
+      {"cell byte high bits", Bytes({2, 2, 0, 0, 0, 1, 0, 1, 0x29, 65, 0, 0})},
+      {"single blank code", Bytes({2, 2, 0, 0, 0, 1, 0, 1, 0x09, 32, 0, 0})},
+      {"code past U+10FFFF", Bytes({2, 2, 0, 0, 0, 1, 0, 1, 0x09, 0x80, 0x80, 0x44, 0, 0})},
+      {"varint of four bytes", Bytes({2, 2, 0, 0, 0, 1, 0, 1, 0x09, 0x80, 0x80, 0x80, 1, 0, 0})},
+      {"needless zero byte", Bytes({2, 2, 0, 0, 0, 1, 0, 1, 0x09, 0xC1, 0x00, 0, 0})},
+      {"left half without right", Bytes({2, 2, 0, 0, 0, 1, 0, 1, 0x11, 65, 0, 0})},
+      {"right half alone", Bytes({2, 2, 0, 0, 0, 1, 0, 1, 0x18, 0, 0})},
+      {"right half with a colour", Bytes({2, 2, 0, 0, 0, 1, 0, 2, 0x11, 65, 0x1B, 0, 0})},
+      {"left half in the last column", Bytes({2, 2, 0, 0, 0, 1, 79, 2, 0x11, 65, 0x18, 0, 0})},
       // Overwrites the right half of the board's full-width character only.
-      {"split full-width character", Bytes({2, 2, 0, 0, 0, 1, 11, 1, 0x09, 65, 0})},
-      {"pixel run past the last pixel", Bytes({2, 2, 0, 0, 0, 0, 1, 0xFF, 0xEF, 0x10, 0x20})},
-      {"empty pixel run", Bytes({2, 2, 0, 0, 0, 0, 1, 0, 0x03, 0})},
-      {"too many pixel runs", Bytes({2, 2, 0, 0, 0, 0, 0xFF, 0xFF, 0x7F})},
+      {"split full-width character", Bytes({2, 2, 0, 0, 0, 1, 11, 1, 0x09, 65, 0, 0})},
+      {"shape of no known kind", Bytes({2, 2, 0, 0, 0, 0, 1, 0x33, 0, 0, 1, 1, 0})},
+      {"box of no width", Bytes({2, 2, 0, 0, 0, 0, 1, 0x03, 0, 0, 0, 1, 0})},
+      {"box of no height", Bytes({2, 2, 0, 0, 0, 0, 1, 0x13, 0, 0, 1, 0, 0})},
+      {"box past the right edge", Bytes({2, 2, 0, 0, 0, 0, 1, 0x03, 0xFF, 0x04, 0, 2, 1, 0})},
+      {"box past the bottom", Bytes({2, 2, 0, 0, 0, 0, 1, 0x13, 0, 0xAF, 0x03, 1, 2, 0})},
+      {"box cut short", Bytes({2, 2, 0, 0, 0, 0, 1, 0x03, 0, 0})},
+      {"too many shapes", Bytes({2, 2, 0, 0, 0, 0, 0xFF, 0xFF, 0x7F, 0})},
+      {"graphic text off the board",
+       Bytes({2, 2, 0, 0, 0, 0, 1, 0x25, 0x80, 0x05, 0, 1, 1, 1, 65, 0})},
+      {"graphic text of no magnification",
+       Bytes({2, 2, 0, 0, 0, 0, 1, 0x25, 0, 0, 0, 1, 1, 65, 0})},
+      {"graphic text of no characters", Bytes({2, 2, 0, 0, 0, 0, 1, 0x25, 0, 0, 1, 1, 0, 0})},
+      {"graphic text past U+10FFFF",
+       Bytes({2, 2, 0, 0, 0, 0, 1, 0x25, 0, 0, 1, 1, 1, 0x80, 0x80, 0x44, 0})},
+      {"graphic text cut short", Bytes({2, 2, 0, 0, 0, 0, 1, 0x25, 0, 0, 1, 1, 2, 65})},
+      {"pixel run past the last pixel", Bytes({2, 2, 0, 0, 0, 0, 0, 1, 0xFF, 0xEF, 0x10, 0x20})},
+      {"empty pixel run", Bytes({2, 2, 0, 0, 0, 0, 0, 1, 0, 0x03, 0})},
+      {"too many pixel runs", Bytes({2, 2, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0x7F})},
       {"oversize", oversize},
   };
   for (const auto& test : cases) {
@@ -230,26 +325,48 @@ TEST(BoardFrames, AMalformedFrameIsRefusedAndTheBoardStaysAsItWas) {
     EXPECT_EQ(decoder.Sequence(), 1u) << test.what;
   }
   // The frames the cases were made from are taken: the board changes as they say.
-  EXPECT_EQ(decoder.Apply(Bytes({2, 2, 0, 0, 0, 1, 0, 1, 0x09, 65, 1, 0, 0x13}), client), "");
+  EXPECT_EQ(decoder.Apply(Bytes({2, 2, 0, 0, 0, 1, 0, 1, 0x09, 65, 0, 1, 0, 0x13}), client), "");
   EXPECT_EQ(client.CellAt(0, 0).code, U'A');
   EXPECT_EQ(client.PixelAt(0, 0), 3);
   EXPECT_EQ(decoder.Sequence(), 2u);
+  // A box filled with 5 at (1, 1), 3 by 3, then one outlined with 6 at (10, 10), 5 by 4, then
+  // a pixel run over the outline's top left corner.
+  EXPECT_EQ(decoder.Apply(Bytes({2, 3,    0,  0,  0, 0, 2, 0x05, 1,    1,   3,
+                                 3, 0x16, 10, 10, 5, 4, 1, 0x8A, 0x32, 0x17}),
+                          client),
+            "");
+  EXPECT_EQ(client.PixelAt(1, 1), 5);
+  EXPECT_EQ(client.PixelAt(3, 3), 5);
+  EXPECT_EQ(client.PixelAt(4, 4), 0);
+  EXPECT_EQ(client.PixelAt(10, 10), 7);
+  EXPECT_EQ(client.PixelAt(14, 13), 6);
+  EXPECT_EQ(client.PixelAt(12, 12), 0);
+  // A graphic text "A" in colour 5 at (100, 100), magnified 2 by 1, as the board draws it.
+  EXPECT_EQ(decoder.Apply(Bytes({2, 4, 0, 0, 0, 0, 1, 0x25, 100, 100, 2, 1, 1, 65, 0}), client),
+            "");
+  BoardSurface drawn = before;
+  drawn.FillRect(1, 1, 3, 3, 5);
+  drawn.OutlineRect(10, 10, 14, 13, 6);
+  drawn.SetPixel(10, 10, 7);
+  drawn.PutChar(0, 0, U'A', 1);
+  drawn.DrawGraphicText(U"A", 100, 100, 2, 1, 5);
+  EXPECT_TRUE(SameBoard(client, drawn)) << FirstDifference(client, drawn);
 
   net::BoardDecoder fresh;
   BoardSurface untouched;
-  EXPECT_EQ(fresh.Apply(Bytes({2, 1, 0, 0, 0, 0, 0}), untouched),
+  EXPECT_EQ(fresh.Apply(Bytes({2, 1, 0, 0, 0, 0, 0, 0}), untouched),
             "a board delta before any whole board");
 }
 
 TEST(BoardFrames, NumbersGoOnPastTheLastAndAWholeFrameStartsAgain) {
   net::BoardDecoder decoder;
   BoardSurface client;
-  ASSERT_EQ(decoder.Apply(Bytes({1, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0}), client), "");
-  EXPECT_EQ(decoder.Apply(Bytes({2, 0, 0, 0, 0, 0, 1, 0, 0x13}), client), "");
+  ASSERT_EQ(decoder.Apply(Bytes({1, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0}), client), "");
+  EXPECT_EQ(decoder.Apply(Bytes({2, 0, 0, 0, 0, 0, 0, 1, 0, 0x13}), client), "");
   EXPECT_EQ(decoder.Sequence(), 0u);
   EXPECT_EQ(client.PixelAt(0, 0), 3);
   // A whole frame of any number replaces the board, as after a reconnect.
-  EXPECT_EQ(decoder.Apply(Bytes({1, 9, 0, 0, 0, 0, 0}), client), "");
+  EXPECT_EQ(decoder.Apply(Bytes({1, 9, 0, 0, 0, 0, 0, 0}), client), "");
   EXPECT_EQ(client.PixelAt(0, 0), 0);
   EXPECT_EQ(decoder.Sequence(), 9u);
 }
@@ -318,6 +435,8 @@ GamePlayed PlayGameOverFrames(const SetupAnswers& answers, std::int64_t seed) {
     EXPECT_TRUE(SameBoard(board, sender.at_operations.client));
   };
   const int status = RunProgram(sender, options, nullptr, err, [&](Game& g, auto given) {
+    // Both clients read the desk's damage, each at its own pace.
+    g.screen.RecordDamage();
     sender.screen = &g.screen;
     g.observer = &sender;
     sender.Attach(g);

@@ -80,29 +80,29 @@ TEST(ClientMessages, BrokenRulesAreRefusedInOneLine) {
       {R"({"type":"key","key":1})", "no member \"key\""},
       {R"({"type":"fkey","key":3})", "from 1 to 2"},
       {R"({"type":"relink","seat":0})", "from 1 to 8"},
-      {R"({"type":"hello","version":2,"create":true})", "only version 1"},
-      {R"({"type":"hello","version":2,"create":true,"name":"x"})", "only version 1"},
+      {R"({"type":"hello","version":1,"create":true})", "only version 2"},
+      {R"({"type":"hello","version":1,"create":true,"name":"x"})", "only version 2"},
       {R"({"type":"hello","create":true})", "lacks its member \"version\""},
-      {R"({"type":"hello","version":1,"create":false})", "create is not true"},
-      {R"({"type":"hello","version":1,"create":true,"seat":1})", "no member \"seat\""},
+      {R"({"type":"hello","version":2,"create":false})", "create is not true"},
+      {R"({"type":"hello","version":2,"create":true,"seat":1})", "no member \"seat\""},
   };
   const struct {
     std::string text;
     const char* reason;
   } rest[] = {
-      {std::string(R"({"type":"hello","version":1,"room":"0123456789ABCDEF","seat":2,"token":")") +
+      {std::string(R"({"type":"hello","version":2,"room":"0123456789ABCDEF","seat":2,"token":")") +
            kToken + "\"}",
        "room is not 16 hex digits"},
-      {std::string(R"({"type":"hello","version":1,"room":")") + kRoom +
+      {std::string(R"({"type":"hello","version":2,"room":")") + kRoom +
            R"(","seat":2,"token":"00112233445566778899aabbccddeef"})",
        "token is not 32 hex digits"},
-      {std::string(R"({"type":"hello","version":1,"room":")") + kRoom + R"(","seat":9,"token":")" +
+      {std::string(R"({"type":"hello","version":2,"room":")") + kRoom + R"(","seat":9,"token":")" +
            kToken + "\"}",
        "seat is not a whole number from 1 to 8"},
-      {std::string(R"({"type":"hello","version":1,"room":")") + kRoom + R"(","token":")" + kToken +
+      {std::string(R"({"type":"hello","version":2,"room":")") + kRoom + R"(","token":")" + kToken +
            "\"}",
        "lacks its member \"seat\""},
-      {std::string(R"({"type":"hello","version":1,"room":")") + kRoom + R"(","seat":1,"token":")" +
+      {std::string(R"({"type":"hello","version":2,"room":")") + kRoom + R"(","seat":1,"token":")" +
            kToken + R"(","extra":")" + kToken + "\"}",
        "no member \"extra\""},
   };
@@ -246,7 +246,7 @@ TEST(ServerMessages, TextNotUtf8IsWrittenWithReplacements) {
 }
 
 TEST(ServerMessages, BrokenRulesAreRefused) {
-  const std::string welcome = R"({"type":"welcome","version":1,"room":"0123456789abcdef",)";
+  const std::string welcome = R"({"type":"welcome","version":2,"room":"0123456789abcdef",)";
   const struct {
     std::string text;
     const char* reason;
@@ -255,7 +255,7 @@ TEST(ServerMessages, BrokenRulesAreRefused) {
        "the link's port is not followed"},
       {welcome + R"("seat":2,"host":0,"link":")" + kLink + "\"}", "host is not true or false"},
       {R"({"type":"welcome","version":3,"room":"0123456789abcdef","seat":2,"host":false,"link":""})",
-       "only version 1"},
+       "only version 2"},
       {R"({"type":"seats","seats":[{"seat":1,"kind":"person","state":"gone"}]})",
        "state \"gone\" is unknown"},
       {R"({"type":"seats","seats":[{"seat":1,"kind":"robot","state":"here"}]})",
@@ -269,7 +269,7 @@ TEST(ServerMessages, BrokenRulesAreRefused) {
       {R"({"type":"side","lines":["a"]})", "not an array"},
       {R"({"type":"side","lines":[[[[]]]]})", "nested deeper than 4"},
       {R"({"type":"ended","status":2147483648})", "ended message's status"},
-      {R"({"type":"hello","version":1,"create":true})", "no message has the type \"hello\""},
+      {R"({"type":"hello","version":2,"create":true})", "no message has the type \"hello\""},
   };
   for (const auto& test : cases) {
     const net::Parsed<net::ServerMessage> parsed = net::ParseServerMessage(test.text);

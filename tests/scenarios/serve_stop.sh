@@ -39,7 +39,7 @@ def serve(port, stderr):
 def hello(port, link):
     fields = dict(re.findall(r"(room|seat|token)=([0-9a-f]+)", link))
     client = Host(port)
-    client.send({"type": "hello", "version": 1, "room": fields["room"],
+    client.send({"type": "hello", "version": 2, "room": fields["room"],
                  "seat": int(fields["seat"]), "token": fields["token"]})
     return client, client.until(lambda m: m["type"] in ("welcome", "refused"), "its welcome")
 
@@ -48,7 +48,7 @@ port = free_port()
 stderr = os.path.join(work, "first.txt")
 server = serve(port, stderr)
 host = Host(port)
-host.send({"type": "hello", "version": 1, "create": True})
+host.send({"type": "hello", "version": 2, "create": True})
 welcome = host.until(lambda m: m["type"] == "welcome", "its welcome")
 # Four seats, persons 1 and 4, a closed game, notices without a pause.
 for x, y in [(208, 250), (500, 150), (540, 90), (328, 135), (400, 240), (58, 378)]:

@@ -24,7 +24,7 @@ port = free_port()
 server = start_server(binary, port)
 try:
     host = Host(port)
-    host.send({"type": "hello", "version": 1, "create": True})
+    host.send({"type": "hello", "version": 2, "create": True})
     welcome = host.until(lambda m: m["type"] == "welcome", "its welcome")
     if welcome["seat"] != 1 or not welcome["host"]:
         fail("the host's welcome: %s" % welcome)

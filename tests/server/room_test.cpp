@@ -244,22 +244,22 @@ TEST(ServerRoom, EveryBadMessageIsRefusedAndChangesNothing) {
       {"not JSON", false, "{\"type\":"},
       {"an unknown type", false, R"({"type":"shout"})"},
       {"input before a hello", false, R"({"type":"click","x":5,"y":5})"},
-      {"a hello of another version", false, R"({"type":"hello","version":2,"create":true})"},
+      {"a hello of another version", false, R"({"type":"hello","version":1,"create":true})"},
       {"no such room", false,
-       R"({"type":"hello","version":1,"room":"0123456789abcdef","seat":2,"token":")" + other_token +
+       R"({"type":"hello","version":2,"room":"0123456789abcdef","seat":2,"token":")" + other_token +
            "\"}"},
       {"a wrong token", false,
-       R"({"type":"hello","version":1,"room":")" + room_id + R"(","seat":2,"token":")" +
+       R"({"type":"hello","version":2,"room":")" + room_id + R"(","seat":2,"token":")" +
            other_token + "\"}"},
       {"another seat's claim", false,
-       R"({"type":"hello","version":1,"room":")" + room_id + R"(","seat":3,"token":")" +
+       R"({"type":"hello","version":2,"room":")" + room_id + R"(","seat":3,"token":")" +
            room.link.token + "\"}"},
       {"the host's seat claimed", false,
-       R"({"type":"hello","version":1,"room":")" + room_id + R"(","seat":1,"token":")" +
+       R"({"type":"hello","version":2,"room":")" + room_id + R"(","seat":1,"token":")" +
            room.link.token + "\"}"},
       {"a binary frame", false, "\x01\x02", true},
       {"a message too long", false, std::string(5000, ' ')},
-      {"a second hello", true, R"({"type":"hello","version":1,"create":true})"},
+      {"a second hello", true, R"({"type":"hello","version":2,"create":true})"},
       {"a click off the board", true, R"({"type":"click","x":640,"y":5})"},
       {"a relink by a guest", true, R"({"type":"relink","seat":2})"},
       {"an unknown member", true, R"({"type":"key","extra":1})"},
