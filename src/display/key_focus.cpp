@@ -37,8 +37,8 @@ std::optional<long> DistanceToward(FocusKey key, BoardPoint from, BoardPoint to)
   return static_cast<long>(ahead) + 2L * std::abs(aside);
 }
 
-// Bright cyan: it stands out from the board's black, grey, white and yellow alike.
-constexpr std::uint32_t kRingColour = 0xFF00FFFFu;
+// Orange: no colour of the board, so it stands out on every one of them.
+constexpr std::uint32_t kRingColour = 0xFFFF8C00u;
 constexpr int kRingGap = 2, kRingWidth = 2;
 
 void PaintSpan(std::uint32_t* argb, int x1, int y1, int x2, int y2) {
