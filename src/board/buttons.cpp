@@ -69,14 +69,37 @@ void DrawLabelledHandButtons(Game& g, bool for_card_choice) {
   }
 }
 
-void DrawShipFrameBox(Game& g, int q, int k, int colour) {
+display::BoardRect ShipFrameBox(const Game& g, int q, int k) {
   const int top = FrameTop(g, q);
-  g.screen.DrawBox(72 * k - 72, top, 72 * k - 8, top + kFrameHeight, colour, false);
+  return {72 * k - 72, top, 72 * k - 8, top + kFrameHeight};
+}
+
+display::BoardRect MarkerFrameBox(const Game& g, int q) {
+  const int top = FrameTop(g, q);
+  return {kMarkerLeft, top, kMarkerRight, top + kFrameHeight};
+}
+
+void DrawFrameBox(Game& g, const display::BoardRect& box, int colour) {
+  g.screen.DrawBox(box.x1, box.y1, box.x2, box.y2, colour, false);
+}
+
+void DrawShipFrameBox(Game& g, int q, int k, int colour) {
+  DrawFrameBox(g, ShipFrameBox(g, q, k), colour);
 }
 
 void DrawMarkerFrameBox(Game& g, int q, int colour) {
-  const int top = FrameTop(g, q);
-  g.screen.DrawBox(kMarkerLeft, top, kMarkerRight, top + kFrameHeight, colour, false);
+  DrawFrameBox(g, MarkerFrameBox(g, q), colour);
+}
+
+// Whether the desk shows an offered frame around `box`: its four corners in the frame's colour.
+bool FrameOffered(const Game& g, const display::BoardRect& box) {
+  const display::BoardSurface& board = g.screen.Board();
+  for (const int x : {box.x1, box.x2}) {
+    for (const int y : {box.y1, box.y2}) {
+      if (board.PixelAt(x, y) != kOfferColour) return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace
@@ -184,7 +207,7 @@ void RemovePlayerButtons(Game& g) {
 int PickPlayerButton(Game& g, const PlayerOffer& offer) {
   int q = 0;
   while (q == 0) {
-    ClickWait(g);
+    ClickWait(g, PlayerButtonAreas(g, offer));
     q = PlayerButtonAt(g, offer, g.state.ClickX, g.state.ClickY);
   }
   BlanksAt(g, 65, 13, 15);
@@ -225,4 +248,56 @@ int FrameSlotAt(const Game& g, int q, int x) {
     if (72 * k - 72 < x && x < 72 * k - 8) return k;
   }
   return 0;
+}
+
+display::ClickArea ButtonArea(int x1, int y1, int x2, int y2) {
+  return {{x1, y1, x2, y2}, false};
+}
+
+display::ClickArea BackArea(int x1, int y1, int x2, int y2) {
+  return {{x1, y1, x2, y2}, true};
+}
+
+std::vector<display::ClickArea> YesNoAreas() {
+  return {ButtonArea(550, 290, 620, 324), ButtonArea(550, 340, 620, 374)};
+}
+
+std::vector<display::ClickArea> HandButtonAreas(const Game& g, bool for_card_choice) {
+  std::vector<display::ClickArea> areas;
+  for (int k = 1; k <= kHandButtons; ++k) {
+    const int card = CardInSlot(g.state, g.state.CurrentPlayer, k);
+    if (card == 0) break;
+    if (for_card_choice && !CardUsable(g, card)) continue;
+    areas.push_back(ButtonArea(kHandLeft, 218 + 25 * k, kHandRight, 240 + 25 * k));
+  }
+  return areas;
+}
+
+std::vector<display::ClickArea> PlayerButtonAreas(const Game& g, const PlayerOffer& offer) {
+  std::vector<display::ClickArea> areas;
+  for (int q = 1; q <= g.state.PlayerCount; ++q) {
+    if (!offer.offered[q]) continue;
+    const int c = (q - 1) / 4;
+    const int r = (q - 1) % 4;
+    areas.push_back(ButtonArea(530 + 50 * c, 260 + 42 * r, 570 + 50 * c, 300 + 42 * r));
+  }
+  return areas;
+}
+
+std::vector<display::ClickArea> OfferedFrameAreas(const Game& g) {
+  std::vector<display::ClickArea> areas;
+  if (!g.screen.Drawn()) return areas;
+  for (int q = 1; q <= g.state.PlayerCount; ++q) {
+    for (int k = 1; k <= g.state.PlayerTable[q].FleetSize; ++k) {
+      if (FrameOffered(g, ShipFrameBox(g, q, k))) areas.push_back({ShipFrameBox(g, q, k), false});
+    }
+    if (FrameOffered(g, MarkerFrameBox(g, q))) areas.push_back({MarkerFrameBox(g, q), false});
+  }
+  return areas;
+}
+
+std::vector<display::ClickArea> AreasThen(std::vector<display::ClickArea> first,
+                                          const std::vector<display::ClickArea>& then) {
+  first.insert(first.end(), then.begin(), then.end());
+  return first;
 }

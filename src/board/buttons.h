@@ -4,8 +4,10 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 #include "board/palette.h"
+#include "display/key_focus.h"
 
 struct Game;
 
@@ -83,3 +85,24 @@ bool InFrameRowsStrict(const Game& g, int q, int y);
 bool InFrameRowsWide(const Game& g, int q, int y);
 // Column test: the slot k = 1..FleetSize(q) with 72k - 72 < x < 72k - 8, or 0.
 int FrameSlotAt(const Game& g, int q, int x);
+
+// --- What a click wait offers the keyboard's focus ------------------------------------------
+
+// A button drawn from (x1, y1) to (x2, y2), and the same as the prompt's "戻る", which Escape
+// clicks. Every area's centre is a click its prompt accepts.
+display::ClickArea ButtonArea(int x1, int y1, int x2, int y2);
+display::ClickArea BackArea(int x1, int y1, int x2, int y2);
+// YES, then NO, of the status column.
+std::vector<display::ClickArea> YesNoAreas();
+// The buttons of the hand list, from the top; with for_card_choice set, only those drawn as a
+// button the card choice may take.
+std::vector<display::ClickArea> HandButtonAreas(const Game& g, bool for_card_choice);
+// The buttons of the offered players, in the players' order.
+std::vector<display::ClickArea> PlayerButtonAreas(const Game& g, const PlayerOffer& offer);
+// Every ship frame and squadron marker frame standing offered on the board, player by
+// player, each player's ships from the left and then its marker: what is framed is what is
+// offered, so no prompt keeps a second list of it.
+std::vector<display::ClickArea> OfferedFrameAreas(const Game& g);
+// The areas of `first`, then those of `then`.
+std::vector<display::ClickArea> AreasThen(std::vector<display::ClickArea> first,
+                                          const std::vector<display::ClickArea>& then);

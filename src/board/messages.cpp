@@ -1,5 +1,7 @@
 #include "board/messages.h"
 
+#include <utility>
+
 #include "board/texts.h"
 
 #include "display/display_runtime.h"
@@ -16,12 +18,14 @@ void InstallClickHandler(Game& g) {
   });
 }
 
-void ClickWait(Game& g) {
+void ClickWait(Game& g, std::vector<display::ClickArea> offered) {
   NoteOperation(g, Operation::kWait);
   g.state.ClickFlag = 0;
+  g.screen.OfferAreas(std::move(offered));
   g.screen.ArmClick();
   while (g.state.ClickFlag == 0)
     g.screen.WaitForInput(display::WaitKind::kClick);
+  g.screen.WithdrawAreas();
 }
 
 void ClickOrKeyWait(Game& g) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "display/board_surface.h"
+#include "display/key_focus.h"
 #include "display/side_text.h"
 
 namespace display {
@@ -26,7 +27,10 @@ struct InputEvent {
   // kNonCharacterKey: a key that types no character (Escape, Tab, Delete, the cursor keys,
   // the function keys from F3); it carries nothing but the press itself.
   enum class Type { kClick, kKeys, kNonCharacterKey, kFunctionKey, kClose };
+  // kNonCharacterKey: which of the keys that move the focus over a click wait's areas it is.
+  enum class Named { kOther, kTab, kShiftTab, kLeft, kRight, kUp, kDown, kEscape };
   Type type = Type::kClick;
+  Named named = Named::kOther;
   int x = 0, y = 0;               // kClick: board pixels
   std::vector<std::string> keys;  // kKeys: key texts in order (a typed line ends with kEnterKey)
   int function_key = 0;           // kFunctionKey: 1 or 2
@@ -36,6 +40,13 @@ struct InputEvent {
 inline InputEvent EventOf(InputEvent::Type type) {
   InputEvent event;
   event.type = type;
+  return event;
+}
+
+// A key that types no character, as the event it makes.
+inline InputEvent NonCharacterKeyEvent(InputEvent::Named named) {
+  InputEvent event = EventOf(InputEvent::Type::kNonCharacterKey);
+  event.named = named;
   return event;
 }
 
@@ -84,6 +95,9 @@ class Backend {
   virtual void AddSideLine(const SideLine& /*line*/) {}
   // Takes every line beside the board away, as at the start of a new game.
   virtual void ClearSideLines() {}
+  // The keyboard's focus over the presented board (nothing: none), drawn at once over it and
+  // never into it; a backend that shows no board ignores it.
+  virtual void ShowFocus(const std::optional<BoardRect>& /*focus*/) {}
 };
 
 }  // namespace display

@@ -46,6 +46,36 @@ void RequireGraphicsColour(const char* operation, int colour) {
   RequireInRange(operation, "colour", colour, 0, kGraphicsColours - 1);
 }
 
+// The focus's meaning of a key, if it has one.
+std::optional<FocusKey> FocusKeyOf(const InputEvent& event) {
+  using Named = InputEvent::Named;
+  if (event.type == InputEvent::Type::kKeys) {
+    const bool clicks =
+        event.keys.size() == 1 && (event.keys[0] == kEnterKey || event.keys[0] == " ");
+    return clicks ? std::optional(FocusKey::kClick) : std::nullopt;
+  }
+  if (event.type != InputEvent::Type::kNonCharacterKey) return std::nullopt;
+  switch (event.named) {
+    case Named::kTab:
+      return FocusKey::kNext;
+    case Named::kShiftTab:
+      return FocusKey::kPrevious;
+    case Named::kLeft:
+      return FocusKey::kLeft;
+    case Named::kRight:
+      return FocusKey::kRight;
+    case Named::kUp:
+      return FocusKey::kUp;
+    case Named::kDown:
+      return FocusKey::kDown;
+    case Named::kEscape:
+      return FocusKey::kBack;
+    case Named::kOther:
+      break;
+  }
+  return std::nullopt;
+}
+
 bool IsControl(char32_t code) {
   return code < 0x20 || code == 0x7F;
 }
@@ -611,17 +641,14 @@ void Runtime::Deliver(const InputEvent& event) {
     deferred_.push_back(event);
     return;
   }
+  if (TakeFocusKey(event)) return;
   bool taken = true;
   switch (event.type) {
     case InputEvent::Type::kClick:
-      // Presses while disarmed, and any off the board, are dropped; presses before the
-      // handler runs merge into one at the latest position.
-      taken = click_armed_ && event.x >= 0 && event.x < kBoardWidth && event.y >= 0 &&
-              event.y < kBoardHeight;
-      if (taken) {
-        click_pending_ = true;
-        last_click_ = BoardPoint{event.x, event.y};
-      }
+      // The mouse is in use again: the focus goes until the next key.
+      focus_.Hide();
+      ShowFocusIfChanged();
+      taken = TakeClick(event);
       break;
     case InputEvent::Type::kKeys:
       if (key_buffer_.size() + event.keys.size() <= kKeyBufferLimit)
@@ -643,6 +670,53 @@ void Runtime::Deliver(const InputEvent& event) {
   }
   if (taken && recorder_ != nullptr && taking_kind_) recorder_->Took(*taking_kind_, event);
   if (event.type == InputEvent::Type::kClose) throw ProgramEnd{0};
+}
+
+bool Runtime::TakeClick(const InputEvent& event) {
+  // Presses while disarmed, and any off the board, are dropped; presses before the handler
+  // runs merge into one at the latest position.
+  const bool taken = click_armed_ && event.x >= 0 && event.x < kBoardWidth && event.y >= 0 &&
+                     event.y < kBoardHeight;
+  if (taken) {
+    click_pending_ = true;
+    last_click_ = BoardPoint{event.x, event.y};
+  }
+  return taken;
+}
+
+bool Runtime::TakeFocusKey(const InputEvent& event) {
+  // A handler's dialog reads its keys itself, and a wait that offers nothing leaves every key
+  // its old way; so does Escape where the prompt has no "戻る".
+  if (!click_armed_ || in_handler_ || !focus_.Offers()) return false;
+  const std::optional<FocusKey> key = FocusKeyOf(event);
+  if (!key) return false;
+  if (*key == FocusKey::kBack && !focus_.HasBack()) return false;
+  const std::optional<BoardPoint> point = focus_.Press(*key);
+  ShowFocusIfChanged();
+  if (!point) return true;
+  // Delivered as the mouse's press would be, and recorded as one: a replay needs no key.
+  InputEvent click = EventOf(InputEvent::Type::kClick);
+  click.x = point->x;
+  click.y = point->y;
+  if (TakeClick(click) && recorder_ != nullptr && taking_kind_)
+    recorder_->Took(*taking_kind_, click);
+  return true;
+}
+
+void Runtime::ShowFocusIfChanged() {
+  const std::optional<BoardRect> focus = focus_.Shown();
+  if (!drawn_ || focus == shown_focus_) return;
+  backend_.ShowFocus(focus);
+  shown_focus_ = focus;
+}
+
+void Runtime::OfferAreas(std::vector<ClickArea> areas) {
+  focus_.Offer(std::move(areas));
+}
+
+void Runtime::WithdrawAreas() {
+  focus_.Withdraw();
+  ShowFocusIfChanged();
 }
 
 void Runtime::DeliverArrived() {
@@ -735,6 +809,7 @@ void Runtime::HandOver(WaitKind kind, const BlockResult& result, bool traced) {
 
 void Runtime::Block(WaitKind kind, int timeout_ms) {
   PresentIfChanged();
+  ShowFocusIfChanged();
   // Without a window every wait but a pause hands an event over or ends the script, so its
   // trace entry can be written before the event is read: a program that answers through a
   // pipe sees the screen first.

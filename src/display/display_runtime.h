@@ -22,6 +22,7 @@
 
 #include "display/backend.h"
 #include "display/board_surface.h"
+#include "display/key_focus.h"
 
 namespace display {
 
@@ -37,10 +38,6 @@ struct ProgramEnd {
 class FatalError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
-};
-
-struct BoardPoint {
-  int x = 0, y = 0;
 };
 
 // A set of the boards a runtime draws on: bit 0 is the desk, the board a game at one desk
@@ -142,6 +139,15 @@ class Runtime {
   // until taken, as typed characters wait in the key buffer; PollKey never gives them, and
   // the number input takes them and ignores them.
   bool TakeNonCharacterKey();
+  // The areas of the click wait about to block, in the order its prompt tests them. While the
+  // click is armed and no handler runs, Tab and Shift+Tab, the arrow keys, Enter, Space and
+  // Escape (where one is the prompt's "戻る") move a focus over them and click them as a mouse
+  // press at the area's centre would (KeyFocus); other keys keep their way. The backend shows
+  // the focus over the board once a key was used. Withdrawn when the wait has its answer.
+  void OfferAreas(std::vector<ClickArea> areas);
+  void WithdrawAreas();
+  // The focused area while the focus is shown.
+  std::optional<BoardRect> Focus() const { return focus_.Shown(); }
   // One iteration of a wait: presents the board, hands over the event the backend gives at
   // this block point together with every event that has arrived already, and then runs the
   // handlers.
@@ -278,6 +284,12 @@ class Runtime {
   };
   void NewLine();
   void Deliver(const InputEvent& event);
+  // Takes a press at the event's position if the click is armed and it is on the board.
+  bool TakeClick(const InputEvent& event);
+  // Whether the event is a key the focus takes now, and if so acts on it.
+  bool TakeFocusKey(const InputEvent& event);
+  // Tells the backend of the focus when it is not what the backend shows.
+  void ShowFocusIfChanged();
   // Delivers every event that has arrived already.
   void DeliverArrived();
   void RunPendingHandlers();
@@ -333,6 +345,8 @@ class Runtime {
   bool click_armed_ = false;
   bool click_pending_ = false;
   BoardPoint last_click_;
+  KeyFocus focus_;
+  std::optional<BoardRect> shown_focus_;
 
   std::array<Handler, 3> function_handlers_;  // index 1 and 2
   std::array<bool, 3> function_enabled_{};

@@ -30,6 +30,18 @@ bool IsAsciiLetter(std::string_view key) {
   return key.size() == 1 && ((key[0] >= 'a' && key[0] <= 'z') || (key[0] >= 'A' && key[0] <= 'Z'));
 }
 
+// Which of the keys that move the keyboard's focus a key without a character is.
+InputEvent::Named NamedKeyOf(const BrowserKey& key) {
+  using Named = InputEvent::Named;
+  if (key.key == "Tab") return key.shift ? Named::kShiftTab : Named::kTab;
+  if (key.key == "ArrowLeft") return Named::kLeft;
+  if (key.key == "ArrowRight") return Named::kRight;
+  if (key.key == "ArrowUp") return Named::kUp;
+  if (key.key == "ArrowDown") return Named::kDown;
+  if (key.key == "Escape") return Named::kEscape;
+  return Named::kOther;
+}
+
 std::optional<InputEvent> EventFor(const BrowserKey& key) {
   if (key.key == "Enter") return KeyEvent(kEnterKey);
   if (key.key == "Backspace") return KeyEvent(kBackspaceKey);
@@ -45,7 +57,7 @@ std::optional<InputEvent> EventFor(const BrowserKey& key) {
     return KeyEvent(key.key);
   // Escape, Tab, Delete, the cursor keys, F3 and up, a letter under Ctrl: held down, such a
   // key repeats like a typed character.
-  return EventOf(InputEvent::Type::kNonCharacterKey);
+  return NonCharacterKeyEvent(NamedKeyOf(key));
 }
 
 }  // namespace

@@ -15,6 +15,7 @@ struct BrowserKey {
   std::string_view key;  // KeyboardEvent.key: "a", "Enter", "ArrowLeft", "F1", "Shift" ...
   bool ctrl = false, alt = false, meta = false;
   bool repeat = false;  // held down
+  bool shift = false;
 };
 
 struct BrowserKeyInput {

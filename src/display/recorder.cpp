@@ -25,7 +25,8 @@ std::vector<std::string> ScriptLines(const InputEvent& event) {
       return lines;
     }
     case InputEvent::Type::kNonCharacterKey:
-      // Which key it was makes no difference to the game.
+      // Which key it was makes no difference to the game: a key the keyboard's focus took is
+      // recorded as the click it made, and any other only ends a click-or-key wait.
       return {"key escape"};
     case InputEvent::Type::kFunctionKey:
       return {std::string("f").append(std::to_string(event.function_key))};

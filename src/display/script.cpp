@@ -7,6 +7,7 @@
 #include <istream>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "common/message_text.h"
 #include "display/board_surface.h"
@@ -90,13 +91,31 @@ LineRead ReadClick(std::string_view line, const std::vector<std::string_view>& w
 }
 
 // The words for keys that type no character.
-constexpr std::array<std::string_view, 22> kNonCharacterKeys = {
-    "escape", "tab", "delete", "insert", "home", "end", "pageup", "pagedown", "up",  "down", "left",
-    "right",  "f3",  "f4",     "f5",     "f6",   "f7",  "f8",     "f9",       "f10", "f11",  "f12"};
+constexpr std::array<std::string_view, 23> kNonCharacterKeys = {
+    "escape",   "tab", "shift+tab", "delete", "insert", "home", "end", "pageup",
+    "pagedown", "up",  "down",      "left",   "right",  "f3",   "f4",  "f5",
+    "f6",       "f7",  "f8",        "f9",     "f10",    "f11",  "f12"};
 
 bool IsNonCharacterKey(std::string_view word) {
   return std::find(kNonCharacterKeys.begin(), kNonCharacterKeys.end(), word) !=
          kNonCharacterKeys.end();
+}
+
+// The keys among them that move the keyboard's focus.
+InputEvent::Named NamedKeyOf(std::string_view word) {
+  using Named = InputEvent::Named;
+  constexpr std::array<std::pair<std::string_view, Named>, 7> kNamed = {
+      {{"tab", Named::kTab},
+       {"shift+tab", Named::kShiftTab},
+       {"left", Named::kLeft},
+       {"right", Named::kRight},
+       {"up", Named::kUp},
+       {"down", Named::kDown},
+       {"escape", Named::kEscape}}};
+  for (const auto& [name, named] : kNamed) {
+    if (word == name) return named;
+  }
+  return Named::kOther;
 }
 
 // `key C`: the character follows the one blank after the word, so "key  " is the blank key.
@@ -104,7 +123,7 @@ LineRead ReadKey(std::string_view line, std::string_view argument) {
   InputEvent event;
   event.type = InputEvent::Type::kKeys;
   if (IsNonCharacterKey(argument)) {
-    event.type = InputEvent::Type::kNonCharacterKey;
+    event = NonCharacterKeyEvent(NamedKeyOf(argument));
   } else if (argument == "enter") {
     event.keys.emplace_back(kEnterKey);
   } else if (argument == "backspace") {

@@ -26,6 +26,7 @@
 #include "display/first_frame_log.h"
 #include "display/font.h"
 #include "display/icon_art.h"
+#include "display/key_focus.h"
 #include "display/screenshot_path.h"
 #include "display/side_text.h"
 #include "display/window_geometry.h"
@@ -101,6 +102,27 @@ bool TypesNoCharacter(const SDL_Keysym& keysym) {
   const bool ctrl_alone =
       (keysym.mod & KMOD_CTRL) != 0 && (keysym.mod & (KMOD_ALT | KMOD_MODE)) == 0;
   return ctrl_alone && code >= SDLK_a && code <= SDLK_z;
+}
+
+// Which of the keys that move the keyboard's focus a key without a character is.
+InputEvent::Named NamedKeyOf(const SDL_Keysym& keysym) {
+  using Named = InputEvent::Named;
+  switch (keysym.sym) {
+    case SDLK_TAB:
+      return (keysym.mod & KMOD_SHIFT) != 0 ? Named::kShiftTab : Named::kTab;
+    case SDLK_LEFT:
+      return Named::kLeft;
+    case SDLK_RIGHT:
+      return Named::kRight;
+    case SDLK_UP:
+      return Named::kUp;
+    case SDLK_DOWN:
+      return Named::kDown;
+    case SDLK_ESCAPE:
+      return Named::kEscape;
+    default:
+      return Named::kOther;
+  }
 }
 
 // Writes the composed board, at its own 640 x 432, as a PNG to the open file `fd`, which it
@@ -194,8 +216,11 @@ class SdlBackend : public Backend {
   bool ShowsSideText() const override { return true; }
   void AddSideLine(const SideLine& line) override;
   void ClearSideLines() override;
+  void ShowFocus(const std::optional<BoardRect>& focus) override;
 
  private:
+  // The presented board with the keyboard's focus over it, when there is one.
+  const std::uint32_t* ShownPixels();
   // The game's event for an SDL event; other events are handled here (redraws, full screen).
   std::optional<InputEvent> Translate(const SDL_Event& event);
   std::optional<InputEvent> TranslateClick(const SDL_MouseButtonEvent& button);
@@ -222,6 +247,8 @@ class SdlBackend : public Backend {
   SDL_Texture* texture_;
   SDL_Texture* side_texture_ = nullptr;
   std::vector<std::uint32_t> frame_;  // the last presented board, kept for redraws
+  std::optional<BoardRect> focus_;
+  std::vector<std::uint32_t> focused_frame_;  // frame_ with the focus painted over it
   // The lines beside the board, the newest last, how far the view is scrolled back from the
   // newest, and their picture: the text drawn in the board's text face, at the columns and
   // rows it was drawn for.
@@ -268,6 +295,18 @@ void SdlBackend::Present(const BoardSurface& board) {
   board.ComposeArgb(frame_.data());
   Render();
   first_frame_log_.NotePresented();
+}
+
+void SdlBackend::ShowFocus(const std::optional<BoardRect>& focus) {
+  focus_ = focus;
+  Render();
+}
+
+const std::uint32_t* SdlBackend::ShownPixels() {
+  if (!focus_) return frame_.data();
+  focused_frame_ = frame_;
+  PaintFocusRing(focused_frame_.data(), *focus_);
+  return focused_frame_.data();
 }
 
 void SdlBackend::AddSideLine(const SideLine& line) {
@@ -370,7 +409,7 @@ std::optional<InputEvent> SdlBackend::TranslateKey(const SDL_KeyboardEvent& key)
     return function;
   }
   // Held down, such a key repeats like a typed character.
-  if (TypesNoCharacter(key.keysym)) return EventOf(InputEvent::Type::kNonCharacterKey);
+  if (TypesNoCharacter(key.keysym)) return NonCharacterKeyEvent(NamedKeyOf(key.keysym));
   return std::nullopt;
 }
 
@@ -432,16 +471,16 @@ void SdlBackend::Render() {
 
 void SdlBackend::RenderBoard(const Viewport& board) {
   const SDL_Rect target{board.x, board.y, board.width, board.height};
+  const std::uint32_t* pixels = ShownPixels();
   if (board.scale >= 1) {
-    SDL_UpdateTexture(texture_, nullptr, frame_.data(), kBoardWidth * sizeof(std::uint32_t));
+    SDL_UpdateTexture(texture_, nullptr, pixels, kBoardWidth * sizeof(std::uint32_t));
     SDL_RenderCopy(renderer_, texture_, nullptr, &target);
     return;
   }
   if (board.width < 1 || board.height < 1) return;
   // Averaged here rather than by the renderer, whose smoothing takes too few of the board's
   // pixels into each when it shrinks the picture by more than half.
-  const std::vector<std::uint32_t> smaller =
-      ScaleBoardDown(frame_.data(), board.width, board.height);
+  const std::vector<std::uint32_t> smaller = ScaleBoardDown(pixels, board.width, board.height);
   const SDL_Rect source{0, 0, board.width, board.height};
   SDL_UpdateTexture(texture_, &source, smaller.data(),
                     board.width * static_cast<int>(sizeof(std::uint32_t)));

@@ -35,7 +35,7 @@ bool OnDiscardBackButton(int x, int y) {
 int PickDiscardSlot(Game& g) {
   const GameState& state = g.state;
   for (;;) {
-    ClickWait(g);
+    ClickWait(g, AreasThen({BackArea(526, 400, 630, 430)}, HandButtonAreas(g, false)));
     if (OnDiscardBackButton(state.ClickX, state.ClickY)) return 0;
     const int k = HandButtonAt(g, state.ClickX, state.ClickY);
     if (k != 0) return k;

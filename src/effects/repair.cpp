@@ -94,7 +94,7 @@ int PickDamagedShip(Game& g) {
   const GameState& state = g.state;
   const int p = state.CurrentPlayer;
   for (;;) {
-    ClickWait(g);
+    ClickWait(g, AreasThen({BackArea(520, 370, 630, 404)}, OfferedFrameAreas(g)));
     const int x = state.ClickX;
     const int y = state.ClickY;
     if (OnRepairBackButton(x, y)) return 0;

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "board/buttons.h"
 #include "board/messages.h"
@@ -63,8 +64,11 @@ void DrawNumberButtons(Game& g, const NumberRow& row) {
 // button for six.
 int WaitForNumberButton(Game& g, const NumberRow& row) {
   const GameState& s = g.state;
+  std::vector<display::ClickArea> buttons;
+  for (int i = row.first; i <= row.last; ++i)
+    buttons.push_back(ButtonArea(FrameLeft(row, i), row.top, FrameRight(row, i), row.bottom));
   do {
-    ClickWait(g);
+    ClickWait(g, buttons);
   } while (!ClickIn(s, FrameLeft(row, row.first), row.top, FrameRight(row, row.last), row.bottom));
   return (s.ClickX - row.x_offset + 6) / 60;
 }
@@ -80,6 +84,8 @@ bool OnLargeYesButton(const GameState& s) {
 bool OnLargeNoButton(const GameState& s) {
   return ClickIn(s, 342, 214, 470, 268);
 }
+const display::ClickArea kLargeYesArea = ButtonArea(200, 219, 308, 263);
+const display::ClickArea kLargeNoArea = ButtonArea(342, 214, 470, 268);
 
 int SeatButtonTop(int p) {
   return 101 + 36 * p;
@@ -133,7 +139,7 @@ bool AskToGoOn(Game& g) {
   PrintAt(g, 26, 8, 7, Text(g, TextId::kGoOnQuestion));
   DrawLargeYesNoButtons(g);
   for (;;) {
-    ClickWait(g);
+    ClickWait(g, {kLargeYesArea, kLargeNoArea});
     if (OnLargeYesButton(g.state)) return true;
     if (OnLargeNoButton(g.state)) break;
   }
@@ -166,8 +172,11 @@ void AskControls(Game& g) {
                495, 108 + 36 * p);
   }
   DrawButton(g, 470, 72, 610, 110, Text(g, TextId::kDoneButton), 508, 82);
+  std::vector<display::ClickArea> buttons = {ButtonArea(470, 72, 610, 110)};
+  for (int p = 1; p <= s.PlayerCount; ++p)
+    buttons.push_back(ButtonArea(470, SeatButtonTop(p), 560, SeatButtonBottom(p)));
   for (;;) {
-    ClickWait(g);
+    ClickWait(g, buttons);
     if (ClickIn(s, 470, 72, 610, 110)) break;
     if (s.ClickX < 470 || s.ClickX > 560) continue;
     if (const int p = SeatRowAt(s, s.ClickY); p != 0) {
@@ -204,7 +213,8 @@ OpenModeAnswer AskOpenMode(Game& g) {
   PrintAt(g, 23, 10, 7, Text(g, TextId::kOpenModeQuestion));
   DrawLargeYesNoButtons(g);
   for (;;) {
-    ClickWait(g);
+    // The two unmarked areas are no buttons the board shows, so the keyboard offers only these.
+    ClickWait(g, {kLargeNoArea, kLargeYesArea});
     // Two unmarked areas come first: the strip near the bottom opens the hands and the
     // ranking display, the area under the buttons leads to the starting points.
     if (ClickIn(s, 190, 411, 470, 429)) {

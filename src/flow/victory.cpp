@@ -17,7 +17,7 @@ enum class YesNo { kYes, kNo };
 // Waits until a click lands on YES or NO; every other click is ignored.
 YesNo WaitForYesOrNo(Game& g) {
   for (;;) {
-    ClickWait(g);
+    ClickWait(g, YesNoAreas());
     if (OnYesButton(g.state.ClickX, g.state.ClickY)) return YesNo::kYes;
     if (OnNoButton(g.state.ClickX, g.state.ClickY)) return YesNo::kNo;
   }

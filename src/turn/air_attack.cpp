@@ -1,5 +1,7 @@
 #include "turn/air_attack.h"
 
+#include <vector>
+
 #include "board/buttons.h"
 #include "board/messages.h"
 #include "board/palette.h"
@@ -42,7 +44,7 @@ Offer AskOffer(Game& g) {
   if (state.CarrierRest[state.CurrentPlayer] > 0)
     PrintAt(g, 65, 22, 3, Text(g, TextId::kCarriersResting));
   for (;;) {
-    ClickWait(g);
+    ClickWait(g, YesNoAreas());
     if (OnYesButton(state.ClickX, state.ClickY)) return Offer::kYes;
     if (OnNoButton(state.ClickX, state.ClickY)) return Offer::kNo;
   }
@@ -115,8 +117,10 @@ int BandPlayerAt(const Game& g, int y) {
 // fleet; sets TargetPlayer and TargetSlot for a ship.
 bool ChooseTarget(Game& g, const AirWork& work) {
   GameState& state = g.state;
+  std::vector<display::ClickArea> back;
+  if (work.air_committed == 0) back.push_back(BackArea(526, 370, 630, 404));
   for (;;) {
-    ClickWait(g);
+    ClickWait(g, AreasThen(back, OfferedFrameAreas(g)));
     const int x = state.ClickX;
     const int y = state.ClickY;
     if (work.air_committed == 0 && OnBackArea(x, y)) return false;

@@ -153,7 +153,7 @@ int WaitForCardClick(Game& g) {
   PrintAt(g, 66, 12, 6, Text(g, TextId::kCardToPlay));
   DrawButton(g, 526, 400, 630, 430, Text(g, TextId::kDiscardButton), 538, 406);
   for (;;) {
-    ClickWait(g);
+    ClickWait(g, AreasThen({ButtonArea(526, 400, 630, 430)}, HandButtonAreas(g, true)));
     if (OnDiscardButton(state.ClickX, state.ClickY)) return 0;
     if (const int k = HandButtonAt(g, state.ClickX, state.ClickY); k != 0) return k;
   }

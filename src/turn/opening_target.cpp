@@ -76,7 +76,7 @@ void PickTorpedoTarget(Game& g) {
   int q = 0;
   int k = 0;
   while (k == 0) {
-    ClickWait(g);
+    ClickWait(g, OfferedFrameAreas(g));
     q = BandPlayerAt(g, state.ClickY);
     if (q == 0 || q == state.CurrentPlayer) continue;
     k = FrameSlotAt(g, q, state.ClickX);

@@ -74,7 +74,7 @@ int ChooseShipToSink(Game& g, int q, int squadron_sinkings) {
     OfferShipFrame(g, q, k);
   int slot = 0;
   while (slot == 0) {
-    ClickWait(g);
+    ClickWait(g, OfferedFrameAreas(g));
     slot = FrameSlotAt(g, q, state.ClickX);
   }
   BlanksAt(g, 66, 12, 14);

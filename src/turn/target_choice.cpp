@@ -1,6 +1,7 @@
 #include "turn/target_choice.h"
 
 #include <initializer_list>
+#include <vector>
 
 #include "board/buttons.h"
 #include "board/messages.h"
@@ -160,8 +161,10 @@ TargetChoice ChooseTargetShip(Game& g) {
   if (AimsGunfire(state)) DrawBackButton(g);
   OfferTargets(g);
   PrintAt(g, 66, 14, 6, Text(g, TextId::kAttackWhichShip));
+  std::vector<display::ClickArea> back;
+  if (AimsGunfire(state)) back.push_back(BackArea(526, 370, 630, 404));
   for (;;) {
-    ClickWait(g);
+    ClickWait(g, AreasThen(back, OfferedFrameAreas(g)));
     const Click click = ReadTargetClick(g);
     if (click == Click::kIgnored) continue;
     ClearTargeting(g);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "display/board_surface.h"
+#include "display/key_focus.h"
 #include "display/page_input.h"
 #include "display/side_text.h"
 #include "display/window_geometry.h"
@@ -85,6 +86,12 @@ EM_JS(void, zarubatosu_present, (const std::uint8_t* rgba, int width, int height
   Module["zarubatosuTextRows"] = UTF8ToString(text);
 });
 
+// The keyboard's focus as "x1 y1 x2 y2" on the board, or "" while none is shown, for the
+// hook that lets a test see it.
+EM_JS(void, zarubatosu_focus, (const char* focus), {
+  Module["zarubatosuFocusBox"] = UTF8ToString(focus);
+  window["zarubatosuFocus"] = () => Module["zarubatosuFocusBox"];
+});
 // One more line of the battle log for the page's own log element: its runs, one a line, each
 // its colour as "#RRGGBB" followed by its text.
 EM_JS(void, zarubatosu_side_line, (const char* runs), {
@@ -146,6 +153,7 @@ class CanvasBackend : public Backend {
   bool ShowsSideText() const override { return true; }
   void AddSideLine(const SideLine& line) override;
   void ClearSideLines() override { zarubatosu_clear_side_lines(); }
+  void ShowFocus(const std::optional<BoardRect>& focus) override;
 
   // From the page's listeners.
   void Press(int x, int y, Size css, int press_count);
@@ -153,10 +161,16 @@ class CanvasBackend : public Backend {
 
  private:
   void Arrive(InputEvent event);
+  // Puts the last presented board on the canvas, with the keyboard's focus over it if there
+  // is one.
+  void Show();
 
   std::deque<InputEvent> arrived_;
   std::vector<std::uint32_t> frame_;
   std::vector<std::uint8_t> rgba_;
+  std::string text_;  // the last presented board's text rows, for the page's hook
+  std::optional<BoardRect> focus_;
+  std::vector<std::uint32_t> focused_frame_;
 };
 
 std::optional<InputEvent> CanvasBackend::PollEvent() {
@@ -183,14 +197,36 @@ BlockResult CanvasBackend::WaitEvent(WaitKind kind, int timeout_ms) {
 
 void CanvasBackend::Present(const BoardSurface& board) {
   board.ComposeArgb(frame_.data());
+  text_ = TextDump(board);
+  Show();
+}
+
+void CanvasBackend::ShowFocus(const std::optional<BoardRect>& focus) {
+  focus_ = focus;
+  std::string box;
+  if (focus) {
+    for (const int value : {focus->x1, focus->y1, focus->x2, focus->y2})
+      box += (box.empty() ? "" : " ") + std::to_string(value);
+  }
+  zarubatosu_focus(box.c_str());
+  Show();
+}
+
+void CanvasBackend::Show() {
+  const std::vector<std::uint32_t>* shown = &frame_;
+  if (focus_) {
+    focused_frame_ = frame_;
+    PaintFocusRing(focused_frame_.data(), *focus_);
+    shown = &focused_frame_;
+  }
   std::uint8_t* out = rgba_.data();
-  for (const std::uint32_t argb : frame_) {
+  for (const std::uint32_t argb : *shown) {
     *out++ = static_cast<std::uint8_t>(argb >> 16);
     *out++ = static_cast<std::uint8_t>(argb >> 8);
     *out++ = static_cast<std::uint8_t>(argb);
     *out++ = 0xFF;
   }
-  zarubatosu_present(rgba_.data(), kBoardWidth, kBoardHeight, TextDump(board).c_str());
+  zarubatosu_present(rgba_.data(), kBoardWidth, kBoardHeight, text_.c_str());
 }
 
 void CanvasBackend::AddSideLine(const SideLine& line) {
@@ -221,8 +257,9 @@ void CanvasBackend::Press(int x, int y, Size css, int press_count) {
 
 // Returns whether the browser's own action for the key is to be prevented.
 bool CanvasBackend::Key(const EmscriptenKeyboardEvent& key) {
-  BrowserKeyInput input = TranslateBrowserKey(
-      {key.key, key.ctrlKey != 0, key.altKey != 0, key.metaKey != 0, key.repeat != 0});
+  BrowserKeyInput input =
+      TranslateBrowserKey({key.key, key.ctrlKey != 0, key.altKey != 0, key.metaKey != 0,
+                           key.repeat != 0, key.shiftKey != 0});
   if (input.event) Arrive(std::move(*input.event));
   return input.prevent_default;
 }

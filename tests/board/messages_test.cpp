@@ -22,9 +22,14 @@ class MessagesTest : public ::testing::Test {
   TestGame t;
 };
 
+// A click wait as a prompt without areas for the keyboard makes it.
+void ClickWaitOfferingNothing(Game& g) {
+  ClickWait(g, {});
+}
+
 TEST_F(MessagesTest, ClickWaitStoresTheClickAndDisarms) {
   t.backend.PushClick(123, 45);
-  EXPECT_EQ(t.Run(ClickWait), -1);
+  EXPECT_EQ(t.Run(ClickWaitOfferingNothing), -1);
   EXPECT_EQ(t.state().ClickX, 123);
   EXPECT_EQ(t.state().ClickY, 45);
   EXPECT_EQ(t.state().ClickFlag, 1);
@@ -33,7 +38,7 @@ TEST_F(MessagesTest, ClickWaitStoresTheClickAndDisarms) {
 
 TEST_F(MessagesTest, ClickWaitBlocksUntilAClickComes) {
   t.backend.PushKeys("a");
-  EXPECT_EQ(t.Run(ClickWait), 3);
+  EXPECT_EQ(t.Run(ClickWaitOfferingNothing), 3);
   EXPECT_EQ(t.state().ClickFlag, 0);
   EXPECT_TRUE(t.screen.ClickArmed());
 }
@@ -128,7 +133,7 @@ TEST(ClickOrKeyWaitTest, AKeyDuringAClickWaitEndsTheNextClickOrKeyWaitAtOnce) {
     for (display::InputEvent& event : display::ParseScript(c.line).events)
       t.backend.Push(std::move(event));
     t.backend.PushClick(10, 10);
-    ASSERT_EQ(t.Run(ClickWait), -1);
+    ASSERT_EQ(t.Run(ClickWaitOfferingNothing), -1);
     EXPECT_EQ(t.backend.Remaining(), 0u);
     // No event is left: the wait can only end through the key pressed before it.
     EXPECT_EQ(t.Run(ClickOrKeyWait), -1);

@@ -141,7 +141,7 @@ TEST_F(FunctionKeysTest, F1DuringAClickWaitRunsTheDialogAndKeepsTheCursor) {
   t_.backend.PushFunctionKey(1);
   t_.backend.PushKeys("4");
   t_.backend.PushClick(100, 100);
-  EXPECT_EQ(t_.Run(ClickWait), -1);
+  EXPECT_EQ(t_.Run([](Game& g) { ClickWait(g, {}); }), -1);
   EXPECT_EQ(S().PlayerTable[4].Control, 1);
   EXPECT_EQ(t_.screen.CursorColumn(), 3);
   EXPECT_EQ(t_.screen.CursorRow(), 4);

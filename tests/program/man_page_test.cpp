@@ -180,7 +180,9 @@ TEST(ManPageTest, EveryKeyNameItListsIsOneTheReaderTakes) {
   int names = 0;
   while (std::getline(lines, line)) {
     const std::size_t macro = line.starts_with(".B ") ? 3 : line.starts_with(".BR ") ? 4 : 0;
-    const std::string name(LeadingRun(std::string_view(line).substr(macro), IsLowerOrDigit));
+    // A name may join a modifier to its key: "shift+tab".
+    const std::string name(LeadingRun(std::string_view(line).substr(macro),
+                                      [](char c) { return IsLowerOrDigit(c) || c == '+'; }));
     if (macro == 0 || name.empty()) continue;
     ++names;
     const display::ScriptLine read = display::ReadScriptLine("key " + name, 1);

@@ -122,7 +122,7 @@ void PromptsBody(Game& g, std::optional<std::int64_t>) {
     for (int i = 0; i < 12; ++i)
       g.screen.DrawBox(i, 100, 300, 200, i % 8, true);
     g.screen.Pause(10);
-    ClickWait(g);
+    ClickWait(g, {});
     PrintAt(g, 40, row, 7, std::to_string(g.state.ClickX) + "," + std::to_string(g.state.ClickY));
   }
   g.screen.EndProgram();

@@ -231,13 +231,19 @@ async function canvasRgb(page) {
   return rgb;
 }
 
-function compareBoards(name, pageText, pageRgb, expected) {
+// The keyboard's focus is painted over the canvas in this colour, which the board never shows.
+const focusOrange = [0xFF, 0x8C, 0x00];
+
+// With `focused` set, the canvas may differ from the headless board where the focus's orange
+// is painted over it; without, nowhere.
+function compareBoards(name, pageText, pageRgb, expected, focused = false) {
   if (pageText !== expected.text) {
     fail(`${name}: the page shows\n${pageText}\nthe headless program\n${expected.text}`);
   }
   const {width, height, pixels} = expected.rgb;
   if (width !== boardWidth || height !== boardHeight) fail(`${name}: screenshot ${width}x${height}`);
-  const differing = pageRgb.findIndex((value, i) => value !== pixels[i]);
+  const isFocus = (i) => focused && [0, 1, 2].every((c) => pageRgb[i - (i % 3) + c] === focusOrange[c]);
+  const differing = pageRgb.findIndex((value, i) => value !== pixels[i] && !isFocus(i));
   if (differing >= 0) {
     const pixel = Math.floor(differing / 3);
     fail(`${name}: canvas pixel (${pixel % boardWidth}, ${Math.floor(pixel / boardWidth)}) ` +
@@ -249,6 +255,102 @@ function compareBoards(name, pageText, pageRgb, expected) {
 // checking the board after each against the headless program started with `start`. By
 // default the page has room for the board twice over, off centre: clicks go through the
 // page's scaling.
+// The keys that answer the question on the board when seat 4, the one person, plays by
+// keyboard alone, as script lines and the page's presses; null when no question of the turn
+// is on the board. `state` remembers what was answered, and `state.turn` tells whether the
+// question is one a turn opens with.
+function keysFor(text, state) {
+  const rows = text.split('\n');
+  const at = (row, col, length) => [...(rows[row] ?? '')].reduce(
+      (acc, ch) => {
+        const cells = ch.codePointAt(0) > 0xFF ? 2 : 1;
+        if (acc.cells >= col && acc.cells < col + length) acc.out += ch;
+        acc.cells += cells;
+        return acc;
+      }, {out: '', cells: 0}).out;
+  const key = (name) => ({
+    script: `key ${name}`,
+    page: {tab: 'Tab', 'shift+tab': 'Shift+Tab', enter: 'Enter', escape: 'Escape', down: 'ArrowDown'}[name],
+  });
+  state.turn = at(12, 66, 14).startsWith('どの札を使う') || at(14, 68, 12).startsWith('航空攻撃');
+  if (at(12, 66, 14).startsWith('どの札を使う')) return [key('tab'), key('enter')];
+  if (at(14, 68, 12).startsWith('航空攻撃')) return [key('down'), key('enter')];
+  if (at(12, 66, 14).startsWith('どの札捨てる')) return [key('escape')];
+  if (at(14, 66, 14).startsWith('どの艦を攻撃') && !state.escaped) {
+    state.escaped = true;
+    return [key('escape')];
+  }
+  if (at(14, 66, 14).startsWith('どの艦を攻撃')) return [key('shift+tab'), key('enter')];
+  if (at(14, 65, 14).startsWith('どの艦を修理')) return [key('tab'), key('enter')];
+  if (at(13, 65, 15).includes('誰を') || at(14, 66, 14).startsWith('どの艦沈める')) {
+    return [key('enter')];
+  }
+  return null;
+}
+
+async function pressKey(page, name) {
+  if (name === 'Shift+Tab') {
+    await page.keyboard.down('Shift');
+    await page.keyboard.press('Tab');
+    await page.keyboard.up('Shift');
+  } else {
+    await page.keyboard.press(name);
+  }
+}
+
+// The setup by keys, then seat 4's questions answered by keys until the deck has changed at
+// a question of its next turn; every board compared with the headless program's after the
+// same keys, the focus's orange aside.
+async function playByKeys(context, serverPort, work) {
+  const page = await context.newPage();
+  await page.setViewport({width: 1400, height: 900});
+  await page.goto(`http://127.0.0.1:${serverPort}/zarubatosu.html?seed=${seed}`);
+  await untilWaiting(page, 0);
+  const script = [];
+  const give = async (name, lines, pages) => {
+    const waits = await page.evaluate(() => window.zarubatosuWaits());
+    for (const key of pages) await pressKey(page, key);
+    await untilWaiting(page, waits);
+    script.push(...lines);
+    const text = await page.evaluate(() => window.zarubatosuText());
+    compareBoards(`by keys: ${name}`, text, await canvasRgb(page),
+                  headlessBoard(work, script, ['--seed', `${seed}`]), true);
+    return text;
+  };
+  if (await page.evaluate(() => window.zarubatosuFocus && window.zarubatosuFocus() !== '')) {
+    fail('by keys: the focus is shown before any key was used');
+  }
+  compareBoards('by keys: the title', await page.evaluate(() => window.zarubatosuText()),
+                await canvasRgb(page), headlessBoard(work, [], ['--seed', `${seed}`]));
+  await give('the focus shown', ['key tab'], ['Tab']);
+  const focus = await page.evaluate(() => window.zarubatosuFocus ? window.zarubatosuFocus() : '');
+  const [x1, y1, x2, y2] = focus.split(' ').map(Number);
+  if (!(x1 < 208 && 208 < x2 && y1 < 250 && 250 < y2)) {
+    fail(`by keys: Tab focused '${focus}', not the button "4"`);
+  }
+  await page.screenshot({path: shotPath('keys-focus')});
+  await give('four players', ['key enter'], ['Enter']);
+  await give('seats chosen', ['key  '], [' ']);
+  await give('temperament 5', ['key right', 'key right', 'key right', 'key right', 'key enter'],
+             ['ArrowRight', 'ArrowRight', 'ArrowRight', 'ArrowRight', 'Enter']);
+  await give('open mode NO', ['key enter'], ['Enter']);
+  let text = await give('notice time 0', ['key enter'], ['Enter']);
+  const deckOf = (board) => [...(board.split('\n')[9] ?? '')].slice(-12).join('').trim();
+  const state = {escaped: false};
+  let deck = null;
+  for (let step = 0; step < 60; ++step) {
+    const keys = keysFor(text, state);
+    if (keys === null) fail(`by keys: no question of the turn on the board:\n${text}`);
+    if (state.turn && deck !== null && deckOf(text) !== deck) {
+      if (!state.escaped) fail('by keys: Escape was never tried at a target choice');
+      return;
+    }
+    if (state.turn) deck = deckOf(text);
+    text = await give(`step ${step}`, keys.map((k) => k.script), keys.map((k) => k.page));
+  }
+  fail('by keys: seat 4\'s turn did not end');
+}
+
 async function play(browser, serverPort, work, stepList, onStep, query = `seed=${seed}`,
                     start = ['--seed', `${seed}`], viewport = {width: 1400, height: 900}) {
   const page = await browser.newPage();
@@ -350,6 +452,11 @@ try {
     await page.screenshot({path: shotPath(`refused-${refusal.name}`)});
     await context.close();
   }
+
+  // A whole turn by keyboard alone, in a context of its own, whose storage keeps its save.
+  const keyboard = await browser.createBrowserContext();
+  await playByKeys(keyboard, port, work);
+  await keyboard.close();
 
   // ?resume with nothing saved: a new game at the title, and the page says so until the click
   // that answers the title's question.
