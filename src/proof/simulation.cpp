@@ -120,6 +120,7 @@ void AddRecord(SimulationSummary& summary, const GameRecord& record) {
   search.lookaheads += record.search.lookaheads;
   search.seconds += record.search.seconds;
   search.longest = std::max(search.longest, record.search.longest);
+  search.dropped += record.search.dropped;
 }
 
 std::string Format(const char* format, auto... values) {
@@ -214,6 +215,10 @@ std::string SearchText(const SimulationSummary& s) {
       stats.seconds > 0 ? static_cast<double>(stats.lookaheads) / stats.seconds : 0.0,
       stats.searched > 0 ? stats.seconds / static_cast<double>(stats.searched) : 0.0,
       stats.longest);
+  if (stats.dropped > 0) {
+    out << Format("  %lld samples dropped for a fault in a look-ahead\n",
+                  static_cast<long long>(stats.dropped));
+  }
   return out.str();
 }
 
