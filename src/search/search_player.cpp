@@ -147,9 +147,13 @@ bool SearchPlayers::Decides(const Game&, int seat) {
   return Searches(seat);
 }
 
-void SearchPlayers::Resumed(const Game&) {
-  for (const auto& seat : seats_)
+void SearchPlayers::Resumed(const Game& g) {
+  for (const auto& seat : seats_) {
     seat->seen.Resumed();
+    // From the saved game's seed, so that every resume of one save with the same options
+    // plays the same game.
+    if (g.state.Seed) seat->own.SeedRandom(Seat::OwnSeed(*g.state.Seed, seat->seen.Seat()));
+  }
 }
 
 void SearchPlayers::AfterOperation(const GameState& state, Operation operation) {

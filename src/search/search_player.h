@@ -50,7 +50,8 @@ class SearchPlayers : public SeatDecider, public GameObserver {
   bool Decides(const Game& g, int seat) override;
   std::size_t Choose(const Game& g, const DecisionPoint& point,
                      std::span<const Choice> choices) override;
-  // Each seat has seen nothing of the game before the save.
+  // Each seat has seen nothing of the game before the save, and its own source starts again
+  // from the saved game's seed and the seat.
   void Resumed(const Game& g) override;
   // Each seat watches the game for what it sees.
   void AfterOperation(const GameState& state, Operation operation) override;

@@ -1,9 +1,11 @@
 // The searching player in games taken up from saves: what a person cannot see at a decision
 // (the count of the squadron's sinkings, the rest of the Japanese carriers) never changes its
-// choice, and a look-ahead never deals a ship the pool has not got.
+// choice, a look-ahead never deals a ship the pool has not got, and every resume of one save
+// plays the same game.
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <sstream>
 #include <stdexcept>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "flow/course.h"
 #include "game/game_keeper.h"
 #include "game/seat_decider.h"
+#include "program/program.h"
 #include "saves/saved_game.h"
 #include "search/lookahead_state.h"
 #include "search/search_player.h"
@@ -281,6 +284,31 @@ TEST(SearchFromSaves, AFaultInALookaheadIsLeftOutOfTheTally) {
                                          choices.View()));
   EXPECT_LT(chosen, choices.size());
   EXPECT_GT(search.Statistics().dropped, 0);
+}
+
+// The program as `--load-state FILE --search-seats S` runs it: the whole rest of the game in
+// the battle log.
+std::string ResumedGame(const SavedGame& saved) {
+  display::HeadlessBackend backend(NoReplay());
+  Options options;
+  options.search_seats = {1, 3};
+  options.search_budget = 40;
+  std::ostringstream err, log;
+  const int status = RunProgram(
+      backend, options, nullptr, err, [&saved](Game& g, auto) { ResumeFlow(g, saved); }, nullptr,
+      &log);
+  EXPECT_EQ(status, 0) << err.str();
+  return log.str();
+}
+
+TEST(SearchFromSaves, TenResumesOfOneSaveWithTheSameOptionsPlayOneGame) {
+  const std::vector<SavedGame> saves = TurnStartsOf(4, 9);
+  ASSERT_GT(saves.size(), 40u);
+  const SavedGame& saved = saves[40];
+  const std::string first = ResumedGame(saved);
+  EXPECT_NE(first.find("VICTORY"), std::string::npos) << first.substr(0, 300);
+  for (int run = 1; run < 10; ++run)
+    EXPECT_EQ(ResumedGame(saved), first) << "resume " << run;
 }
 
 }  // namespace
