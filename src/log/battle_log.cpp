@@ -176,6 +176,13 @@ Operation PlayOfSinking(SinkCause cause) {
   }
 }
 
+// Before a battle start only the deal of the first battle and the waits of the setup come; any
+// other operation is the play of a game taken up from a save.
+bool BeforeFirstBattle(Operation operation) {
+  return operation == Operation::kWait || operation == Operation::kDealShip ||
+         operation == Operation::kDrawCard;
+}
+
 }  // namespace
 
 void BattleLog::WritePlay(const GameState& state, Operation operation) {
@@ -213,9 +220,12 @@ void BattleLog::WritePlay(const GameState& state, Operation operation) {
 }
 
 void BattleLog::AfterOperation(const GameState& state, Operation operation) {
+  if (!searching_written_ && !BeforeFirstBattle(operation) && operation != Operation::kBattleStart)
+    WriteSearchingSeats(state);
   switch (operation) {
     case Operation::kBattleStart:
       write_(Fill(language_, LogPattern::kBattleStart, {}));
+      WriteSearchingSeats(state);
       break;
     case Operation::kBattleEnd:
       WriteBattleEnd(state);
@@ -307,6 +317,17 @@ void BattleLog::OnRepair(const GameState& state, int ship) {
               {{"by", Seat(state, state.CurrentPlayer)},
                {"card", CardName(language_, state, state.PlayCard)},
                {"ship", ShipName(language_, ship)}}));
+}
+
+void BattleLog::WriteSearchingSeats(const GameState& state) {
+  searching_written_ = true;
+  LogLine list;
+  for (const int q : searching_) {
+    if (q > state.PlayerCount || state.PlayerTable[q].Control != 0) continue;
+    if (!list.empty()) list.push_back({" ", kWordColour});
+    list.push_back(Seat(state, q));
+  }
+  if (!list.empty()) write_(Fill(language_, LogPattern::kSearchingSeats, {{"list", list}}));
 }
 
 void BattleLog::WriteBattleEnd(const GameState& state) {

@@ -10,6 +10,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "display/side_text.h"
 #include "game/language.h"
@@ -33,16 +34,23 @@ class BattleLog : public GameObserver {
   void OnAttack(const GameState& state, Attack attack, bool hit) override;
   void OnShipDealt(const GameState& state, int ship) override;
   void OnRepair(const GameState& state, int ship) override;
+  // The seats the searching player takes: at each battle start, and at the first play of a
+  // game taken up from a save, a line names those of them that are computer seats in play, so
+  // that a person knows which opponents look ahead.
+  void MarkSearchingSeats(std::vector<int> seats) { searching_ = std::move(seats); }
 
  private:
   // The line of the card being played, once: at the first sinking it makes, or when its
   // effect is over.
   void WritePlay(const GameState& state, Operation operation);
   void WriteBattleEnd(const GameState& state);
+  void WriteSearchingSeats(const GameState& state);
 
   Language language_;
   std::function<void(const LogLine&)> write_;
   bool play_written_ = false;
+  std::vector<int> searching_;
+  bool searching_written_ = false;
 };
 
 // Where the program's log goes: beside the board when the screen's backend shows lines there,

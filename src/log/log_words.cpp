@@ -32,6 +32,8 @@ std::string_view JapanesePattern(LogPattern pattern) {
       return "{at} {ship} {sunk} {by} +{points}";
     case LogPattern::kSinkingUncredited:
       return "{at} {ship} {sunk}";
+    case LogPattern::kSearchingSeats:
+      return "強いコンピューター {list}";
   }
   return "";
 }
@@ -66,6 +68,8 @@ std::string_view EnglishPattern(LogPattern pattern) {
       return "{at} {ship} {sunk} {by} +{points}";
     case LogPattern::kSinkingUncredited:
       return "{at} {ship} {sunk}";
+    case LogPattern::kSearchingSeats:
+      return "Strong computer {list}";
   }
   return "";
 }

@@ -24,6 +24,7 @@ enum class LogPattern {
   kSquadronStrike,     // the torpedo squadron of {by} strikes at {at}: {strike}, the board's
   kSinking,            // {ship} of {at} is sunk, {sunk} in the board's word; {by} gains {points}
   kSinkingUncredited,  // {ship} of {at} is sunk, and nobody gains anything
+  kSearchingSeats,     // {list}: the seats the searching player takes, one blank between
 };
 
 // The words the board has none for.

@@ -307,6 +307,8 @@ TEST(SearchFromSaves, TenResumesOfOneSaveWithTheSameOptionsPlayOneGame) {
   const SavedGame& saved = saves[40];
   const std::string first = ResumedGame(saved);
   EXPECT_NE(first.find("VICTORY"), std::string::npos) << first.substr(0, 300);
+  // The searching seats are named before the first play of the resumed game.
+  EXPECT_EQ(first.find("強いコンピューター 1 3\n"), 0u) << first.substr(0, 300);
   for (int run = 1; run < 10; ++run)
     EXPECT_EQ(ResumedGame(saved), first) << "resume " << run;
 }
