@@ -113,6 +113,18 @@ void KeepBest(SearchArms& arms, std::size_t count) {
 
 }  // namespace
 
+double MedianSeconds(const SearchStatistics& statistics) {
+  std::int64_t timed = 0;
+  for (const std::int64_t n : statistics.by_millisecond)
+    timed += n;
+  std::int64_t below = 0;
+  for (std::size_t ms = 0; ms < statistics.by_millisecond.size(); ++ms) {
+    below += statistics.by_millisecond[ms];
+    if (2 * below >= timed && timed > 0) return static_cast<double>(ms) / 1000;
+  }
+  return 0;
+}
+
 struct SearchPlayers::Seat {
   Seat(int number, std::int64_t game_seed) : seen(number), own(OwnSeed(game_seed, number)) {}
   static std::int64_t OwnSeed(std::int64_t game_seed, int number) {
@@ -183,6 +195,8 @@ std::size_t SearchPlayers::Choose(const Game& g, const DecisionPoint& point,
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
   statistics_.seconds += seconds;
   statistics_.longest = std::max(statistics_.longest, seconds);
+  const auto milliseconds = static_cast<std::size_t>(seconds * 1000);
+  ++statistics_.by_millisecond[std::min(milliseconds, statistics_.by_millisecond.size() - 1)];
   return chosen;
 }
 

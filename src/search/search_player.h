@@ -6,6 +6,7 @@
 // of its own, seeded from the game's seed and the seat, never from the game's.
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -37,7 +38,12 @@ struct SearchStatistics {
   double seconds = 0;           // spent deciding
   double longest = 0;           // the longest decision, in seconds
   std::int64_t dropped = 0;     // samples left out of a decision's tally for a fault in them
+  // The timed decisions by their length in whole milliseconds, the last from a second on.
+  std::array<std::int64_t, 1001> by_millisecond{};
 };
+
+// The median length of the timed decisions, in seconds, to the millisecond.
+double MedianSeconds(const SearchStatistics& statistics);
 
 struct SearchArms;
 
