@@ -12,6 +12,7 @@
 #include "display/display_runtime.h"
 #include "display/headless_backend.h"
 #include "flow/course.h"
+#include "flow/setup_answers.h"
 #include "game/game_keeper.h"
 #include "game/seat_decider.h"
 #include "program/program.h"
@@ -46,9 +47,9 @@ std::vector<SavedGame> TurnStartsOf(int players, std::int64_t seed) {
   return keeper.saves;
 }
 
-// The answer NO to "REPLAY ?", the last of a game of computers' events.
+// The answer NO to "REPLAY ?".
 std::vector<display::InputEvent> NoReplay() {
-  return {ComputerGameEvents(4).back()};
+  return {YesNoClick(false)};
 }
 
 struct Stopped {};
