@@ -4,7 +4,8 @@
 // points, mines, smoke, squadrons, repairs and reinforcements, and the start and end of each battle
 // with the points. It tells only what the board shows: a card is named once it is played, and
 // a card that goes without effect (a forced card with nothing to aim at, a card thrown away)
-// is not told at all. It only reads the state: the game goes on exactly as without it.
+// is not told at all; beyond the board it names only the seats the searching player takes. It
+// only reads the state: the game goes on exactly as without it.
 #pragma once
 
 #include <functional>
