@@ -6,6 +6,7 @@
 #include "game/game.h"
 #include "game/game_keeper.h"
 #include "game/random.h"
+#include "game/seat_decider.h"
 #include "saves/saved_game.h"
 
 namespace {
@@ -38,6 +39,7 @@ void ProgramFlow(Game& g, std::optional<std::int64_t> seed) {
 void ResumeFlow(Game& g, const SavedGame& saved) {
   g.state = saved.state;
   g.random.RestoreSequence(saved.random_state);
+  if (g.decider != nullptr) g.decider->Resumed(g);
   InstallHandlers(g);
   if (g.keeper != nullptr) g.keeper->NextSetupSeed(saved.next_setup_seed);
   ResumeBattle(g);

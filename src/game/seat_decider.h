@@ -38,7 +38,6 @@ struct DecisionPoint {
   int seat = 0;
   int carrier = 0;            // kAirStrike: the carrier about to strike
   int carrier_rest_next = 0;  // kAirStrike: the rest count the attack has reached so far
-  int sinkings = 0;           // kSquadronVictim: the ships the strike will sink at most
 };
 
 // The choices of one decision, kept on the stack: a decision has a few hundred at most (six
@@ -67,6 +66,9 @@ class SeatDecider {
   // The index in `choices` (never empty) of the choice taken at `point`.
   virtual std::size_t Choose(const Game& g, const DecisionPoint& point,
                              std::span<const Choice> choices) = 0;
+  // The game now goes on from a save, `g.state` as it was saved: whatever the decider watched
+  // before is not this game's.
+  virtual void Resumed(const Game& /*g*/) {}
 };
 
 // The choice the game's decider takes among `choices` (not empty) at `point`; a decider that

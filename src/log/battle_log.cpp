@@ -178,6 +178,13 @@ Operation PlayOfSinking(SinkCause cause) {
   }
 }
 
+// Before a battle start only the deal of the first battle and the waits of the setup come; any
+// other operation is the play of a game taken up from a save.
+bool BeforeFirstBattle(Operation operation) {
+  return operation == Operation::kWait || operation == Operation::kDealShip ||
+         operation == Operation::kDrawCard;
+}
+
 }  // namespace
 
 void BattleLog::WritePlay(const GameState& state, Operation operation) {
@@ -228,11 +235,16 @@ void BattleLog::Write(const LogLine& line) {
 }
 
 void BattleLog::AfterOperation(const GameState& state, Operation operation) {
+  if (!searching_written_ && !BeforeFirstBattle(operation) && operation != Operation::kBattleStart)
+    WriteSearchingSeats(state);
   NoteTurnOperation(state, operation);
   switch (operation) {
     case Operation::kBattleStart:
       // A battle start that finds a winner ends the game before any battle is fought.
-      if (Winner(state) == 0) Write(Fill(language_, LogPattern::kBattleStart, {}));
+      if (Winner(state) == 0) {
+        Write(Fill(language_, LogPattern::kBattleStart, {}));
+        WriteSearchingSeats(state);
+      }
       break;
     case Operation::kBattleEnd:
       WriteBattleEnd(state);
@@ -282,6 +294,8 @@ void BattleLog::NoteTurnOperation(const GameState& state, Operation operation) {
 }
 
 void BattleLog::OnTurnStart(const GameState& state) {
+  // A game taken up from a save begins at a turn start: the searching seats are named first.
+  if (!searching_written_) WriteSearchingSeats(state);
   const Player& player = state.PlayerTable[state.CurrentPlayer];
   // A seat without ships or ships owed has no turn to tell: its band shows it out.
   turn_open_ = player.FleetSize > 0 || player.Reinforcements > 0;
@@ -386,6 +400,17 @@ void BattleLog::OnRepair(const GameState& state, int ship) {
              {{"by", Seat(state, state.CurrentPlayer)},
               {"card", CardName(language_, state, state.PlayCard)},
               {"ship", ShipName(language_, ship)}}));
+}
+
+void BattleLog::WriteSearchingSeats(const GameState& state) {
+  searching_written_ = true;
+  LogLine list;
+  for (const int q : searching_) {
+    if (q > state.PlayerCount || state.PlayerTable[q].Control != 0) continue;
+    if (!list.empty()) list.push_back({" ", kWordColour});
+    list.push_back(Seat(state, q));
+  }
+  if (!list.empty()) write_(Fill(language_, LogPattern::kSearchingSeats, {{"list", list}}));
 }
 
 void BattleLog::WriteBattleEnd(const GameState& state) {

@@ -5,8 +5,8 @@
 // and the start and end of each battle with the points. Every line of a seat's doing starts
 // with that seat. It tells only what the board shows: a card is named once it is played, and
 // a card that goes without effect (a forced card with nothing to aim at, a card thrown away)
-// is told as thrown away, unnamed. It only reads the state: the game goes on exactly as
-// without it.
+// is told as thrown away, unnamed; beyond the board it names only the seats the searching
+// player takes. It only reads the state: the game goes on exactly as without it.
 #pragma once
 
 #include <functional>
@@ -41,6 +41,10 @@ class BattleLog : public GameObserver {
   void OnTurnStart(const GameState& state) override;
   void OnBattleScore(const GameState& state, int seat, int change) override;
   void OnReplay(const GameState& state) override;
+  // The seats the searching player takes: at each battle start, and at the first play of a
+  // game taken up from a save, a line names those of them that are computer seats in play, so
+  // that a person knows which opponents look ahead.
+  void MarkSearchingSeats(std::vector<int> seats) { searching_ = std::move(seats); }
 
  private:
   // What a turn that told nothing else did, as far as the board showed it.
@@ -54,6 +58,7 @@ class BattleLog : public GameObserver {
   // Follows a turn's doings that may leave no other line.
   void NoteTurnOperation(const GameState& state, Operation operation);
   void WriteQuietTurn(const GameState& state);
+  void WriteSearchingSeats(const GameState& state);
 
   Language language_;
   std::function<void(const LogLine&)> write_;
@@ -66,6 +71,8 @@ class BattleLog : public GameObserver {
   int quiet_card_ = 0;                  // the repair card of Quiet::kRepairedNothing
   int mines_at_turn_start_ = 0;         // on the current player's fleet, which a sweep gives back
   std::vector<LogLine> battle_scores_;  // the -10 and +10 lines, told after the battle's end
+  std::vector<int> searching_;
+  bool searching_written_ = false;
 };
 
 // Takes the lines beside the board away, when the screen's backend shows them.

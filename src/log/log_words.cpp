@@ -52,6 +52,8 @@ std::string_view JapanesePattern(LogPattern pattern) {
       return "{seat} 艦隊全滅 {change}";
     case LogPattern::kSoleSurvivor:
       return "{seat} ただ一人生存 {change}";
+    case LogPattern::kSearchingSeats:
+      return "強いコンピューター {list}";
   }
   return "";
 }
@@ -106,6 +108,8 @@ std::string_view EnglishPattern(LogPattern pattern) {
       return "{seat} fleet lost {change}";
     case LogPattern::kSoleSurvivor:
       return "{seat} sole survivor {change}";
+    case LogPattern::kSearchingSeats:
+      return "Strong computer {list}";
   }
   return "";
 }

@@ -37,6 +37,7 @@ enum class LogPattern {
   kSinkingUncredited,  // {ship} of {at} is sunk, and nobody gains anything
   kFleetLost,          // {seat} ends the battle without ships: {change} points
   kSoleSurvivor,       // {seat} ends the battle as the only one with ships: {change} points
+  kSearchingSeats,     // {list}: the seats the searching player takes, one blank between
 };
 
 // The words the board has none for.

@@ -124,6 +124,7 @@ int RunProgram(display::Backend& backend, const Options& options, std::ostream* 
   if (battle_log) watchers.Add(*battle_log);
   if (search) watchers.Add(*search);
   if (battle_log && search) {
+    battle_log->MarkSearchingSeats(options.search_seats);
     g.observer = &watchers;
   } else if (battle_log) {
     g.observer = &*battle_log;

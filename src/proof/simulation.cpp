@@ -120,6 +120,9 @@ void AddRecord(SimulationSummary& summary, const GameRecord& record) {
   search.lookaheads += record.search.lookaheads;
   search.seconds += record.search.seconds;
   search.longest = std::max(search.longest, record.search.longest);
+  search.dropped += record.search.dropped;
+  for (std::size_t ms = 0; ms < search.by_millisecond.size(); ++ms)
+    search.by_millisecond[ms] += record.search.by_millisecond[ms];
 }
 
 std::string Format(const char* format, auto... values) {
@@ -210,10 +213,14 @@ std::string SearchText(const SimulationSummary& s) {
                 static_cast<long long>(stats.lookaheads));
   out << Format(
       "  %.0f look-aheads a second of deciding, %.3f s a decision looked ahead from, "
-      "longest %.3f s\n",
+      "median %.3f s, longest %.3f s\n",
       stats.seconds > 0 ? static_cast<double>(stats.lookaheads) / stats.seconds : 0.0,
       stats.searched > 0 ? stats.seconds / static_cast<double>(stats.searched) : 0.0,
-      stats.longest);
+      MedianSeconds(stats), stats.longest);
+  if (stats.dropped > 0) {
+    out << Format("  %lld samples dropped for a fault in a look-ahead\n",
+                  static_cast<long long>(stats.dropped));
+  }
   return out.str();
 }
 

@@ -38,6 +38,12 @@ std::array<bool, kMaxPlayers + 1> MayHoldForcedCards(const GameState& state,
   return may;
 }
 
+// Whether the seat cannot place `card`: it lies in another hand, the deck, or used out of sight.
+bool Unseen(const GameState& state, const SeatView& seen, int seat, int card) {
+  const int holder = state.CardTable[card].Holder;
+  return holder != seat && !(holder == kSunkOrUsed && seen.Known(card));
+}
+
 // Deals the cards the seat cannot place. Only how many cards each place holds is read of the
 // places the seat cannot see; every card in them is dealt anew, so which card was where does
 // not matter.
@@ -47,8 +53,8 @@ void DealUnseenCards(GameState& state, const SeatView& seen, const DecisionPoint
   Rows forced, others;
   std::array<int, kSunkOrUsed + 1> places_of{};  // how many unseen cards each holder has
   for (int c = 1; c <= kCardCount; ++c) {
+    if (!Unseen(state, seen, point.seat, c)) continue;
     const int holder = state.CardTable[c].Holder;
-    if (holder == point.seat || (holder == kSunkOrUsed && seen.Known(c))) continue;
     (IsForcedCard(c) ? forced : others).Add(c);
     ++places_of[static_cast<std::size_t>(holder)];
   }
@@ -78,6 +84,33 @@ void DealUnseenCards(GameState& state, const SeatView& seen, const DecisionPoint
     const int card = others.items[static_cast<std::size_t>(i)];
     SetCardHolder(state, card, places.items[static_cast<std::size_t>(i)]);
     state.CardTable[card].PlayedOn = 0;
+  }
+}
+
+// Every reinforcement card still to come deals a ship, so the cards dealt afresh leave no more
+// of them in the deck and the other hands than the pool holds ships for, besides those the
+// seat is owed: the excess goes among the used cards, trading places with other unseen ones.
+void KeepReinforcementsDealable(GameState& state, const SeatView& seen, int seat) {
+  int ships_left = 0;
+  for (int s = 1; s <= kShipCount; ++s) {
+    if (state.ShipTable[s].Holder == 0) ++ships_left;
+  }
+  ships_left -= state.PlayerTable[seat].Reinforcements;
+  Rows to_come, used_others;
+  for (int c = 1; c <= kCardCount; ++c) {
+    const int holder = state.CardTable[c].Holder;
+    const bool reinforcement = IsReinforcementCard(c);
+    if (reinforcement && holder == seat) --ships_left;
+    if (!Unseen(state, seen, seat, c)) continue;
+    if (reinforcement && holder != kSunkOrUsed) to_come.Add(c);
+    if (!reinforcement && holder == kSunkOrUsed) used_others.Add(c);
+  }
+  for (int k = std::max(ships_left, 0), swap = 0; k < to_come.size && swap < used_others.size;
+       ++k, ++swap) {
+    const int card = to_come.items[static_cast<std::size_t>(k)];
+    const int other = used_others.items[static_cast<std::size_t>(swap)];
+    SetCardHolder(state, other, state.CardTable[card].Holder);
+    SetCardHolder(state, card, kSunkOrUsed);
   }
 }
 
@@ -113,17 +146,36 @@ void GuessAims(GameState& state, SeededRandom& random) {
   state.FocusTarget = random.Random() * 150 < state.TopScore + 50 ? 1 : 0;
 }
 
+// A rest count within what the seat knows of it, each count as likely.
+int GuessedRest(SeatView::Rest rest, SeededRandom& random) {
+  return rest.low + Below(random, rest.high - rest.low + 1);
+}
+
+// The rests of the Japanese carriers, the seat's own too: at its air attack the board shows
+// whether its carriers rest, not for how long.
+void GuessRests(GameState& state, const SeatView& view, const DecisionPoint& point,
+                SeededRandom& random) {
+  for (int q = 1; q <= state.PlayerCount; ++q) {
+    SeatView::Rest rest = view.RestAt(q, point);
+    const bool air =
+        point.decision == Decision::kAirAttack || point.decision == Decision::kAirStrike;
+    if (q == point.seat && air) {
+      const bool resting = state.CarrierRest[q] > 0;
+      rest = resting ? SeatView::Rest{std::max(rest.low, 1), std::max(rest.high, 1)}
+                     : SeatView::Rest{};
+    }
+    state.CarrierRest[q] = GuessedRest(rest, random);
+  }
+}
+
 // What the seat cannot know of the others; every seat a computer, notices without a wait.
-void GuessSeats(GameState& state, const SeatView& view, int seat, SeededRandom& random) {
+void GuessSeats(GameState& state, int seat, SeededRandom& random) {
   for (int q = 1; q <= state.PlayerCount; ++q) {
     Player& player = state.PlayerTable[q];
     player.Control = 0;
     if (q == seat) continue;
     player.Temperament = TemperamentFor(state.TemperamentLevel, random.Random() * 30.0);
     player.Reinforcements = 0;
-    // After a kamikaze hit, one of two rest counts, as the draw may have gone.
-    const SeatView::Rest rest = view.RestOf(q);
-    if (rest.unsure) state.CarrierRest[q] = rest.fewer + (random.Random() < 0.5 ? 1 : 0);
   }
   state.MessageTime = 0;
   state.RankingDisplay = 0;
@@ -158,9 +210,25 @@ GameState LookaheadState(const GameState& real, const SeatView& seen, const Deci
                          SeededRandom& random) {
   GameState state = real;
   DealUnseenCards(state, seen, point, random);
-  GuessSeats(state, seen, point.seat, random);
+  KeepReinforcementsDealable(state, seen, point.seat);
+  GuessSeats(state, point.seat, random);
+  GuessRests(state, seen, point, random);
   GuessStanding(state);
   GuessAims(state, random);
   ClearWorkingValues(state, point);
   return state;
+}
+
+DecisionPoint LookaheadPoint(const GameState& start, const SeatView& seen,
+                             const DecisionPoint& point, SeededRandom& random) {
+  if (point.decision != Decision::kAirStrike) return point;
+  // The attack began at the rest the look-ahead guessed; a kamikaze sets it to 2, or after a
+  // hit on an unseen draw to 3.
+  DecisionPoint guessed = point;
+  if (!seen.KamikazeFlown()) {
+    guessed.carrier_rest_next = start.CarrierRest[point.seat];
+  } else {
+    guessed.carrier_rest_next = seen.KamikazeHit() ? GuessedRest({2, 3}, random) : 2;
+  }
+  return guessed;
 }

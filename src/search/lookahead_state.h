@@ -5,9 +5,9 @@
 // a hand past its share of the opening pass holds no forced card. What a seat cannot know of
 // the others is guessed from the look-ahead's own random source: their temperaments (as the
 // setup's level draws them), the computers' standing and aim kept between turns, another
-// seat's banked reinforcements, the rest of its Japanese carriers after a kamikaze hit, the
-// working values left by other turns. Every seat is then a
-// computer, and no notice waits.
+// seat's banked reinforcements, the rest of every seat's Japanese carriers where the seat cannot
+// tell it (after a kamikaze hit, or since a resume), the working values left by other turns.
+// Every seat is then a computer, and no notice waits.
 #pragma once
 
 #include "game/game_state.h"
@@ -17,3 +17,9 @@
 
 GameState LookaheadState(const GameState& real, const SeatView& seen, const DecisionPoint& point,
                          SeededRandom& random);
+
+// The decision point as the look-ahead from `start` takes it up: what the course of the turn
+// holds there that the seat cannot see (the rest an air attack under way has reached after a
+// kamikaze hit) guessed as in `start`.
+DecisionPoint LookaheadPoint(const GameState& start, const SeatView& seen,
+                             const DecisionPoint& point, SeededRandom& random);

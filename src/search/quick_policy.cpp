@@ -37,21 +37,24 @@ int MineScore(const GameState& state, int q, int m) {
   return 10 * sunk + 2 * m * ships + PointsOf(state, q);
 }
 
-// The squadron sinks the strongest ships first: the strengths of the victim's strongest ships,
-// as many as it sinks at most.
-int VictimScore(const GameState& state, int q, int sinkings) {
+// The squadron sinks the strongest ships first, one to six of them as the count drawn after
+// the choice says: the strengths of the victim's strongest ships, summed over the six counts.
+int VictimScore(const GameState& state, int q) {
   std::array<int, 10> by_strength{};  // how many ships of each strength
   for (int s = 1; s <= kShipCount; ++s) {
     if (state.ShipTable[s].Holder == q)
       ++by_strength[static_cast<std::size_t>(std::clamp(state.ShipTable[s].Strength, 0, 9))];
   }
   int taken = 0;
-  for (int strength = 9; strength >= 0 && sinkings > 0; --strength) {
-    const int sunk = std::min(sinkings, by_strength[static_cast<std::size_t>(strength)]);
-    taken += sunk * strength;
-    sinkings -= sunk;
+  for (int count = 1; count <= 6; ++count) {
+    int sinkings = count;
+    for (int strength = 9; strength >= 0 && sinkings > 0; --strength) {
+      const int sunk = std::min(sinkings, by_strength[static_cast<std::size_t>(strength)]);
+      taken += sunk * strength;
+      sinkings -= sunk;
+    }
   }
-  return 10 * taken + PointsOf(state, q);
+  return 10 * taken / 6 + PointsOf(state, q);
 }
 
 // What flying is worth against drawing a card: each carrier's chance times the strongest
@@ -155,7 +158,7 @@ int ChoiceScore(const GameState& state, const DecisionPoint& point, const Choice
     case Decision::kForcedTarget:
       return ForcedTargetScore(state, choice);
     case Decision::kSquadronVictim:
-      return VictimScore(state, choice.player, point.sinkings);
+      return VictimScore(state, choice.player);
     case Decision::kAirAttack:
       return AirAttackScore(state, choice);
     case Decision::kAirStrike:

@@ -18,6 +18,11 @@ constexpr int kFewestCandidates = 4;
 constexpr int kMostCandidates = 12;
 constexpr int kLookaheadsPerCandidate = 80;
 
+// What became of one sample of a round.
+constexpr char kNotPlayed = 0;
+constexpr char kPlayed = 1;
+constexpr char kFaulted = 2;
+
 // SplitMix64's finaliser: every input bit reaches every output bit.
 std::uint64_t Mix(std::uint64_t z) {
   z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
@@ -108,11 +113,24 @@ void KeepBest(SearchArms& arms, std::size_t count) {
 
 }  // namespace
 
+double MedianSeconds(const SearchStatistics& statistics) {
+  std::int64_t timed = 0;
+  for (const std::int64_t n : statistics.by_millisecond)
+    timed += n;
+  std::int64_t below = 0;
+  for (std::size_t ms = 0; ms < statistics.by_millisecond.size(); ++ms) {
+    below += statistics.by_millisecond[ms];
+    if (2 * below >= timed && timed > 0) return static_cast<double>(ms) / 1000;
+  }
+  return 0;
+}
+
 struct SearchPlayers::Seat {
-  Seat(int number, std::int64_t game_seed)
-      : seen(number),
-        own(static_cast<std::int64_t>(
-            Mix(static_cast<std::uint64_t>(game_seed) * 0x9E3779B97F4A7C15ULL + number))) {}
+  Seat(int number, std::int64_t game_seed) : seen(number), own(OwnSeed(game_seed, number)) {}
+  static std::int64_t OwnSeed(std::int64_t game_seed, int number) {
+    return static_cast<std::int64_t>(
+        Mix(static_cast<std::uint64_t>(game_seed) * 0x9E3779B97F4A7C15ULL + number));
+  }
   SeatView seen;
   SeededRandom own;
 };
@@ -139,6 +157,15 @@ SearchPlayers::Seat* SearchPlayers::SeatOf(int seat) {
 
 bool SearchPlayers::Decides(const Game&, int seat) {
   return Searches(seat);
+}
+
+void SearchPlayers::Resumed(const Game& g) {
+  for (const auto& seat : seats_) {
+    seat->seen.Resumed();
+    // From the saved game's seed, so that every resume of one save with the same options
+    // plays the same game.
+    if (g.state.Seed) seat->own.SeedRandom(Seat::OwnSeed(*g.state.Seed, seat->seen.Seat()));
+  }
 }
 
 void SearchPlayers::AfterOperation(const GameState& state, Operation operation) {
@@ -168,6 +195,8 @@ std::size_t SearchPlayers::Choose(const Game& g, const DecisionPoint& point,
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
   statistics_.seconds += seconds;
   statistics_.longest = std::max(statistics_.longest, seconds);
+  const auto milliseconds = static_cast<std::size_t>(seconds * 1000);
+  ++statistics_.by_millisecond[std::min(milliseconds, statistics_.by_millisecond.size() - 1)];
   return chosen;
 }
 
@@ -231,27 +260,41 @@ std::size_t SearchPlayers::Search(const GameState& state, Seat& seat, const Deci
   return candidates.front();
 }
 
+bool SearchPlayers::PlaySample(Lookahead& lookahead, const GameState& state, const Seat& seat,
+                               const DecisionPoint& point, const SearchArms& arms,
+                               SeededRandom& random, std::span<std::int64_t> results) const {
+  try {
+    const GameState start = LookaheadState(state, seat.seen, point, random);
+    const DecisionPoint taken_up = LookaheadPoint(start, seat.seen, point, random);
+    for (std::size_t a = 0; a < results.size(); ++a) {
+      if (!arms.running[a]) continue;
+      results[a] = lookahead.PlayOut(start, taken_up, arms.choices[arms.choice[a]], random,
+                                     settings_.own_seat, settings_.win_bonus);
+    }
+    return true;
+  } catch (const std::exception&) {
+    // A battle the guesses made impossible is no reason to end the real game.
+    return false;
+  }
+}
+
 int SearchPlayers::PlaySamples(const GameState& state, const Seat& seat, const DecisionPoint& point,
                                SearchArms& arms, std::uint64_t decision_seed, int first, int last,
                                Clock::time_point deadline) {
   const std::size_t count = arms.choice.size();
   // Each sample's results, kept apart so that threads never share a sum.
   std::vector<std::int64_t> results(static_cast<std::size_t>(last - first) * count, 0);
-  std::vector<char> done(static_cast<std::size_t>(last - first), 0);
+  std::vector<char> done(static_cast<std::size_t>(last - first), kNotPlayed);
   std::atomic<int> next{first};
   auto work = [&](Lookahead& lookahead) {
     for (int j = next++; j < last; j = next++) {
       if (j > first && Clock::now() >= deadline) break;
       SeededRandom random(static_cast<std::int64_t>(
           Mix(decision_seed ^ (static_cast<std::uint64_t>(j) * 0x9E3779B97F4A7C15ULL))));
-      const GameState start = LookaheadState(state, seat.seen, point, random);
-      const std::size_t row = static_cast<std::size_t>(j - first) * count;
-      for (std::size_t a = 0; a < count; ++a) {
-        if (!arms.running[a]) continue;
-        results[row + a] = lookahead.PlayOut(start, point, arms.choices[arms.choice[a]], random,
-                                             settings_.own_seat, settings_.win_bonus);
-      }
-      done[static_cast<std::size_t>(j - first)] = 1;
+      const std::span<std::int64_t> row(&results[static_cast<std::size_t>(j - first) * count],
+                                        count);
+      done[static_cast<std::size_t>(j - first)] =
+          PlaySample(lookahead, state, seat, point, arms, random, row) ? kPlayed : kFaulted;
     }
   };
 #if defined(__EMSCRIPTEN__)
@@ -281,11 +324,12 @@ int SearchPlayers::PlaySamples(const GameState& state, const Seat& seat, const D
     }
   }
 #endif
-  // A sample cut short by the time limit counts for no candidate, so every candidate still
-  // running has the same samples.
+  // A sample cut short by the time limit, or one that met a fault, counts for no candidate, so
+  // every candidate still running has the same samples.
   int samples = 0;
   for (std::size_t k = 0; k < done.size(); ++k) {
-    if (!done[k]) continue;
+    if (done[k] == kFaulted) ++statistics_.dropped;
+    if (done[k] != kPlayed) continue;
     ++samples;
     for (std::size_t a = 0; a < count; ++a)
       arms.sum[a] += results[k * count + a];

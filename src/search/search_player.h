@@ -6,6 +6,7 @@
 // of its own, seeded from the game's seed and the seat, never from the game's.
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -36,7 +37,13 @@ struct SearchStatistics {
   std::int64_t lookaheads = 0;  // battles played on
   double seconds = 0;           // spent deciding
   double longest = 0;           // the longest decision, in seconds
+  std::int64_t dropped = 0;     // samples left out of a decision's tally for a fault in them
+  // The timed decisions by their length in whole milliseconds, the last from a second on.
+  std::array<std::int64_t, 1001> by_millisecond{};
 };
+
+// The median length of the timed decisions, in seconds, to the millisecond.
+double MedianSeconds(const SearchStatistics& statistics);
 
 struct SearchArms;
 
@@ -49,6 +56,9 @@ class SearchPlayers : public SeatDecider, public GameObserver {
   bool Decides(const Game& g, int seat) override;
   std::size_t Choose(const Game& g, const DecisionPoint& point,
                      std::span<const Choice> choices) override;
+  // Each seat has seen nothing of the game before the save, and its own source starts again
+  // from the saved game's seed and the seat.
+  void Resumed(const Game& g) override;
   // Each seat watches the game for what it sees.
   void AfterOperation(const GameState& state, Operation operation) override;
   void OnAttack(const GameState& state, Attack attack, bool hit) override;
@@ -68,6 +78,12 @@ class SearchPlayers : public SeatDecider, public GameObserver {
   int PlaySamples(const GameState& state, const Seat& seat, const DecisionPoint& point,
                   SearchArms& arms, std::uint64_t decision_seed, int first, int last,
                   std::chrono::steady_clock::time_point deadline);
+  // One sample: a deal of the unseen cards and the game's chances from `random`, played on
+  // with every candidate still running into `results`; false, with nothing counted, when a
+  // look-ahead of it met a fault.
+  bool PlaySample(Lookahead& lookahead, const GameState& state, const Seat& seat,
+                  const DecisionPoint& point, const SearchArms& arms, SeededRandom& random,
+                  std::span<std::int64_t> results) const;
   Lookahead& Workspace(std::size_t thread);
 
   SearchSettings settings_;

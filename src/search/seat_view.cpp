@@ -1,5 +1,6 @@
 #include "search/seat_view.h"
 
+#include <algorithm>
 #include <utility>
 
 void SeatView::OnAttack(const GameState&, Attack attack, bool hit) {
@@ -8,12 +9,38 @@ void SeatView::OnAttack(const GameState&, Attack attack, bool hit) {
   kamikaze_hit_ = kamikaze_hit_ || hit;
 }
 
+namespace {
+
+constexpr int kLongestRest = 3;
+
+// Both ends of the range fall by one: 2 or 3, then 1 or 2, 0 or 1, and then 0 for sure.
+SeatView::Rest CountedDown(SeatView::Rest rest) {
+  return {std::max(0, rest.low - 1), std::max(0, rest.high - 1)};
+}
+
+}  // namespace
+
+void SeatView::Resumed() {
+  seen_.reset();
+  last_was_deal_ = false;
+  kamikaze_flown_ = false;
+  kamikaze_hit_ = false;
+  rest_.fill(Rest{0, kLongestRest});
+  set_this_turn_ = {};
+}
+
+SeatView::Rest SeatView::RestAt(int q, const DecisionPoint& point) const {
+  const Rest rest = RestOf(q);
+  const bool in_its_turn = q == point.seat && point.decision != Decision::kOpeningTarget;
+  return in_its_turn ? CountedDown(rest) : rest;
+}
+
 // A kamikaze sets the rest to 2, or after a hit to 3 on an even draw: the seat saw whether one
 // hit, not the draw.
 void SeatView::AfterAttack(const GameState& state) {
   const auto q = static_cast<std::size_t>(state.CurrentPlayer);
   if (kamikaze_flown_) {
-    rest_[q] = kamikaze_hit_ ? Rest{true, 2} : Rest{};
+    rest_[q] = Rest{2, kamikaze_hit_ ? kLongestRest : 2};
     set_this_turn_[q] = true;
   }
   kamikaze_flown_ = false;
@@ -25,13 +52,8 @@ void SeatView::AfterAttack(const GameState& state) {
 void SeatView::AfterTurn(const GameState& state) {
   const auto q = static_cast<std::size_t>(state.CurrentPlayer);
   const bool counted = state.PlayersInBattle != 1 && state.PlayerTable[q].FleetSize >= 1;
-  if (std::exchange(set_this_turn_[q], false) || !counted || !rest_[q].unsure) return;
-  // Both counts fall by one: 2 or 3, then 1 or 2, 0 or 1, and then 0 for sure.
-  if (rest_[q].fewer == 0) {
-    rest_[q] = Rest{};
-  } else {
-    --rest_[q].fewer;
-  }
+  if (std::exchange(set_this_turn_[q], false) || !counted) return;
+  rest_[q] = CountedDown(rest_[q]);
 }
 
 void SeatView::AfterOperation(const GameState& state, Operation operation) {
@@ -73,6 +95,10 @@ void SeatView::AfterOperation(const GameState& state, Operation operation) {
       break;
     case Operation::kTurn:
       AfterTurn(state);
+      break;
+    case Operation::kVictory:
+      // The next game starts with every carrier ready.
+      rest_ = {};
       break;
     default:
       break;

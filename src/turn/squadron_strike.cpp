@@ -41,6 +41,11 @@ void PrintSinkings(Game& g, int col, int squadron_sinkings) {
   g.screen.PrintText(Text(g, TextId::kSinkingsLeft));
 }
 
+// How many ships the strike sinks at most: one to six.
+int DrawSinkings(Game& g) {
+  return static_cast<int>(g.random.Random() * 6) + 1;
+}
+
 void RedrawBand(Game& g, int q) {
   g.state.PanelPlayer = q;
   DrawFleetPanel(g);
@@ -117,7 +122,7 @@ void StrikeVictim(Game& g) {
   GameState& state = g.state;
   const int p = state.CurrentPlayer;
   PrintAt(g, 66, 11, kStatusColour, Text(g, TextId::kSquadronStrike));
-  const int squadron_sinkings = static_cast<int>(g.random.Random() * 6) + 1;
+  const int squadron_sinkings = DrawSinkings(g);
   int victim = 0;
   if (state.PlayerTable[p].Control == 1) {
     victim = ChooseVictim(g);
@@ -131,20 +136,18 @@ void StrikeVictim(Game& g) {
 }
 
 // A decided seat's strike: the decider picks the victim among the opponents the squadron can
-// reach, knowing how many ships it will sink at most; the ships go down as a computer's do.
+// reach, as a person does at the question, before the count of sinkings is shown; the ships go
+// down as a computer's do.
 void DecidedStrike(Game& g) {
   GameState& state = g.state;
   PrintAt(g, 66, 11, kStatusColour, Text(g, TextId::kSquadronStrike));
-  const int squadron_sinkings = static_cast<int>(g.random.Random() * 6) + 1;
   const PlayerOffer offer = EligibleOpponents(state);
   ChoiceList choices;
   for (int q = 1; q <= state.PlayerCount; ++q) {
     if (offer.offered[q]) choices.Add({.player = q});
   }
-  const DecisionPoint point{.decision = Decision::kSquadronVictim,
-                            .seat = state.CurrentPlayer,
-                            .sinkings = squadron_sinkings};
-  FinishSquadronStrike(g, Decide(g, point, choices).player, squadron_sinkings);
+  const DecisionPoint point{.decision = Decision::kSquadronVictim, .seat = state.CurrentPlayer};
+  FinishSquadronStrike(g, Decide(g, point, choices).player);
 }
 
 }  // namespace
@@ -161,7 +164,10 @@ void SquadronStrike(Game& g) {
   NoteOperation(g, Operation::kSquadronStrike);
 }
 
-void FinishSquadronStrike(Game& g, int victim, int squadron_sinkings) {
+void FinishSquadronStrike(Game& g, int victim) {
+  // The rules draw the count before the question; no decider draws from the game's source, so
+  // drawing it once the victim is chosen draws the same number, which the choice cannot see.
+  const int squadron_sinkings = DrawSinkings(g);
   g.state.TargetPlayer = victim;
   SinkStrongestFirst(g, victim, squadron_sinkings);
   SmokeGrudge(g.state, victim);

@@ -11,8 +11,8 @@ void SquadronStrike(Game& g);
 // the fleet is gone.
 void SinkStrongestFirst(Game& g, int victim, int squadron_sinkings);
 // The strike of a seat whose decisions come from the game's decider, from its chosen victim
-// on: the ships go down strongest first, then the grudge and the withdrawal.
-void FinishSquadronStrike(Game& g, int victim, int squadron_sinkings);
+// on: the count of sinkings drawn, the ships down strongest first, the grudge, the withdrawal.
+void FinishSquadronStrike(Game& g, int victim);
 // Removes player p's squadron: the "DD" marker and its strength are erased, Squadron becomes
 // 0 and SquadronCount falls by one. The strike's end and a turn sat out without ships use it.
 void WithdrawSquadron(Game& g, int p);

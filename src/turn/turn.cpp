@@ -112,7 +112,7 @@ CloseEntry SeatTurn(Game& g) {
 CloseEntry ResumedTurn(Game& g, const DecisionPoint& point, const Choice& choice) {
   switch (point.decision) {
     case Decision::kSquadronVictim:
-      FinishSquadronStrike(g, choice.player, point.sinkings);
+      FinishSquadronStrike(g, choice.player);
       LiftSmoke(g);
       return SeatTurn(g);
     case Decision::kAirAttack:

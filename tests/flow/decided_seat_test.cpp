@@ -52,7 +52,7 @@ class CheckingDecider : public SeatDecider {
   virtual std::size_t Pick(const GameState& state, const DecisionPoint& point,
                            std::span<const Choice> choices) {
     std::uint64_t h = static_cast<std::uint64_t>(state.DeckCount) * 0x9E3779B97F4A7C15u;
-    h ^= static_cast<std::uint64_t>(state.TurnIndex * 131 + point.carrier * 7 + point.sinkings);
+    h ^= static_cast<std::uint64_t>(state.TurnIndex * 131 + point.carrier * 7);
     for (int p = 1; p <= state.PlayerCount; ++p)
       h = h * 31 + static_cast<std::uint64_t>(state.PlayerTable[p].Points + 100);
     return static_cast<std::size_t>((h >> 17) % choices.size());

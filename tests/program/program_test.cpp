@@ -236,6 +236,9 @@ TEST(RunProgramSearchTest, TheSearchingSeatsPlayTheGameItRuns) {
     EXPECT_EQ(status, 0) << err.str();
     EXPECT_TRUE(searching);
     EXPECT_NE(log.str().find("VICTORY"), std::string::npos) << log.str().substr(0, 300);
+    // Each battle start names the searching seats beside the board.
+    EXPECT_EQ(log.str().find("== 戦闘開始 ==\n強いコンピューター 2 3\n"), 0u)
+        << log.str().substr(0, 300);
     dump = log.str();
   }
   EXPECT_EQ(dumps[0], dumps[1]);

@@ -94,13 +94,16 @@ GameState Disturbed(const GameState& real, int seat, const SeatView& seen,
     SetCardHolder(state, a, state.CardTable[b].Holder);
     SetCardHolder(state, b, holder_a);
   }
+  const bool air = point.decision == Decision::kAirAttack || point.decision == Decision::kAirStrike;
   for (int q = 1; q <= state.PlayerCount; ++q) {
+    // Another rest count the seat cannot tell from this one; at its own air attack the board
+    // shows whether its carriers rest.
+    const SeatView::Rest rest = seen.RestAt(q, point);
+    if (q != seat || !air || rest.low > 0)
+      state.CarrierRest[q] = rest.low + rest.high - state.CarrierRest[q];
     if (q == seat) continue;
     state.PlayerTable[q].Temperament = any(3);
     state.PlayerTable[q].Reinforcements = any(2);
-    // The other rest count the seat cannot tell from this one.
-    const SeatView::Rest rest = seen.RestOf(q);
-    if (rest.unsure) state.CarrierRest[q] = 2 * rest.fewer + 1 - state.CarrierRest[q];
   }
   for (int k = 1; k <= state.PlayerCount; ++k) {
     state.RankOrder[k] = any(state.PlayerCount + 1);
@@ -128,24 +131,24 @@ std::multiset<int> HandOf(const GameState& state, int q) {
   return hand;
 }
 
-TEST(SeatView, KnowsTheRestOfAnotherSeatsJapaneseCarriersUpToTheDrawAfterAHit) {
+TEST(SeatView, KnowsTheRestOfEverySeatsJapaneseCarriersUpToTheDrawAfterAHit) {
   int unsure = 0;
+  int own_unsure = 0;
   for (const std::int64_t seed : {3, 4, 5, 6}) {
     for (const Met& m : DecisionsMet(8, 2, seed)) {
       for (int q = 1; q <= 8; ++q) {
         const int rest = m.state.CarrierRest[q];
-        const SeatView::Rest known = m.seen.RestOf(q);
-        if (q == 2 || !known.unsure) {
-          // Known from the board: no kamikaze hit since it was last 0.
-          continue;
-        }
-        ++unsure;
-        EXPECT_TRUE(rest == known.fewer || rest == known.fewer + 1)
-            << "seat " << q << " rests " << rest << ", not " << known.fewer << " or one more";
+        const SeatView::Rest known = m.seen.RestAt(q, m.point);
+        EXPECT_TRUE(known.low <= rest && rest <= known.high)
+            << "seat " << q << " rests " << rest << ", not " << known.low << " to " << known.high;
+        if (known.low == known.high) continue;
+        ++(q == 2 ? own_unsure : unsure);
+        EXPECT_EQ(known.high, known.low + 1);
       }
     }
   }
   EXPECT_GT(unsure, 20);
+  EXPECT_GT(own_unsure, 0);
 }
 
 TEST(LookaheadState, KeepsWhatTheSeatSeesAndDealsTheRestAsTheRulesAllow) {
