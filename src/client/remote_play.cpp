@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 
+#include "client/room_screen.h"
 #include "common/message_text.h"
 
 namespace client {
@@ -32,6 +33,8 @@ class RemoteLoop {
   void Take(ChannelEvent event);
   void Dropped(const std::string& why);
   void Show();
+  // What the board says of the connection; empty once it holds a seat.
+  std::string Note() const;
   void Send(const display::InputEvent& event);
   int WaitMs() const;
 
@@ -45,6 +48,13 @@ class RemoteLoop {
   bool closing_ = false;  // and is being closed as useless
   Backoff backoff_;
   std::int64_t retry_at_ = 0;
+  RoomScreen screen_;
+  bool redraw_ = true;  // what the screen shows changed besides the board
+  std::string shown_note_;
+  bool ever_seated_ = false;
+  int failed_attempts_ = 0;   // before the first welcome
+  std::string last_failure_;  // why the last connection went
+  std::string given_up_;      // the line of a client that cannot reach its server
 };
 
 void RemoteLoop::Connect() {
@@ -78,8 +88,10 @@ void RemoteLoop::Take(ChannelEvent event) {
     case ChannelEvent::Kind::kText: {
       const int before = session_.Welcomes();
       session_.TakeText(event.data);
+      redraw_ = true;
       if (session_.Welcomes() != before) {
         seated_ = true;
+        ever_seated_ = true;
         backoff_.Reset();
         if (welcomed_) welcomed_(*session_.Welcome());
       }
@@ -98,7 +110,15 @@ void RemoteLoop::Take(ChannelEvent event) {
 void RemoteLoop::Dropped(const std::string& why) {
   channel_.reset();
   seated_ = false;
+  redraw_ = true;
   if (session_.RefusedReason() || session_.EndStatus()) return;
+  last_failure_ = MessageText(why);
+  if (!ever_seated_ && ++failed_attempts_ >= kAttempts) {
+    given_up_ = "cannot reach " + MessageText(connector_.Target()) + " after " +
+                std::to_string(kAttempts) + " attempts" +
+                (last_failure_.empty() ? "" : ": " + last_failure_);
+    return;
+  }
   const int pause = backoff_.NextMs();
   retry_at_ = backend_.NowMs() + pause;
   std::string line = opened_ ? "The connection is lost" : "The server cannot be reached";
@@ -113,10 +133,33 @@ void RemoteLoop::Show() {
   const bool changed = session_.TakeBoardChanged();
   for (const display::SideLine& line : lines)
     backend_.AddSideLine(line);
-  if (changed || !lines.empty()) backend_.Present(session_.Board());
+  std::string note = Note();
+  if (changed || !lines.empty() || redraw_ || note != shown_note_) {
+    redraw_ = false;
+    backend_.Present(screen_.Compose(session_, note));
+    shown_note_ = std::move(note);
+  }
+}
+
+std::string RemoteLoop::Note() const {
+  const std::string target = MessageText(connector_.Target());
+  if (!given_up_.empty()) return given_up_;
+  if (seated_) return "";
+  if (channel_) {
+    return opened_ ? "joining the room at " + target + "..." : "connecting to " + target + "...";
+  }
+  const std::int64_t left_ms = std::max<std::int64_t>(0, retry_at_ - backend_.NowMs());
+  const std::string again = "again in " + std::to_string((left_ms + 999) / 1000) + " s";
+  const std::string why = last_failure_.empty() ? "" : " (" + last_failure_ + ")";
+  if (ever_seated_) return "connection lost" + why + ", " + again;
+  return target + " cannot be reached" + why + ", " + again;
 }
 
 void RemoteLoop::Send(const display::InputEvent& event) {
+  if (screen_.Take(event, session_, backend_)) {
+    redraw_ = true;
+    return;
+  }
   // Input while no seat is connected goes nowhere: the server would not know whose it is.
   if (!channel_ || !seated_) return;
   for (const std::string& message : session_.MessagesFor(event))
@@ -131,12 +174,15 @@ int RemoteLoop::WaitMs() const {
 }
 
 int RemoteLoop::Run(std::ostream& err) {
-  backend_.Present(session_.Board());
   for (;;) {
-    if (!channel_ && backend_.NowMs() >= retry_at_) Connect();
+    if (!channel_ && given_up_.empty() && backend_.NowMs() >= retry_at_) Connect();
     connector_.Pump();
     TakeArrivals();
     Show();
+    if (!given_up_.empty()) {
+      err << "zarubatosu: " << given_up_ << "\n";
+      return kUnreachableStatus;
+    }
     if (session_.RefusedReason()) {
       err << "zarubatosu: the server refused this seat: " << MessageText(*session_.RefusedReason())
           << "\n";

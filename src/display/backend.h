@@ -29,7 +29,7 @@ struct InputEvent {
   Type type = Type::kClick;
   int x = 0, y = 0;               // kClick: board pixels
   std::vector<std::string> keys;  // kKeys: key texts in order (a typed line ends with kEnterKey)
-  int function_key = 0;           // kFunctionKey: 1 or 2
+  int function_key = 0;           // kFunctionKey: 1 or 2, or 3 (the client's own: a room's links)
 };
 
 // An event of `type` that carries nothing more: a close, a key that types no character.
@@ -82,6 +82,8 @@ class Backend {
   virtual bool ShowsSideText() const { return false; }
   // One more line beside the board, the newest. The window shows it with the next present.
   virtual void AddSideLine(const SideLine& /*line*/) {}
+  // Puts `text` on the system's clipboard; false where there is none (headless).
+  virtual bool CopyText(const std::string& /*text*/) { return false; }
 };
 
 }  // namespace display
