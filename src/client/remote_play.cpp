@@ -20,8 +20,12 @@ constexpr int kRed = 2;
 class RemoteLoop {
  public:
   RemoteLoop(display::Backend& backend, Connector& connector, Session& session,
-             const Welcomed& welcomed)
-      : backend_(backend), connector_(connector), session_(session), welcomed_(welcomed) {}
+             const Welcomed& welcomed, const Invited& invited)
+      : backend_(backend),
+        connector_(connector),
+        session_(session),
+        welcomed_(welcomed),
+        invited_(invited) {}
 
   // Runs to the end; the status as PlayRemote gives it.
   int Run(std::ostream& err);
@@ -42,6 +46,7 @@ class RemoteLoop {
   Connector& connector_;
   Session& session_;
   const Welcomed& welcomed_;
+  const Invited& invited_;
   std::unique_ptr<Channel> channel_;
   bool opened_ = false;   // this connection has been open
   bool seated_ = false;   // and has had its welcome
@@ -87,8 +92,10 @@ void RemoteLoop::Take(ChannelEvent event) {
       break;
     case ChannelEvent::Kind::kText: {
       const int before = session_.Welcomes();
+      const net::Links links_before = session_.CurrentLinks();
       session_.TakeText(event.data);
       redraw_ = true;
+      if (invited_ && session_.CurrentLinks() != links_before) invited_(session_.CurrentLinks());
       if (session_.Welcomes() != before) {
         seated_ = true;
         ever_seated_ = true;
@@ -208,8 +215,8 @@ int RemoteLoop::Run(std::ostream& err) {
 }  // namespace
 
 int PlayRemote(display::Backend& backend, Connector& connector, Session& session, std::ostream& err,
-               const Welcomed& welcomed) {
-  return RemoteLoop(backend, connector, session, welcomed).Run(err);
+               const Welcomed& welcomed, const Invited& invited) {
+  return RemoteLoop(backend, connector, session, welcomed, invited).Run(err);
 }
 
 }  // namespace client

@@ -41,10 +41,12 @@ inline constexpr int kAttempts = 5;
 
 // Called at every welcome, with the client's own link (the page puts it in its address).
 using Welcomed = std::function<void(const net::Welcome&)>;
+// Called when the host's invitations change, with all of them.
+using Invited = std::function<void(const net::Links&)>;
 
 // Plays until one of those. Every board the session takes is presented, and every line
 // beside it handed to the backend.
 int PlayRemote(display::Backend& backend, Connector& connector, Session& session, std::ostream& err,
-               const Welcomed& welcomed = {});
+               const Welcomed& welcomed = {}, const Invited& invited = {});
 
 }  // namespace client

@@ -31,6 +31,9 @@ constexpr int kQrLeft = 452;
 constexpr int kQrTop = 5 * display::kCellHeight;
 constexpr int kQrRoom = 180;
 constexpr int kQrQuietModules = 4;
+// The host's own link, below the invitations.
+constexpr int kOwnLinkRow = 21;
+constexpr int kOwnLinkColumns = 78;
 // The connection's note: a box across the middle of the board.
 constexpr int kNoteRow = 11;
 
@@ -94,7 +97,7 @@ std::vector<InvitationPlace> PlaceInvitations(const net::Links& links) {
   // When the list is too long, the last invitations give up their links' rows first: their
   // buttons still copy the link and show its QR code.
   for (auto place = places.rbegin();
-       place != places.rend() && kFirstInvitationRow + rows > display::kTextRows; ++place) {
+       place != places.rend() && kFirstInvitationRow + rows > kOwnLinkRow; ++place) {
     rows -= place->link_rows;
     place->link_rows = 0;
   }
@@ -188,10 +191,20 @@ void RoomScreen::DrawWaitingRoom(const Session& session) {
     return;
   }
   Put(composed_, 1, 3, KeptText(session.Welcome()->room_idle), kWhite);
+  DrawOwnLink(session.Welcome()->link);
   if (session.CurrentLinks().links.empty()) return;
   Put(composed_, 1, 4, "Send each seat its link, or scan its QR code:", kGreen);
   DrawInvitations(session.CurrentLinks());
   if (const net::Invitation* selected = Selected(session.CurrentLinks())) DrawQr(*selected);
+}
+
+void RoomScreen::DrawOwnLink(const std::string& link) {
+  Put(composed_, 1, kOwnLinkRow, "Your own link, which brings you back to the room:", kGreen);
+  for (int row = kOwnLinkRow + 1; row < display::kTextRows; ++row) {
+    const std::size_t first = static_cast<std::size_t>(row - kOwnLinkRow - 1) * kOwnLinkColumns;
+    if (first >= link.size()) break;
+    Put(composed_, 1, row, std::string_view(link).substr(first, kOwnLinkColumns), kWhite);
+  }
 }
 
 void RoomScreen::DrawInvitations(const net::Links& links) {

@@ -48,6 +48,7 @@ class RoomScreen {
  private:
   void DrawWaitingRoom(const Session& session);
   void DrawInvitations(const net::Links& links);
+  void DrawOwnLink(const std::string& link);
   void DrawQr(const net::Invitation& invitation);
   const net::Invitation* Selected(const net::Links& links) const;
   bool Click(int x, int y, const Session& session, display::Backend& backend);
