@@ -223,6 +223,7 @@ class BeastConnector : public Connector {
 
   // A frame waits at most this long in the socket before the window shows it.
   int PumpIntervalMs() const override { return 15; }
+  std::string Target() const override { return HostHeader(link_); }
 
  private:
   net::SeatLink link_;

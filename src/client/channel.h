@@ -41,6 +41,8 @@ class Connector {
   virtual void Pump() {}
   // How long the loop may wait for input before Pump must run again, in milliseconds.
   virtual int PumpIntervalMs() const = 0;
+  // The server as the player knows it, HOST:PORT, for what the board says of the connection.
+  virtual std::string Target() const { return "the server"; }
 };
 
 }  // namespace client

@@ -32,15 +32,21 @@ class Backoff {
 };
 
 // How a remote game ended for the program: the player closed the window (0), the room's game
-// ended (0), or the server refused this client (kRefusedStatus), which `err` hears of.
+// ended (0), the server refused this client (kRefusedStatus), or a client that never got a
+// seat could not reach its server in kAttempts attempts (kUnreachableStatus); `err` hears of
+// the last two in one line.
 inline constexpr int kRefusedStatus = 1;
+inline constexpr int kUnreachableStatus = 1;
+inline constexpr int kAttempts = 5;
 
 // Called at every welcome, with the client's own link (the page puts it in its address).
 using Welcomed = std::function<void(const net::Welcome&)>;
+// Called when the host's invitations change, with all of them.
+using Invited = std::function<void(const net::Links&)>;
 
 // Plays until one of those. Every board the session takes is presented, and every line
 // beside it handed to the backend.
 int PlayRemote(display::Backend& backend, Connector& connector, Session& session, std::ostream& err,
-               const Welcomed& welcomed = {});
+               const Welcomed& welcomed = {}, const Invited& invited = {});
 
 }  // namespace client

@@ -118,17 +118,26 @@ void Session::Take(const net::Welcome& welcome) {
   if (const net::Parsed<net::SeatLink> link = net::ParseLink(welcome.link)) {
     claim_ = net::Hello{link->room, link->seat, link->token};
   }
-  const bool first = !welcome_.has_value();
   welcome_ = welcome;
   ++welcomes_;
-  if (first) {
-    AddOwnLine("Seat " + std::to_string(welcome.seat) + (welcome.host ? ", the host" : ""), kWhite);
+  NameOwnSeat();
+}
+
+void Session::NameOwnSeat() {
+  // The host's seat is the setup's to give: the client names it once the seats list it.
+  if (!welcome_ || welcome_->seat == named_seat_) return;
+  for (const net::SeatStatus& status : seats_.seats) {
+    if (status.seat != welcome_->seat || status.kind != net::SeatKind::kPerson) continue;
+    named_seat_ = welcome_->seat;
+    AddOwnLine("Seat " + std::to_string(named_seat_) + (welcome_->host ? ", the host" : ""),
+               kWhite);
   }
 }
 
 void Session::Take(const net::Seats& seats) {
   if (seats == seats_) return;
   seats_ = seats;
+  NameOwnSeat();
   side_lines_.push_back(SeatsLine(seats, welcome_ ? welcome_->seat : 0));
 }
 

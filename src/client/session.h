@@ -50,6 +50,9 @@ class Session {
   void AddOwnLine(std::string text, int colour);
 
   const std::optional<net::Welcome>& Welcome() const { return welcome_; }
+  // Who is at which seat, and to the host the invitations, as the server last said.
+  const net::Seats& CurrentSeats() const { return seats_; }
+  const net::Links& CurrentLinks() const { return links_; }
   // How many welcomes have come, one for each connection that got its seat.
   int Welcomes() const { return welcomes_; }
   // Why the connection is of no more use (a message or frame that does not read); empty when
@@ -67,6 +70,8 @@ class Session {
   void Take(const net::SideLines& side);
   void Take(const net::Refused& refused);
   void Take(const net::Ended& ended);
+  // The line that names the client's own seat, when the seats first list it (or another).
+  void NameOwnSeat();
 
   std::optional<net::Hello> claim_;
   display::BoardSurface board_;
@@ -77,6 +82,7 @@ class Session {
   int welcomes_ = 0;
   net::Seats seats_;
   net::Links links_;
+  int named_seat_ = 0;  // the seat the client's own line last named
   std::string broken_;
   std::optional<std::string> refused_;
   std::optional<int> ended_;

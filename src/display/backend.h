@@ -33,7 +33,7 @@ struct InputEvent {
   Named named = Named::kOther;
   int x = 0, y = 0;               // kClick: board pixels
   std::vector<std::string> keys;  // kKeys: key texts in order (a typed line ends with kEnterKey)
-  int function_key = 0;           // kFunctionKey: 1 or 2
+  int function_key = 0;           // kFunctionKey: 1 or 2, or 3 (the client's own: a room's links)
 };
 
 // An event of `type` that carries nothing more: a close, a key that types no character.
@@ -98,6 +98,8 @@ class Backend {
   // The keyboard's focus over the presented board (nothing: none), drawn at once over it and
   // never into it; a backend that shows no board ignores it.
   virtual void ShowFocus(const std::optional<BoardRect>& /*focus*/) {}
+  // Puts `text` on the system's clipboard; false where there is none (headless).
+  virtual bool CopyText(const std::string& /*text*/) { return false; }
 };
 
 }  // namespace display

@@ -45,17 +45,18 @@ InputEvent::Named NamedKeyOf(const BrowserKey& key) {
 std::optional<InputEvent> EventFor(const BrowserKey& key) {
   if (key.key == "Enter") return KeyEvent(kEnterKey);
   if (key.key == "Backspace") return KeyEvent(kBackspaceKey);
-  if (key.key == "F1" || key.key == "F2") {
+  // F3 is a room's client's own (its links); a game of its own takes it as any other key.
+  if (key.key == "F1" || key.key == "F2" || key.key == "F3") {
     if (key.repeat) return std::nullopt;
     InputEvent function = EventOf(InputEvent::Type::kFunctionKey);
-    function.function_key = key.key == "F1" ? 1 : 2;
+    function.function_key = key.key == "F1" ? 1 : key.key == "F2" ? 2 : 3;
     return function;
   }
   // A key that types one character, but for a letter under Ctrl alone (with Alt too it may
   // type a character of the layout).
   if (DecodeUtf8(key.key).size() == 1 && !(key.ctrl && !key.alt && IsAsciiLetter(key.key)))
     return KeyEvent(key.key);
-  // Escape, Tab, Delete, the cursor keys, F3 and up, a letter under Ctrl: held down, such a
+  // Escape, Tab, Delete, the cursor keys, F4 and up, a letter under Ctrl: held down, such a
   // key repeats like a typed character.
   return NonCharacterKeyEvent(NamedKeyOf(key));
 }
@@ -65,8 +66,8 @@ std::optional<InputEvent> EventFor(const BrowserKey& key) {
 BrowserKeyInput TranslateBrowserKey(const BrowserKey& key) {
   if (key.key.empty() || BelongsToBrowser(key) || IsModifierOrLock(key.key)) return {};
   BrowserKeyInput input{EventFor(key), true};
-  // The browser's shortcuts under Ctrl, Alt or Meta keep working; F1 and F2 are the game's.
-  const bool function_key = key.key == "F1" || key.key == "F2";
+  // The browser's shortcuts under Ctrl, Alt or Meta keep working; F1 to F3 are the game's.
+  const bool function_key = key.key == "F1" || key.key == "F2" || key.key == "F3";
   input.prevent_default = function_key || !(key.ctrl || key.alt || key.meta);
   return input;
 }

@@ -217,6 +217,9 @@ class SdlBackend : public Backend {
   void AddSideLine(const SideLine& line) override;
   void ClearSideLines() override;
   void ShowFocus(const std::optional<BoardRect>& focus) override;
+  bool CopyText(const std::string& text) override {
+    return SDL_SetClipboardText(text.c_str()) == 0;
+  }
 
  private:
   // The presented board with the keyboard's focus over it, when there is one.
@@ -402,10 +405,11 @@ std::optional<InputEvent> SdlBackend::TranslateKey(const SDL_KeyboardEvent& key)
   }
   if (is_enter) return KeyEvent(kEnterKey);
   if (code == SDLK_BACKSPACE) return KeyEvent(kBackspaceKey);
-  if (code == SDLK_F1 || code == SDLK_F2) {
+  // F3 is a room's client's own (its links); a game of its own takes it as any other key.
+  if (code == SDLK_F1 || code == SDLK_F2 || code == SDLK_F3) {
     if (key.repeat != 0) return std::nullopt;
     InputEvent function = EventOf(InputEvent::Type::kFunctionKey);
-    function.function_key = code == SDLK_F1 ? 1 : 2;
+    function.function_key = code == SDLK_F1 ? 1 : code == SDLK_F2 ? 2 : 3;
     return function;
   }
   // Held down, such a key repeats like a typed character.

@@ -81,25 +81,36 @@ std::string LinkText(const SeatLink& link) {
          "&token=" + link.token;
 }
 
-Parsed<SeatLink> ParseLink(std::string_view text) {
-  using Result = Parsed<SeatLink>;
+namespace {
+
+// The scheme, host and port `rest` starts with, taken off into `link`; the refusal, or "".
+std::string TakeOrigin(std::string_view& rest, SeatLink& link) {
   constexpr std::size_t kLinkLimit = 400;
-  std::string_view rest = Trimmed(text);
   if (rest.size() > kLinkLimit)
-    return Result::Refused("the link is longer than " + std::to_string(kLinkLimit) + " bytes");
-  SeatLink link;
+    return "the link is longer than " + std::to_string(kLinkLimit) + " bytes";
   if (Take(rest, "https://")) {
     link.tls = true;
   } else if (!Take(rest, "http://")) {
-    return Result::Refused("the link does not start with http:// or https://");
+    return "the link does not start with http:// or https://";
   }
   std::optional<std::string> host = TakeHost(rest);
-  if (!host) return Result::Refused("the link has no host name or address after its scheme");
+  if (!host) return "the link has no host name or address after its scheme";
   link.host = std::move(*host);
-  if (!Take(rest, ":")) return Result::Refused("the link has no :PORT after its host");
+  if (!Take(rest, ":")) return "the link has no :PORT after its host";
   const std::optional<int> port = TakeNumber(rest, 1, 65535);
-  if (!port) return Result::Refused("the link's port is not a number from 1 to 65535");
+  if (!port) return "the link's port is not a number from 1 to 65535";
   link.port = *port;
+  return "";
+}
+
+}  // namespace
+
+Parsed<SeatLink> ParseLink(std::string_view text) {
+  using Result = Parsed<SeatLink>;
+  std::string_view rest = Trimmed(text);
+  SeatLink link;
+  if (std::string refusal = TakeOrigin(rest, link); !refusal.empty())
+    return Result::Refused(std::move(refusal));
   if (!Take(rest, "/#"))
     return Result::Refused("the link's port is not followed by /# and the seat it invites to");
   if (!Take(rest, "room=")) return Result::Refused("the link's fragment does not start with room=");
@@ -115,6 +126,17 @@ Parsed<SeatLink> ParseLink(std::string_view text) {
   if (rest.size() != kTokenDigits || !IsTokenForm(rest))
     return Result::Refused("the link's token is not 32 hex digits with nothing after them");
   link.token = std::string(rest);
+  return Result::Of(std::move(link));
+}
+
+Parsed<SeatLink> ParseServerRoot(std::string_view text) {
+  using Result = Parsed<SeatLink>;
+  std::string_view rest = Trimmed(text);
+  SeatLink link;
+  if (std::string refusal = TakeOrigin(rest, link); !refusal.empty())
+    return Result::Refused(std::move(refusal));
+  if (!rest.empty() && rest != "/")
+    return Result::Refused("the server's address has something after its port");
   return Result::Of(std::move(link));
 }
 

@@ -27,6 +27,14 @@ std::string LinkText(const SeatLink& link);
 // that never quotes the token or the room id.
 Parsed<SeatLink> ParseLink(std::string_view text);
 
+// The server's root, http://HOST:PORT/ (the last / may be left out), where a new room is made:
+// a link whose room, seat and token are empty.
+Parsed<SeatLink> ParseServerRoot(std::string_view text);
+// Whether `link` is a server's root rather than a seat's link.
+inline bool IsServerRoot(const SeatLink& link) {
+  return link.room.empty();
+}
+
 // The part before the fragment, http://HOST:PORT/, where the client connects (to /ws).
 std::string OriginText(const SeatLink& link);
 

@@ -246,11 +246,12 @@ std::string LinkMember(MessageReader& reader, const json& value) {
 Parsed<ServerMessage> ReadWelcome(const json& object) {
   MessageReader reader(object, "a welcome");
   reader.Version();
-  reader.Members({"type", "version", "room", "seat", "host", "link"});
+  reader.Members({"type", "version", "room", "seat", "host", "link", "room_idle"});
   Welcome welcome;
   welcome.room = reader.Secret("room", IsRoomIdForm, "16 hex digits");
   welcome.seat = reader.Int("seat", 1, kSeatLimit);
   welcome.host = reader.Truth("host");
+  welcome.room_idle = reader.Int("room_idle", 0, kRoomIdleLimit);
   if (reader.ok()) welcome.link = LinkMember(reader, object["link"]);
   return Finish<ServerMessage>(reader, std::move(welcome));
 }
@@ -311,10 +312,13 @@ Parsed<ServerMessage> ReadLinks(const json& object) {
   for (const json& element : reader.Array("links", kSeatLimit)) {
     MessageReader link_reader = ElementReader(element, reader, "link");
     if (!element.is_object()) link_reader.Refuse(reader.what() + "'s link is not an object");
-    link_reader.Members({"seat", "link"});
+    link_reader.Members({"seat", "link", "qr"});
     Invitation invitation;
     invitation.seat = DistinctSeat(link_reader, seen);
     if (link_reader.ok()) invitation.link = LinkMember(link_reader, element["link"]);
+    invitation.qr = link_reader.Text("qr");
+    if (link_reader.ok() && QrSide(invitation.qr) == 0)
+      link_reader.Refuse(reader.what() + "'s link has a qr that is no square of QR modules");
     if (!link_reader.ok()) return Parsed<ServerMessage>::Refused(link_reader.refusal());
     links.links.push_back(std::move(invitation));
   }
@@ -503,56 +507,72 @@ std::optional<display::InputEvent> EventOfMessage(const ClientMessage& message) 
       message);
 }
 
+bool IsQrSize(int side) {
+  return side >= 21 && side <= 177 && (side - 21) % 4 == 0;
+}
+
+int QrSide(std::string_view modules) {
+  int side = 0;
+  while (static_cast<std::size_t>(side) * static_cast<std::size_t>(side) < modules.size())
+    ++side;
+  if (static_cast<std::size_t>(side) * static_cast<std::size_t>(side) != modules.size() ||
+      !IsQrSize(side) || modules.find_first_not_of("01") != std::string_view::npos)
+    return 0;
+  return side;
+}
+
 std::string ServerMessageText(const ServerMessage& message) {
-  return Dumped(
-      std::visit(Overloaded{[](const Welcome& welcome) {
-                              ordered_json out = Typed("welcome");
-                              out["version"] = kProtocolVersion;
-                              out["room"] = welcome.room;
-                              out["seat"] = welcome.seat;
-                              out["host"] = welcome.host;
-                              out["link"] = welcome.link;
-                              return out;
-                            },
-                            [](const Seats& seats) {
-                              ordered_json out = Typed("seats");
-                              out["seats"] = ordered_json::array();
-                              for (const SeatStatus& seat : seats.seats) {
-                                out["seats"].push_back({{"seat", seat.seat},
-                                                        {"kind", SeatKindName(seat.kind)},
-                                                        {"state", SeatStateName(seat.state)}});
-                              }
-                              return out;
-                            },
-                            [](const Links& links) {
-                              ordered_json out = Typed("links");
-                              out["links"] = ordered_json::array();
-                              for (const Invitation& link : links.links)
-                                out["links"].push_back({{"seat", link.seat}, {"link", link.link}});
-                              return out;
-                            },
-                            [](const SideLines& side) {
-                              ordered_json out = Typed("side");
-                              out["lines"] = ordered_json::array();
-                              for (const display::SideLine& line : side.lines) {
-                                ordered_json runs = ordered_json::array();
-                                for (const display::SideRun& run : line)
-                                  runs.push_back({{"text", run.text}, {"colour", run.colour}});
-                                out["lines"].push_back(std::move(runs));
-                              }
-                              return out;
-                            },
-                            [](const Refused& refused) {
-                              ordered_json out = Typed("refused");
-                              out["reason"] = refused.reason;
-                              return out;
-                            },
-                            [](const Ended& ended) {
-                              ordered_json out = Typed("ended");
-                              out["status"] = ended.status;
-                              return out;
-                            }},
-                 message));
+  return Dumped(std::visit(
+      Overloaded{
+          [](const Welcome& welcome) {
+            ordered_json out = Typed("welcome");
+            out["version"] = kProtocolVersion;
+            out["room"] = welcome.room;
+            out["seat"] = welcome.seat;
+            out["host"] = welcome.host;
+            out["link"] = welcome.link;
+            out["room_idle"] = welcome.room_idle;
+            return out;
+          },
+          [](const Seats& seats) {
+            ordered_json out = Typed("seats");
+            out["seats"] = ordered_json::array();
+            for (const SeatStatus& seat : seats.seats) {
+              out["seats"].push_back({{"seat", seat.seat},
+                                      {"kind", SeatKindName(seat.kind)},
+                                      {"state", SeatStateName(seat.state)}});
+            }
+            return out;
+          },
+          [](const Links& links) {
+            ordered_json out = Typed("links");
+            out["links"] = ordered_json::array();
+            for (const Invitation& link : links.links)
+              out["links"].push_back({{"seat", link.seat}, {"link", link.link}, {"qr", link.qr}});
+            return out;
+          },
+          [](const SideLines& side) {
+            ordered_json out = Typed("side");
+            out["lines"] = ordered_json::array();
+            for (const display::SideLine& line : side.lines) {
+              ordered_json runs = ordered_json::array();
+              for (const display::SideRun& run : line)
+                runs.push_back({{"text", run.text}, {"colour", run.colour}});
+              out["lines"].push_back(std::move(runs));
+            }
+            return out;
+          },
+          [](const Refused& refused) {
+            ordered_json out = Typed("refused");
+            out["reason"] = refused.reason;
+            return out;
+          },
+          [](const Ended& ended) {
+            ordered_json out = Typed("ended");
+            out["status"] = ended.status;
+            return out;
+          }},
+      message));
 }
 
 Parsed<ServerMessage> ParseServerMessage(std::string_view text) {

@@ -93,6 +93,8 @@ struct Welcome {
   int seat = 0;
   bool host = false;
   std::string link;
+  // How long the room is kept while no client is in it, in seconds.
+  int room_idle = 0;
   friend bool operator==(const Welcome&, const Welcome&) = default;
 };
 enum class SeatKind { kPerson, kComputer };
@@ -111,6 +113,9 @@ struct Seats {
 struct Invitation {
   int seat = 0;
   std::string link;
+  // The link as a QR code, for a phone's camera: its modules row by row, '1' dark and '0'
+  // light, a square of IsQrSize's side.
+  std::string qr;
   friend bool operator==(const Invitation&, const Invitation&) = default;
 };
 struct Links {
@@ -132,6 +137,13 @@ struct Ended {
   int status = 0;
   friend bool operator==(const Ended&, const Ended&) = default;
 };
+// A QR code's side in modules: 21 to 177, in steps of 4.
+bool IsQrSize(int side);
+// The side of the square a QR member's modules make, or 0 when they make none.
+int QrSide(std::string_view modules);
+// The longest room_idle a welcome carries: a week.
+inline constexpr int kRoomIdleLimit = 604'800;
+
 using ServerMessage = std::variant<Welcome, Seats, Links, SideLines, Refused, Ended>;
 
 // Text that is not UTF-8 (a side line, a reason) is written with U+FFFD in place of its bad

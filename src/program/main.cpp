@@ -41,10 +41,22 @@ int JoinRoom(const Options& options) {
     std::cerr << "zarubatosu: " << error << "\n";
     return kNoDisplayStatus;
   }
+  net::Parsed<net::SeatLink> link = net::ParseLink(options.join);
+  if (!link) link = net::ParseServerRoot(options.join);
   return client::JoinGame(
-      *window, *net::ParseLink(options.join),
+      *window, *link,
       {.text_dump = options.text_dump, .colour_dump = "", .screenshot = options.screenshot},
-      std::cerr);
+      std::cout, std::cerr);
+}
+
+// --host: a server in this process, and the window of its host's seat at a room made there.
+int HostRoom(Options options) {
+  std::string root;
+  const std::unique_ptr<server::Server> server =
+      StartHostServer(options, "/proc/self/exe", root, std::cout, std::cerr);
+  if (!server) return 1;
+  options.join = root;
+  return JoinRoom(options);
 }
 
 }  // namespace
@@ -57,6 +69,7 @@ int main(int argc, char** argv) {
   Options options = parsed.options;
   if (options.simulate > 0) return RunSimulation(options, std::cout, std::cerr);
   if (options.serve) return RunServer(options, "/proc/self/exe", std::cout, std::cerr);
+  if (options.host) return HostRoom(options);
   if (!options.join.empty()) return JoinRoom(options);
 
   // The game is loaded before anything else happens, so that a file that is refused leaves

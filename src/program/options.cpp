@@ -51,6 +51,7 @@ constexpr FlagOption kFlagOptions[] = {
     {"--undrawn", &Options::undrawn},
     {"--rotate-seats", &Options::rotate_seats},
     {"--serve", &Options::serve},
+    {"--host", &Options::host},
 };
 
 // The server's options that name a file or a folder; they are checked when the server starts.
@@ -231,9 +232,12 @@ bool ApplyOption(std::string_view name, const std::optional<std::string>& value,
   if (name == "--join") {
     if (!need_value()) return false;
     // Refused here, so that a mistyped link never opens a window.
-    if (const net::Parsed<net::SeatLink> link = net::ParseLink(*value); !link)
-      return fail("--join needs a seat's link (http://HOST:PORT/#room=R&seat=S&token=T): " +
-                  link.refusal);
+    const net::Parsed<net::SeatLink> link = net::ParseLink(*value);
+    if (!link && !net::ParseServerRoot(*value))
+      return fail(
+          "--join needs a seat's link (http://HOST:PORT/#room=R&seat=S&token=T) or a server's "
+          "address to make a room at (http://HOST:PORT/): " +
+          link.refusal);
     result.options.join = *value;
     return true;
   }
@@ -330,18 +334,37 @@ std::string SharedFile(const Options& options) {
 // A seat of a server's room is the server's game: the window shows its board, and only the
 // window's own options and the dumps of the last board it showed go with it.
 std::string JoinConflict(const Options& options) {
-  const bool others =
-      options.headless || !options.script.empty() || !options.colour_dump.empty() ||
-      !options.trace.empty() || !options.state_dump.empty() || !options.record.empty() ||
-      !options.log.empty() || !options.replay.empty() || !options.save.empty() ||
-      !options.load_state.empty() || options.resume || options.seed || options.simulate != 0 ||
-      options.players != 0 || options.level != 0 || options.jobs != 0 || options.check ||
-      options.signature || options.undrawn || !options.search_seats.empty() ||
-      options.search_budget >= 0 || options.search_time != 0 || options.search_threads != 0 ||
-      options.rotate_seats || options.language != Language::kJapanese || options.serve;
+  const bool others = options.headless || !options.script.empty() || !options.colour_dump.empty() ||
+                      !options.trace.empty() || !options.state_dump.empty() ||
+                      !options.record.empty() || !options.log.empty() || !options.replay.empty() ||
+                      !options.save.empty() || !options.load_state.empty() || options.resume ||
+                      options.seed || options.simulate != 0 || options.players != 0 ||
+                      options.level != 0 || options.jobs != 0 || options.check ||
+                      options.signature || options.undrawn || !options.search_seats.empty() ||
+                      options.search_budget >= 0 || options.search_time != 0 ||
+                      options.search_threads != 0 || options.rotate_seats ||
+                      options.language != Language::kJapanese || options.serve || options.host;
   return others ? "--join plays a seat of the server's game in the window: it takes only "
                   "--scale, --fullscreen, --text-dump and --screenshot"
                 : "";
+}
+
+// --host is a server and the window of its host's seat: the server's options and the window's.
+std::string HostConflict(const Options& options) {
+  const bool others = options.headless || !options.script.empty() || !options.colour_dump.empty() ||
+                      !options.trace.empty() || !options.state_dump.empty() ||
+                      !options.record.empty() || !options.log.empty() || !options.replay.empty() ||
+                      !options.save.empty() || !options.load_state.empty() || options.resume ||
+                      options.seed || options.simulate != 0 || options.players != 0 ||
+                      options.level != 0 || options.jobs != 0 || options.check ||
+                      options.signature || options.undrawn || options.rotate_seats || options.serve;
+  if (others)
+    return "--host serves the rooms and plays its host's seat in the window: it takes only "
+           "--lang, the server's options, the searching player's and --scale, --fullscreen, "
+           "--text-dump and --screenshot";
+  if (options.tls_cert.empty() != options.tls_key.empty())
+    return "--tls-cert and --tls-key go together: give both or neither";
+  return "";
 }
 
 // The server's options that make no sense together or without it; "" when they hold.
@@ -352,7 +375,7 @@ std::string ServerConflict(const Options& options) {
                             !options.tls_key.empty() || !options.allow_origin.empty();
   if (!options.serve)
     return server_value ? "--listen, --state-dir, --grace, --room-idle, --web-root, --tls-cert, "
-                          "--tls-key and --allow-origin need --serve"
+                          "--tls-key and --allow-origin need --serve or --host"
                         : "";
   if (options.tls_cert.empty() != options.tls_key.empty())
     return "--tls-cert and --tls-key go together: give both or neither";
@@ -369,6 +392,7 @@ std::string ServerConflict(const Options& options) {
 
 // Options that make no sense together; "" when the combination holds.
 std::string Conflict(const Options& options) {
+  if (options.host) return options.join.empty() ? HostConflict(options) : JoinConflict(options);
   if (!options.join.empty()) {
     const std::string join = JoinConflict(options);
     return join.empty() ? ServerConflict(options) : join;
@@ -501,7 +525,10 @@ std::string UsageText() {
       "  --tls-key FILE     and this private key (PEM)\n"
       "  --allow-origin ORIGIN  pages of ORIGIN (https://example.org) may connect too\n"
       "  --join URL         play the seat of a server's room that the link URL invites to,\n"
-      "                     in the window (http://HOST:PORT/#room=R&seat=S&token=T)\n"
+      "                     in the window (http://HOST:PORT/#room=R&seat=S&token=T); a\n"
+      "                     server's address (http://HOST:PORT/) makes a room there\n"
+      "  --host             serve (on 127.0.0.1:8080 unless --listen says), make a room and\n"
+      "                     play its host's seat in the window: one command hosts a game\n"
       "  --help             print this text\n"
       "  --version          print the version\n";
   return text;

@@ -30,7 +30,7 @@ struct Options {
   int scale = 0;                     // 0: the largest factor that fits the desktop
   bool fullscreen = false;
   Language language = Language::kJapanese;  // what the board speaks: --lang ja or en
-  std::string join;  // a seat's link: play that seat of a server's room in the window
+  std::string join;  // a seat's link, or a server's root to make a room at: play it in the window
 
   // The simulation: `simulate` games of computers only; 0 plays the game instead. The other
   // values are 0 when not given (the simulation's defaults apply) and need --simulate.
@@ -56,6 +56,7 @@ struct Options {
   // files; the waits in seconds (-1 when not given: the server's defaults); TLS; the one
   // origin besides its own whose pages may connect.
   bool serve = false;
+  bool host = false;           // serve in this process, make a room there and play its host's seat
   std::string listen_address;  // "" not given: 127.0.0.1
   int listen_port = 0;
   std::string state_dir;

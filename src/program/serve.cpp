@@ -68,6 +68,25 @@ bool ServedFilesThere(const Options& options, std::ostream& err) {
 
 }  // namespace
 
+std::unique_ptr<server::Server> StartHostServer(const Options& options,
+                                                const std::string& program_path, std::string& root,
+                                                std::ostream& out, std::ostream& err) {
+  server::Settings settings = ServerSettings(options, program_path, err);
+  auto started = std::make_unique<server::Server>(settings, ServerRunner(options, err), err);
+  std::string error;
+  if (!started->Start(error)) {
+    err << "zarubatosu: " << error << "\n";
+    return nullptr;
+  }
+  out << "zarubatosu: serving at " << server::PageAddress(settings, started->Port()) << std::endl;
+  // On a wildcard address the host's window comes in by loopback.
+  server::Settings own = settings;
+  if (own.address == "0.0.0.0") own.address = "127.0.0.1";
+  if (own.address == "::") own.address = "::1";
+  root = server::PageAddress(own, started->Port());
+  return started;
+}
+
 int RunServer(const Options& options, const std::string& program_path, std::ostream& out,
               std::ostream& err) {
   if (!ServedFilesThere(options, err)) return kUsageStatus;

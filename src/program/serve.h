@@ -2,10 +2,12 @@
 // its own (RunProgram).
 #pragma once
 
+#include <memory>
 #include <ostream>
 #include <string>
 
 #include "program/options.h"
+#include "server/server.h"
 #include "server/settings.h"
 
 // The server's settings for `options`; a line on `err` when the browser build is not found.
@@ -15,6 +17,13 @@ server::Settings ServerSettings(const Options& options, const std::string& progr
                                 std::ostream& err);
 // Every room's game run as the program runs its own, on the room's backend.
 server::GameRunner ServerRunner(const Options& options, std::ostream& err);
+
+// --host: the server of `options` started in this process (on 127.0.0.1:8080 unless --listen
+// says), its page's address told on `out`, and in `root` the server's root for the host's
+// window to make its room at; null with a line on `err` when it cannot start.
+std::unique_ptr<server::Server> StartHostServer(const Options& options,
+                                                const std::string& program_path, std::string& root,
+                                                std::ostream& out, std::ostream& err);
 
 // Serves until SIGINT or SIGTERM; the exit status.
 int RunServer(const Options& options, const std::string& program_path, std::ostream& out,

@@ -1,5 +1,6 @@
 #include "server/room.h"
 
+#include <algorithm>
 #include <chrono>
 #include <exception>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include "net/token_hash.h"
 #include "saves/save_file.h"
 #include "server/clock.h"
+#include "server/qr_code.h"
 
 namespace server {
 
@@ -428,7 +430,8 @@ void Room::SendLinksLocked() {
   if (!host.peer) return;
   net::Links links;
   for (const Claim& claim : claims_) {
-    if (!claim.host && !claim.link.empty()) links.links.push_back({claim.seat, claim.link});
+    if (!claim.host && !claim.link.empty())
+      links.links.push_back({claim.seat, claim.link, claim.qr});
   }
   host.peer->SendText(net::ServerMessageText(links));
 }
@@ -460,7 +463,7 @@ void Room::ClaimPersonSeatsLocked() {
     Claim& claim = claims_.emplace_back();
     claim.seat = p;
     claim.token_hash = net::TokenHash(*token);
-    claim.link = LinkOf(p, *token);
+    InviteLocked(claim, *token);
     claim.away_since = Now();
     changed = true;
   }
@@ -483,12 +486,18 @@ std::string Room::LinkOf(int seat, const std::string& token) const {
   return net::LinkText(net::SeatLink{base_.tls, base_.host, base_.port, id_, seat, token});
 }
 
+void Room::InviteLocked(Claim& claim, const std::string& token) {
+  claim.link = LinkOf(claim.seat, token);
+  claim.qr = QrModules(claim.link);
+}
+
 void Room::WelcomeLocked(Claim& claim, const std::string& token) {
   // Before the setup the host's link names seat 1, which no other person can hold: the host
   // takes the lowest person seat.
   const int seat = claim.seat == 0 ? 1 : claim.seat;
-  claim.peer->SendText(
-      net::ServerMessageText(net::Welcome{id_, seat, claim.host, LinkOf(seat, token)}));
+  const auto idle_s = std::min<std::int64_t>(settings_.room_idle_ms / 1000, net::kRoomIdleLimit);
+  claim.peer->SendText(net::ServerMessageText(
+      net::Welcome{id_, seat, claim.host, LinkOf(seat, token), static_cast<int>(idle_s)}));
 }
 
 void Room::AttachHost(const std::shared_ptr<Peer>& peer, const std::string& token) {
@@ -530,6 +539,7 @@ std::string Room::Attach(const std::shared_ptr<Peer>& peer, int seat, const std:
     claim->peer = peer;
     claim->taken = true;
     claim->link.clear();
+    claim->qr.clear();
     claim->needs_whole = true;
     if (claim->host && claim->seat == 0) host_token_ = token;
     empty_since_.reset();
@@ -595,7 +605,7 @@ std::string Room::Relink(const Peer* peer, int seat) {
       claim->away_since = Now();
     }
     claim->token_hash = net::TokenHash(*token);
-    claim->link = LinkOf(seat, *token);
+    InviteLocked(*claim, *token);
     claim->taken = false;
     SendLinksLocked();
     SaveRecordLocked();
@@ -612,12 +622,12 @@ void Room::SaveRecordLocked() {
   if (settings_.state_dir.empty()) return;
   RoomRecord record;
   record.id = id_;
+  record.base = base_;
   for (const Claim& claim : claims_) {
     record.seats.push_back({claim.seat, claim.host, claim.token_hash, claim.taken, claim.stand_in});
   }
   std::string error;
-  if (!WriteFileAtomically(RoomFilePath(settings_.state_dir, id_), RoomRecordJson(record),
-                           error))
+  if (!WriteFileAtomically(RoomFilePath(settings_.state_dir, id_), RoomRecordJson(record), error))
     log_ << "zarubatosu: cannot keep room " << id_ << ": " << error << "\n";
 }
 

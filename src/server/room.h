@@ -36,13 +36,6 @@ class BoardSurface;
 
 namespace server {
 
-// Where a room's links point: the origin clients reach the server at.
-struct LinkBase {
-  bool tls = false;
-  std::string host;
-  int port = 0;
-};
-
 // What a test may watch of a room: the events its waits have taken, and the kind of the wait
 // it is blocked in, if any.
 struct RoomProbe {
@@ -103,6 +96,7 @@ class Room : public std::enable_shared_from_this<Room> {
     bool host = false;
     std::string token_hash;
     std::string link;  // the invitation, until the seat is first taken
+    std::string qr;    // and its QR code's modules
     bool taken = false;
     bool stand_in = false;
     std::shared_ptr<Peer> peer;
@@ -153,6 +147,8 @@ class Room : public std::enable_shared_from_this<Room> {
   unsigned HeldSeatsLocked() const REQUIRES(mutex_);
   Claim* ClaimOfLocked(const Peer* peer) REQUIRES(mutex_);
   std::string LinkOf(int seat, const std::string& token) const;
+  // Gives `claim` the invitation of `token`: its link and the link's QR code.
+  void InviteLocked(Claim& claim, const std::string& token) REQUIRES(mutex_);
   void WelcomeLocked(Claim& claim, const std::string& token) REQUIRES(mutex_);
   // Writes the room's file (disk I/O with the room's mutex held).
   void SaveRecordLocked() REQUIRES(mutex_);
@@ -171,7 +167,8 @@ class Room : public std::enable_shared_from_this<Room> {
 
   mutable Mutex mutex_;
   CondVar wake_;
-  std::deque<Claim> claims_ GUARDED_BY(mutex_);  // the host's first; never shrinks, so pointers stay
+  std::deque<Claim> claims_
+      GUARDED_BY(mutex_);  // the host's first; never shrinks, so pointers stay
   std::deque<Queued> queue_ GUARDED_BY(mutex_);
   std::deque<display::SideLine> side_lines_ GUARDED_BY(mutex_);
   bool service_ GUARDED_BY(mutex_) = false;  // the game's thread has something to send

@@ -6,6 +6,7 @@
 #include <set>
 #include <system_error>
 
+#include "net/link.h"
 #include "net/message.h"
 #include "net/token.h"
 #include "net/token_hash.h"
@@ -14,7 +15,9 @@ namespace server {
 
 namespace {
 
-constexpr int kRecordVersion = 1;
+// Version 2 keeps where the room's links point; a file of version 1 is read without it.
+constexpr int kRecordVersion = 2;
+constexpr int kRecordVersionWithoutBase = 1;
 constexpr const char* kRoomSuffix = ".room.json";
 constexpr const char* kGameSuffix = ".game.json";
 
@@ -55,6 +58,27 @@ bool ReadSeat(const nlohmann::json& item, SeatRecord& seat, std::string& error) 
   return true;
 }
 
+// The origin of a version 2 file's links: a host a link can name, and its port.
+bool ReadBase(const nlohmann::json& item, LinkBase& base, std::string& error) {
+  error = "the room's link_base is not an object of tls, host and port";
+  if (!item.is_object() || item.size() != 3 || !item.contains("tls") || !item.contains("host") ||
+      !item.contains("port") || !item["tls"].is_boolean() || !item["host"].is_string() ||
+      !item["port"].is_number_integer())
+    return false;
+  LinkBase read{item["tls"].get<bool>(), item["host"].get<std::string>(), item["port"].get<int>()};
+  // Its links must read back as links.
+  const net::SeatLink probe{read.tls,  read.host,
+                            read.port, std::string(net::kRoomIdDigits, '0'),
+                            1,         std::string(net::kTokenDigits, '0')};
+  if (!net::ParseLink(net::LinkText(probe))) {
+    error = "the room's link_base names no host and port a link can hold";
+    return false;
+  }
+  base = std::move(read);
+  error.clear();
+  return true;
+}
+
 }  // namespace
 
 std::string RoomRecordJson(const RoomRecord& record) {
@@ -66,18 +90,27 @@ std::string RoomRecordJson(const RoomRecord& record) {
                      {"taken", seat.taken},
                      {"stand_in", seat.stand_in}});
   }
-  return nlohmann::json{{"version", kRecordVersion}, {"room", record.id}, {"seats", seats}}.dump();
+  const nlohmann::json base{
+      {"tls", record.base.tls}, {"host", record.base.host}, {"port", record.base.port}};
+  return nlohmann::json{
+      {"version", kRecordVersion}, {"room", record.id}, {"link_base", base}, {"seats", seats}}
+      .dump();
 }
 
 bool ParseRoomRecord(const std::string& text, RoomRecord& record, std::string& error) {
   const nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
-  if (json.is_discarded() || !json.is_object() || json.size() != 3 || !json.contains("version") ||
+  if (json.is_discarded() || !json.is_object() || !json.contains("version") ||
       !json.contains("room") || !json.contains("seats")) {
     error = "not a room's file";
     return false;
   }
-  if (json["version"] != kRecordVersion) {
+  const bool with_base = json["version"] == kRecordVersion;
+  if (!with_base && json["version"] != kRecordVersionWithoutBase) {
     error = "a room's file of another version";
+    return false;
+  }
+  if (json.size() != (with_base ? 4u : 3u) || (with_base && !json.contains("link_base"))) {
+    error = "not a room's file";
     return false;
   }
   if (!json["room"].is_string() || !net::IsRoomIdForm(json["room"].get<std::string>())) {
@@ -91,6 +124,7 @@ bool ParseRoomRecord(const std::string& text, RoomRecord& record, std::string& e
   }
   RoomRecord read;
   read.id = json["room"].get<std::string>();
+  if (with_base && !ReadBase(json["link_base"], read.base, error)) return false;
   std::set<int> numbers;
   for (const nlohmann::json& item : seats) {
     SeatRecord seat;

@@ -1,12 +1,20 @@
-// A room's own file in the state folder, beside its saved game: the room's id, its seats with
-// the SHA-256 of each token (never a token), the host's seat and which seats the computer
-// stands in for. A restarted server brings the room back from the two files.
+// A room's own file in the state folder, beside its saved game: the room's id, where its links
+// point, its seats with the SHA-256 of each token (never a token), the host's seat and which
+// seats the computer stands in for. A restarted server brings the room back from the two files.
 #pragma once
 
 #include <string>
 #include <vector>
 
 namespace server {
+
+// Where a room's links point: the origin the host's client reached the server at.
+struct LinkBase {
+  bool tls = false;
+  std::string host;
+  int port = 0;  // 0: none known (a room's file from before links kept their origin)
+  friend bool operator==(const LinkBase&, const LinkBase&) = default;
+};
 
 struct SeatRecord {
   int seat = 0;  // 0: the host before the setup
@@ -19,6 +27,7 @@ struct SeatRecord {
 
 struct RoomRecord {
   std::string id;
+  LinkBase base;
   std::vector<SeatRecord> seats;  // the host's first
   friend bool operator==(const RoomRecord&, const RoomRecord&) = default;
 };

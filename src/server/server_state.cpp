@@ -1,10 +1,18 @@
 #include "server/server_state.h"
 
+#include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <netinet/in.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <utility>
 
+#include "net/link.h"
 #include "net/token.h"
 #include "net/token_hash.h"
 #include "saves/save_file.h"
@@ -30,6 +38,56 @@ bool ReadSmallFile(const std::string& path, std::string& text) {
   return static_cast<bool>(in);
 }
 
+std::string Lower(std::string text) {
+  for (char& c : text)
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+bool IsLoopbackOrWildcard(const std::string& address) {
+  return address.starts_with("127.") || address == "::1" || address == "0.0.0.0" || address == "::";
+}
+
+// The machine's own name and every address of its interfaces.
+void AddMachineNames(std::vector<std::string>& hosts) {
+  char name[256] = {};
+  if (gethostname(name, sizeof name - 1) == 0 && name[0] != '\0') hosts.push_back(Lower(name));
+  ifaddrs* interfaces = nullptr;
+  if (getifaddrs(&interfaces) != 0) return;
+  for (const ifaddrs* item = interfaces; item != nullptr; item = item->ifa_next) {
+    if (item->ifa_addr == nullptr) continue;
+    char text[INET6_ADDRSTRLEN] = {};
+    const int family = item->ifa_addr->sa_family;
+    const void* bytes = nullptr;
+    if (family == AF_INET) {
+      bytes = &reinterpret_cast<const sockaddr_in*>(item->ifa_addr)->sin_addr;
+    } else if (family == AF_INET6) {
+      bytes = &reinterpret_cast<const sockaddr_in6*>(item->ifa_addr)->sin6_addr;
+    }
+    if (bytes != nullptr && inet_ntop(family, bytes, text, sizeof text) != nullptr)
+      hosts.push_back(Lower(text));
+  }
+  freeifaddrs(interfaces);
+}
+
+std::vector<std::string> OwnHosts(const std::string& address) {
+  std::vector<std::string> hosts{Lower(address)};
+  if (!IsLoopbackOrWildcard(address)) return hosts;
+  hosts.push_back("localhost");
+  hosts.push_back("127.0.0.1");
+  hosts.push_back("::1");
+  if (address == "0.0.0.0" || address == "::") AddMachineNames(hosts);
+  return hosts;
+}
+
+// An origin as --allow-origin takes it (its port may be left out) as the base of links.
+std::optional<LinkBase> OriginBase(const std::string& origin) {
+  net::Parsed<net::SeatLink> root = net::ParseServerRoot(origin);
+  if (!root) root = net::ParseServerRoot(origin + (origin.starts_with("https:") ? ":443" : ":80"));
+  if (!root) return std::nullopt;
+  return LinkBase{root->tls, Lower(root->host), root->port};
+}
+
 }  // namespace
 
 ConnectionSlot::~ConnectionSlot() {
@@ -37,7 +95,15 @@ ConnectionSlot::~ConnectionSlot() {
 }
 
 ServerState::ServerState(Settings settings, GameRunner runner, std::ostream& log)
-    : settings_(std::move(settings)), runner_(std::move(runner)), log_(log), faults_(log) {}
+    : settings_(std::move(settings)),
+      runner_(std::move(runner)),
+      log_(log),
+      faults_(log),
+      own_hosts_(OwnHosts(settings_.address)) {
+  for (const std::string& origin : settings_.allowed_origins) {
+    if (std::optional<LinkBase> base = OriginBase(origin)) allowed_bases_.push_back(*base);
+  }
+}
 
 ServerState::~ServerState() {
   Stop();
@@ -45,6 +111,19 @@ ServerState::~ServerState() {
 
 LinkBase ServerState::OwnBase() const {
   return LinkBase{!settings_.tls_cert.empty(), settings_.address, Port()};
+}
+
+LinkBase ServerState::LinkBaseFor(const std::optional<LinkBase>& named) const {
+  if (!named) return OwnBase();
+  LinkBase base = *named;
+  base.host = Lower(base.host);
+  for (const LinkBase& allowed : allowed_bases_) {
+    if (base == allowed) return base;
+  }
+  const bool own_host =
+      std::find(own_hosts_.begin(), own_hosts_.end(), base.host) != own_hosts_.end();
+  if (own_host && base.port == Port() && base.tls == !settings_.tls_cert.empty()) return base;
+  return OwnBase();
 }
 
 std::shared_ptr<ConnectionSlot> ServerState::TakeSlot(const std::string& address) {
@@ -83,7 +162,7 @@ std::string ServerState::CreateRoom(const std::shared_ptr<Peer>& peer, const Lin
   const std::optional<std::string> id = net::NewRoomId();
   const std::optional<std::string> token = net::NewToken();
   if (!id || !token || rooms_.count(*id) != 0) return "the server has no random bits";
-  RoomRecord record{*id, {SeatRecord{0, true, net::TokenHash(*token), true, false}}};
+  RoomRecord record{*id, base, {SeatRecord{0, true, net::TokenHash(*token), true, false}}};
   // Disk I/O with the server's mutex held: the room claims its game's file and writes its
   // own in Start.
   auto room = std::make_shared<Room>(settings_, runner_, base, std::move(record), std::nullopt,
@@ -121,8 +200,11 @@ void ServerState::BringBackRooms() {
            << ": it is left as it is\n";
       continue;
     }
-    auto room = std::make_shared<Room>(settings_, runner_, OwnBase(), std::move(record),
-                                       std::move(game), identity, log_);
+    // The links keep the origin the host came by, while it is still one of the server's.
+    const LinkBase base =
+        LinkBaseFor(record.base.port != 0 ? std::optional(record.base) : std::nullopt);
+    auto room = std::make_shared<Room>(settings_, runner_, base, std::move(record), std::move(game),
+                                       identity, log_);
     rooms_[id] = room;
     room->Start();
   }

@@ -54,6 +54,10 @@ class ServerState {
   int Port() const { return port_; }
   // The origin of links when a request's Host header names none: the address listened on.
   LinkBase OwnBase() const;
+  // The origin of a room's links: `named` (the Host header of the host's connection, or the
+  // room's file) when it is one of the server's own names on its port or an --allow-origin,
+  // so that a header an attacker sets never makes the links; else OwnBase.
+  LinkBase LinkBaseFor(const std::optional<LinkBase>& named) const;
 
   // A slot for one more connection from `address`, or none past the limit of its address.
   std::shared_ptr<ConnectionSlot> TakeSlot(const std::string& address) EXCLUDES(limits_mutex_);
@@ -82,6 +86,10 @@ class ServerState {
   std::ostream& log_;
   SessionLog faults_;
   int port_ = 0;
+  // The hosts the server knows itself by (lower case): the address listened on, and on a
+  // loopback or wildcard address "localhost" and the machine's own names and addresses.
+  std::vector<std::string> own_hosts_;
+  std::vector<LinkBase> allowed_bases_;  // the --allow-origin origins
 
   mutable Mutex mutex_;
   CondVar reaper_wake_;

@@ -146,7 +146,7 @@ class WsSession : public Peer, public std::enable_shared_from_this<WsSession<Str
     }
     if (std::holds_alternative<net::CreateRoom>(message)) {
       if (room_) return "a connection says hello once";
-      return state_.CreateRoom(this->shared_from_this(), base_.value_or(state_.OwnBase()), room_);
+      return state_.CreateRoom(this->shared_from_this(), state_.LinkBaseFor(base_), room_);
     }
     if (!room_) return "the first message is a hello";
     if (const auto* relink = std::get_if<net::Relink>(&message))
@@ -248,8 +248,7 @@ void ServeWebSocket(ServerState& state, Stream&& stream, std::shared_ptr<Connect
 }
 
 template void ServeWebSocket<PlainStream>(ServerState&, PlainStream&&,
-                                          std::shared_ptr<ConnectionSlot>,
-                                          std::optional<LinkBase>,
+                                          std::shared_ptr<ConnectionSlot>, std::optional<LinkBase>,
                                           http::request<http::empty_body>);
 template void ServeWebSocket<TlsStream>(ServerState&, TlsStream&&, std::shared_ptr<ConnectionSlot>,
                                         std::optional<LinkBase>, http::request<http::empty_body>);

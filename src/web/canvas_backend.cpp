@@ -92,6 +92,32 @@ EM_JS(void, zarubatosu_focus, (const char* focus), {
   Module["zarubatosuFocusBox"] = UTF8ToString(focus);
   window["zarubatosuFocus"] = () => Module["zarubatosuFocusBox"];
 });
+// Puts text on the clipboard, from the click that asked for it: the clipboard API where the
+// page is a secure context (https, localhost), else the older copy command, which an address
+// of the local network needs.
+EM_JS(int, zarubatosu_copy_text, (const char* text), {
+  const value = UTF8ToString(text);
+  if (navigator.clipboard && window.isSecureContext) {
+    navigator.clipboard.writeText(value).catch(() => {});
+    return 1;
+  }
+  const field = document.createElement("textarea");
+  field.value = value;
+  field.setAttribute("readonly", "");
+  field.style.position = "fixed";
+  field.style.opacity = "0";
+  document.body.appendChild(field);
+  field.select();
+  let copied = false;
+  try {
+    copied = document.execCommand("copy");
+  } catch (error) {
+    copied = false;
+  }
+  field.remove();
+  return copied ? 1 : 0;
+});
+
 // One more line of the battle log for the page's own log element: its runs, one a line, each
 // its colour as "#RRGGBB" followed by its text.
 EM_JS(void, zarubatosu_side_line, (const char* runs), {
@@ -154,6 +180,9 @@ class CanvasBackend : public Backend {
   void AddSideLine(const SideLine& line) override;
   void ClearSideLines() override { zarubatosu_clear_side_lines(); }
   void ShowFocus(const std::optional<BoardRect>& focus) override;
+  bool CopyText(const std::string& text) override {
+    return zarubatosu_copy_text(text.c_str()) != 0;
+  }
 
   // From the page's listeners.
   void Press(int x, int y, Size css, int press_count);

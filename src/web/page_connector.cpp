@@ -101,6 +101,12 @@ class PageConnector : public client::Connector {
   }
   // Whatever arrives wakes the wait; this only bounds it.
   int PumpIntervalMs() const override { return 1000; }
+  // The host and port of ws(s)://HOST:PORT/ws.
+  std::string Target() const override {
+    const std::size_t start = url_.find("//");
+    const std::string rest = start == std::string::npos ? url_ : url_.substr(start + 2);
+    return rest.substr(0, rest.find('/'));
+  }
 
  private:
   std::string url_;

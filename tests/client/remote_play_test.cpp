@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <sstream>
@@ -201,8 +202,16 @@ TEST(RemotePlay, ConnectsAgainAfterADropWithAPauseThatDoublesUpToEightSeconds) {
   EXPECT_EQ(*net::ParseClientMessage(heard[7].at(1)), net::ClientMessage(net::Click{3, 4}));
   ASSERT_FALSE(backend.shown.empty());
   EXPECT_TRUE(Says(backend.shown.back(), "AGAIN"));
-  EXPECT_EQ(backend.side.at(1), "The connection is lost (gone): trying again in 0.5 s");
-  EXPECT_EQ(backend.side.at(2), "The server cannot be reached: trying again in 1.0 s");
+  EXPECT_EQ(backend.side.at(0), "The connection is lost (gone): trying again in 0.5 s");
+  EXPECT_EQ(backend.side.at(1), "The server cannot be reached: trying again in 1.0 s");
+  // The board says it too, while the client waits to try again.
+  const auto board_said = [&backend](const std::string& text) {
+    return std::any_of(backend.shown.begin(), backend.shown.end(), [&](const std::string& shown) {
+      return shown.find(text) != std::string::npos;
+    });
+  };
+  EXPECT_TRUE(board_said("connection lost (gone), again in 1 s"));
+  EXPECT_TRUE(board_said("connection lost, again in 8 s"));
   EXPECT_EQ(connector.closes.back(), 1) << "the window's close closes the connection";
 }
 
@@ -260,6 +269,41 @@ TEST(RemotePlay, ARefusalOrTheGamesEndStopsForGood) {
     EXPECT_EQ(err.str(), test.err);
     EXPECT_EQ(connector.connected_at.size(), 1u) << "no second try";
     EXPECT_LT(backend.NowMs(), kGiveUpMs);
+  }
+}
+
+TEST(RemotePlay, AClientThatNeverReachesItsServerSaysSoInOneLineAndEnds) {
+  // A port that refuses, and a server that opens but never welcomes: after its attempts the
+  // client gives up with one line and status 1, and the board said what it was doing.
+  struct Case {
+    Kind first;
+    std::string why;
+  };
+  for (const Case& test : {Case{Kind::kClosed, "Connection refused"}, Case{Kind::kOpen, ""}}) {
+    ClockBackend backend({});
+    Script script;
+    script.connected = [&test](int, ScriptedChannel& channel) {
+      channel.Arrive(test.first, test.why);
+      if (test.first == Kind::kOpen) channel.Arrive(Kind::kClosed, "");
+    };
+    script.heard = [](int, const std::string&, ScriptedChannel&) {};
+    ScriptedConnector connector(backend, script);
+    client::Session session(net::Hello{kRoom, 2, kToken});
+    std::ostringstream err;
+    EXPECT_EQ(client::PlayRemote(backend, connector, session, err), client::kUnreachableStatus);
+    EXPECT_EQ(err.str(), "zarubatosu: cannot reach the server after 5 attempts" +
+                             (test.why.empty() ? "" : ": " + test.why) + "\n");
+    EXPECT_EQ(connector.connected_at.size(), static_cast<std::size_t>(client::kAttempts));
+    EXPECT_EQ(backend.NowMs(), 500 + 1000 + 2000 + 4000) << "no pause after the last attempt";
+    ASSERT_FALSE(backend.shown.empty());
+    EXPECT_NE(backend.shown.back().find("cannot reach the server after 5 attempts"),
+              std::string::npos)
+        << backend.shown.back();
+    const std::string waiting = "the server cannot be reached" +
+                                (test.why.empty() ? "" : " (" + test.why + ")") + ", again in 4 s";
+    EXPECT_TRUE(std::any_of(backend.shown.begin(), backend.shown.end(), [&](const std::string& b) {
+      return b.find(waiting) != std::string::npos;
+    })) << waiting;
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,8 @@ namespace {
 
 constexpr const char* kRoom = "0123456789abcdef";
 constexpr const char* kToken = "00112233445566778899aabbccddeeff";
+// The smallest QR code's modules, all light: the session only passes them on.
+const std::string kQr(21 * 21, '0');
 constexpr const char* kOwnLink =
     "http://127.0.0.1:8080/#room=0123456789abcdef&seat=3&token=00112233445566778899aabbccddeeff";
 
@@ -110,19 +113,29 @@ TEST(Session, SaysHelloWithItsClaimAndAfterAWelcomeWithTheSeatItGave) {
   // A new room's host comes back to that room's seat, never to a room made anew.
   client::Session host(std::nullopt);
   EXPECT_EQ(hello_of(host), net::ClientMessage(net::CreateRoom{}));
-  host.TakeText(Text(net::Welcome{kRoom, 3, true, kOwnLink}));
+  // Before the setup the host's welcome names seat 1; the setup then gives it seat 3.
+  host.TakeText(Text(net::Welcome{kRoom, 1, true, kOwnLink, 600}));
+  host.TakeText(Text(net::Welcome{kRoom, 3, true, kOwnLink, 600}));
   EXPECT_EQ(hello_of(host), net::ClientMessage(net::Hello{kRoom, 3, kToken}));
-  EXPECT_EQ(host.Welcomes(), 1);
-  host.Reconnecting();
-  host.TakeText(Text(net::Welcome{kRoom, 3, true, kOwnLink}));
   EXPECT_EQ(host.Welcomes(), 2);
-  EXPECT_EQ(TextsOf(host.TakeSideLines()), std::vector<std::string>{"Seat 3, the host"})
-      << "the seat is told once, not at every reconnect";
+  const net::Seats seats{{{1, net::SeatKind::kComputer, net::SeatState::kHere},
+                          {3, net::SeatKind::kPerson, net::SeatState::kHere}}};
+  host.TakeText(Text(seats));
+  host.Reconnecting();
+  host.TakeText(Text(net::Welcome{kRoom, 3, true, kOwnLink, 600}));
+  host.TakeText(Text(seats));
+  EXPECT_EQ(host.Welcomes(), 3);
+  const std::vector<std::string> lines = TextsOf(host.TakeSideLines());
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.front(), "Seat 3, the host")
+      << "the seat is named as the setup made it, once, not at every reconnect";
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "Seat 3, the host"), 1);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "Seat 1, the host"), 0);
 }
 
 TEST(Session, ShowsTheSeatsTheLinksAndTheBattleLogBesideTheBoard) {
   client::Session session(std::nullopt);
-  session.TakeText(Text(net::Welcome{kRoom, 1, true, kOwnLink}));
+  session.TakeText(Text(net::Welcome{kRoom, 1, true, kOwnLink, 600}));
   const net::Seats seats{{{1, net::SeatKind::kPerson, net::SeatState::kHere},
                           {2, net::SeatKind::kPerson, net::SeatState::kAwaited},
                           {3, net::SeatKind::kComputer, net::SeatState::kHere},
@@ -135,9 +148,10 @@ TEST(Session, ShowsTheSeatsTheLinksAndTheBattleLogBesideTheBoard) {
   const std::string relinked4 = link_of(4, 'c');
   const display::SideLine battle = {{"1 ", 7}, {"FIRE", 2}};
   for (const net::ServerMessage& message : std::vector<net::ServerMessage>{
-           seats, net::Links{{{2, link2}, {4, link4}}}, net::SideLines{{battle, {{"next", 4}}}},
+           seats, net::Links{{{2, link2, kQr}, {4, link4, kQr}}},
+           net::SideLines{{battle, {{"next", 4}}}},
            // What comes again after a reconnect is not shown again; a new link for a seat is.
-           seats, net::Links{{{2, link2}, {4, relinked4}}}}) {
+           seats, net::Links{{{2, link2, kQr}, {4, relinked4, kQr}}}}) {
     session.TakeText(Text(message));
   }
   ASSERT_EQ(session.Broken(), "");

@@ -28,7 +28,8 @@ TEST(TranslateBrowserKeyTest, KeysBecomeTheWindowsKindsOfInput) {
       {{"Tab"}, Type::kNonCharacterKey, "", true},
       {{"ArrowLeft"}, Type::kNonCharacterKey, "", true},
       {{"End"}, Type::kNonCharacterKey, "", true},  // the keypad's 1 with Num Lock off
-      {{"F3"}, Type::kNonCharacterKey, "", true},
+      {{"F3"}, Type::kFunctionKey, "", true},       // a room's client's own
+      {{"F4"}, Type::kNonCharacterKey, "", true},
       {{"Escape", false, false, false, true}, Type::kNonCharacterKey, "", true},  // repeats
       // A letter under Ctrl alone types nothing; the browser keeps its shortcut.
       {{"r", true}, Type::kNonCharacterKey, "", false},

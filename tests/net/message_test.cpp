@@ -216,15 +216,15 @@ TEST(ClientMessages, InputEventsTravelAsMessages) {
 
 TEST(ServerMessages, EachComesBackAsWritten) {
   const net::ServerMessage messages[] = {
-      net::Welcome{kRoom, 2, false, kLink},
-      net::Welcome{kRoom, 1, true, kLink},
+      net::Welcome{kRoom, 2, false, kLink, 600},
+      net::Welcome{kRoom, 1, true, kLink, 0},
       net::Seats{{{1, net::SeatKind::kPerson, net::SeatState::kHere},
                   {2, net::SeatKind::kPerson, net::SeatState::kAwaited},
                   {3, net::SeatKind::kComputer, net::SeatState::kHere},
                   {4, net::SeatKind::kPerson, net::SeatState::kAway},
                   {5, net::SeatKind::kPerson, net::SeatState::kStandIn}}},
       net::Seats{},
-      net::Links{{{2, kLink}}},
+      net::Links{{{2, kLink, std::string(21 * 21, '1')}, {3, kLink, std::string(177 * 177, '0')}}},
       net::SideLines{{{{"第1戦", 7}, {" 2 -> 5", 2}}, {}}},
       net::Refused{"a click's x is not a whole number from 0 to 639"},
       net::Ended{0},
@@ -251,9 +251,22 @@ TEST(ServerMessages, BrokenRulesAreRefused) {
     std::string text;
     const char* reason;
   } cases[] = {
-      {welcome + R"("seat":2,"host":false,"link":"http://x:1/"})",
+      {welcome + R"("seat":2,"host":false,"link":"http://x:1/","room_idle":1})",
        "the link's port is not followed"},
-      {welcome + R"("seat":2,"host":0,"link":")" + kLink + "\"}", "host is not true or false"},
+      {welcome + R"("seat":2,"host":0,"link":")" + kLink + "\",\"room_idle\":1}",
+       "host is not true or false"},
+      {welcome + R"("seat":2,"host":true,"link":")" + kLink + "\",\"room_idle\":-1}",
+       "room_idle is not a whole number"},
+      {welcome + R"("seat":2,"host":true,"link":")" + kLink + "\"}", "lacks its member"},
+      {R"({"type":"links","links":[{"seat":2,"link":")" + std::string(kLink) +
+           R"(","qr":"0101"}]})",
+       "no square of QR modules"},
+      {R"({"type":"links","links":[{"seat":2,"link":")" + std::string(kLink) + R"(","qr":")" +
+           std::string(23 * 23, '0') + "\"}]}",
+       "no square of QR modules"},
+      {R"({"type":"links","links":[{"seat":2,"link":")" + std::string(kLink) + R"(","qr":")" +
+           std::string(21 * 21 - 1, '0') + "2\"}]}",
+       "no square of QR modules"},
       {R"({"type":"welcome","version":3,"room":"0123456789abcdef","seat":2,"host":false,"link":""})",
        "only version 2"},
       {R"({"type":"seats","seats":[{"seat":1,"kind":"person","state":"gone"}]})",

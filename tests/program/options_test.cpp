@@ -341,7 +341,7 @@ TEST(Options, TheServersOptionsTakeTheirValuesAndNeedServe) {
        "neither"},
       {{"--grace", "5"},
        "--listen, --state-dir, --grace, --room-idle, --web-root, --tls-cert, --tls-key and "
-       "--allow-origin need --serve"},
+       "--allow-origin need --serve or --host"},
       {{"--serve", "--headless"},
        "--serve runs the games of its rooms: it takes only --lang, the server's and the "
        "searching player's options"},
@@ -361,7 +361,9 @@ TEST(Options, TheServersOptionsTakeTheirValuesAndNeedServe) {
 TEST(Options, JoinTakesASeatsLinkAndTheWindowsOptions) {
   const std::string link =
       "http://127.0.0.1:8080/#room=0123456789abcdef&seat=2&token=0123456789abcdef0123456789abcdef";
-  const std::string bad = "--join needs a seat's link (http://HOST:PORT/#room=R&seat=S&token=T): ";
+  const std::string bad =
+      "--join needs a seat's link (http://HOST:PORT/#room=R&seat=S&token=T) or a server's "
+      "address to make a room at (http://HOST:PORT/): ";
   const std::string alone =
       "--join plays a seat of the server's game in the window: it takes only --scale, "
       "--fullscreen, --text-dump and --screenshot";
@@ -375,7 +377,10 @@ TEST(Options, JoinTakesASeatsLinkAndTheWindowsOptions) {
       {{"--join"}, "--join needs a value"},
       {{"--join", "ftp://127.0.0.1:8080/"},
        bad + "the link does not start with http:// or https://"},
-      {{"--join", "http://127.0.0.1:8080/"},
+      // A server's root makes a room there, whose host this window becomes.
+      {{"--join", "http://127.0.0.1:8080/"}, ""},
+      {{"--join", "https://example.org:8443"}, ""},
+      {{"--join", "http://127.0.0.1:8080/x"},
        bad + "the link's port is not followed by /# and the seat it invites to"},
       {{"--join", link.substr(0, link.size() - 1)},
        bad + "the link's token is not 32 hex digits with nothing after them"},
@@ -387,6 +392,18 @@ TEST(Options, JoinTakesASeatsLinkAndTheWindowsOptions) {
       {{"--join", link, "--simulate", "3"}, alone},
       {{"--join", link, "--search-budget", "3"}, alone},
       {{"--join", link, "--serve"}, alone},
+      {{"--join", link, "--host"}, alone},
+      // --host: the server's options and the window's, nothing of a game of its own.
+      {{"--host"}, ""},
+      {{"--host", "--listen", "0.0.0.0:8080", "--room-idle", "60", "--lang", "en", "--scale", "2",
+        "--allow-origin", "https://example.org"},
+       ""},
+      {{"--host", "--seed", "3"},
+       "--host serves the rooms and plays its host's seat in the window: it takes only --lang, "
+       "the server's options, the searching player's and --scale, --fullscreen, --text-dump and "
+       "--screenshot"},
+      {{"--host", "--tls-cert", "c.pem"},
+       "--tls-cert and --tls-key go together: give both or neither"},
   };
   for (const auto& [args, message] : cases) {
     const OptionParse parsed = ParseOptions(args);

@@ -9,6 +9,7 @@
 #include "game/state_json.h"
 #include "net/board_codec.h"
 #include "net/token.h"
+#include "server/room_file.h"
 #include "server/server_fixture.h"
 #include "support/game_driver.h"
 
@@ -356,6 +357,63 @@ TEST(ServerRoom, TheServerHoldsAtMostItsRooms) {
   ASSERT_TRUE(RefusedAndClosed(second));
   ASSERT_TRUE(second.Last<net::Refused>());
   EXPECT_NE(second.Last<net::Refused>()->reason.find("room"), std::string::npos);
+}
+
+TEST(ServerRoom, ALinkNamesTheHostTheHostCameByOnlyWhenItIsTheServersOwn) {
+  server::Settings settings = TestSettings();
+  settings.allowed_origins = {"http://play.example:8443"};
+  ServerUnderTest server(settings);
+  const std::string port = std::to_string(server.Port());
+  const struct {
+    std::string host_header;
+    std::string origin;  // of the links
+  } cases[] = {
+      {"", "http://127.0.0.1:" + port + "/"},
+      {"LocalHost:" + port, "http://localhost:" + port + "/"},
+      {"[::1]:" + port, "http://[::1]:" + port + "/"},
+      // A name an attacker's request may carry, the server's name on another port, and a
+      // header that names no port: the address listened on.
+      {"evil.example:" + port, "http://127.0.0.1:" + port + "/"},
+      {"localhost:1", "http://127.0.0.1:" + port + "/"},
+      {"localhost", "http://127.0.0.1:" + port + "/"},
+      {"play.example:8443", "http://play.example:8443/"},
+  };
+  for (const auto& test : cases) {
+    TestClient host;
+    ASSERT_TRUE(host.Connect(server.Port(), "", false, test.host_header)) << test.host_header;
+    host.Send(net::ClientMessage{net::CreateRoom{}});
+    ASSERT_TRUE(host.WaitFor([](const TestClient& c) {
+      return c.Last<net::Welcome>().has_value();
+    })) << test.host_header;
+    EXPECT_TRUE(host.Last<net::Welcome>()->link.starts_with(test.origin + "#room="))
+        << test.host_header << ": " << host.Last<net::Welcome>()->link;
+  }
+}
+
+TEST(RoomFile, KeepsTheOriginOfTheLinksAndReadsAFileFromBefore) {
+  const server::RoomRecord record{"0123456789abcdef",
+                                  {false, "play.example", 8443},
+                                  {{0, true, std::string(64, 'a'), true, false},
+                                   {4, false, std::string(64, 'b'), false, true}}};
+  server::RoomRecord read;
+  std::string error;
+  ASSERT_TRUE(server::ParseRoomRecord(server::RoomRecordJson(record), read, error)) << error;
+  EXPECT_EQ(read, record);
+  // A file of version 1 knows no origin: the room's links take the address listened on.
+  const std::string old = R"({"version":1,"room":"0123456789abcdef","seats":[{"seat":0,)"
+                          R"("host":true,"token_sha256":")" +
+                          std::string(64, 'a') + R"(","taken":true,"stand_in":false}]})";
+  ASSERT_TRUE(server::ParseRoomRecord(old, read, error)) << error;
+  EXPECT_EQ(read.base, server::LinkBase{});
+  for (const std::string& bad : {std::string(R"({"tls":false,"host":"a b","port":8443})"),
+                                 std::string(R"({"tls":false,"host":"play.example","port":0})"),
+                                 std::string(R"({"tls":false,"host":"play.example"})")}) {
+    std::string text = server::RoomRecordJson(record);
+    const std::size_t at = text.find(R"({"host")");
+    ASSERT_NE(at, std::string::npos) << text;
+    text.replace(at, text.find('}', at) + 1 - at, bad);
+    EXPECT_FALSE(server::ParseRoomRecord(text, read, error)) << text;
+  }
 }
 
 }  // namespace

@@ -96,18 +96,19 @@ using PlainConnection = WsConnection<tcp::socket>;
 using TlsConnection = WsConnection<beast::ssl_stream<tcp::socket>>;
 
 template <class Ws>
-bool Upgrade(Ws& ws, int port, const std::string& origin) {
+bool Upgrade(Ws& ws, int port, const std::string& origin, const std::string& host) {
   ws.set_option(websocket::stream_base::decorator([origin](websocket::request_type& request) {
     if (!origin.empty()) request.set(http::field::origin, origin);
   }));
   beast::error_code error;
-  ws.handshake(std::string(kLoopback) + ":" + std::to_string(port), "/ws", error);
+  ws.handshake(host.empty() ? std::string(kLoopback) + ":" + std::to_string(port) : host, "/ws",
+               error);
   return !error;
 }
 
 }  // namespace
 
-bool TestClient::Connect(int port, const std::string& origin, bool tls) {
+bool TestClient::Connect(int port, const std::string& origin, bool tls, const std::string& host) {
   static asio::ssl::context trusting(asio::ssl::context::tls_client);
   const tcp::endpoint endpoint(asio::ip::make_address(kLoopback),
                                static_cast<unsigned short>(port));
@@ -117,12 +118,12 @@ bool TestClient::Connect(int port, const std::string& origin, bool tls) {
     beast::get_lowest_layer(connection->ws).connect(endpoint, error);
     if (error) return false;
     connection->ws.next_layer().handshake(asio::ssl::stream_base::client, error);
-    if (error || !Upgrade(connection->ws, port, origin)) return false;
+    if (error || !Upgrade(connection->ws, port, origin, host)) return false;
     connection_ = std::move(connection);
   } else {
     auto connection = std::make_unique<PlainConnection>();
     connection->ws.next_layer().connect(endpoint, error);
-    if (error || !Upgrade(connection->ws, port, origin)) return false;
+    if (error || !Upgrade(connection->ws, port, origin, host)) return false;
     connection_ = std::move(connection);
   }
   connection_->StartReading(
@@ -210,7 +211,7 @@ bool SilentClient::Connect(int port) {
   socket.set_option(asio::socket_base::receive_buffer_size(2048), error);
   socket.connect(
       tcp::endpoint(asio::ip::make_address(kLoopback), static_cast<unsigned short>(port)), error);
-  if (error || !Upgrade(connection_->ws, port, "")) return false;
+  if (error || !Upgrade(connection_->ws, port, "", "")) return false;
   connection_->ws.text(true);
   return true;
 }

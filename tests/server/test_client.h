@@ -42,8 +42,10 @@ class TestClient {
   };
 
   // Connects to ws://127.0.0.1:port/ws (wss:// with `tls`, trusting any certificate) with the
-  // Origin header `origin` ("" none); false when the upgrade failed (a refused origin).
-  bool Connect(int port, const std::string& origin = "", bool tls = false);
+  // Origin header `origin` ("" none) and the Host header `host` ("" 127.0.0.1:port); false
+  // when the upgrade failed (a refused origin).
+  bool Connect(int port, const std::string& origin = "", bool tls = false,
+               const std::string& host = "");
   TestClient();
   ~TestClient();
 
