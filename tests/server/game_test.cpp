@@ -476,6 +476,7 @@ TEST(ServerGame, ARestartedServerBringsItsRoomsBackAndClientsGoOn) {
     ASSERT_TRUE(WaitForProbe(*room, [](const server::RoomProbe& probe) {
       return probe.waiting && *probe.waiting == WaitKind::kClick;
     }));
+    first.server->FlushFiles();
     saved_before = ReadText(server::RoomGamePath(settings.state_dir, id));
     ASSERT_FALSE(saved_before.empty());
     // The room's file keeps the tokens' hashes, never a token.
@@ -517,6 +518,7 @@ TEST(ServerGame, ARoomNobodyIsInIsClosedAndItsFilesRemoved) {
     TestClient host;
     ASSERT_TRUE(CreateRoom(host, server.Port()));
     id = server.OnlyRoom()->Id();
+    server.server->FlushFiles();
     EXPECT_TRUE(std::filesystem::exists(server::RoomFilePath(settings.state_dir, id)));
   }
   // The server lets go of the room before the room's thread removes its files.
