@@ -133,6 +133,10 @@ class Bot : public std::enable_shared_from_this<Bot> {
           if (error) return self->Finish("connect: " + error.message());
           beast::error_code ignored;
           beast::get_lowest_layer(self->ws_).socket().set_option(tcp::no_delay(true), ignored);
+          // As a browser does, the bot offers permessage-deflate; the server decides.
+          websocket::permessage_deflate deflate;
+          deflate.client_enable = true;
+          self->ws_.set_option(deflate);
           self->ws_.async_handshake("127.0.0.1:" + std::to_string(self->settings_.port), "/ws",
                                     [self, hello](beast::error_code shake) {
                                       if (shake)

@@ -27,6 +27,22 @@ namespace websocket = beast::websocket;
 
 namespace {
 
+// permessage-deflate as the server offers it to a client that asks (a browser, the window's
+// client): the level weighed against the processor time a game costs (docs/protocol.md); the
+// window and the memory level small, since every connection keeps a compressor of its own.
+constexpr int kDeflateLevel = 1;
+constexpr int kDeflateWindowBits = 12;
+constexpr int kDeflateMemoryLevel = 4;
+
+websocket::permessage_deflate Deflate() {
+  websocket::permessage_deflate deflate;
+  deflate.server_enable = true;
+  deflate.compLevel = kDeflateLevel;
+  deflate.server_max_window_bits = kDeflateWindowBits;
+  deflate.memLevel = kDeflateMemoryLevel;
+  return deflate;
+}
+
 template <class Stream>
 class WsSession : public Peer, public std::enable_shared_from_this<WsSession<Stream>> {
  public:
@@ -46,6 +62,7 @@ class WsSession : public Peer, public std::enable_shared_from_this<WsSession<Str
     timeout.keep_alive_pings = true;
     ws_.set_option(timeout);
     ws_.read_message_max(state_.settings().limits.message_bytes);
+    ws_.set_option(Deflate());
     beast::get_lowest_layer(ws_).expires_never();
     ws_.async_accept(request, [self = this->shared_from_this()](beast::error_code error) {
       self->OnAccept(error);
