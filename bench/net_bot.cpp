@@ -106,6 +106,7 @@ int main(int argc, char** argv) {
   Print("bytes", static_cast<double>(all.bytes));
   Print("frames", static_cast<double>(all.frames));
   Print("game_bytes_median", static_cast<double>(Quantile(all.game_bytes, 0.5)));
+  Print("game_wire_bytes_median", static_cast<double>(Quantile(all.game_wire_bytes, 0.5)));
   Print("game_frames_median", static_cast<double>(Quantile(all.game_frames, 0.5)));
   Print("game_seconds_median", Quantile(all.game_seconds, 0.5));
   Print("faults", static_cast<double>(all.faults.size()));

@@ -14,6 +14,7 @@
 
 #include "bot/board_reading.h"
 #include "bot/bot_rule.h"
+#include "bot/wire_bytes.h"
 #include "display/board_surface.h"
 #include "flow/setup_answers.h"
 #include "net/board_codec.h"
@@ -33,10 +34,12 @@ void BotTotals::Add(const BotTotals& other) {
   append(click_to_board_ms, other.click_to_board_ms);
   append(answer_bytes, other.answer_bytes);
   append(game_bytes, other.game_bytes);
+  append(game_wire_bytes, other.game_wire_bytes);
   append(game_frames, other.game_frames);
   append(game_seconds, other.game_seconds);
   append(faults, other.faults);
   bytes += other.bytes;
+  wire_bytes += other.wire_bytes;
   frames += other.frames;
   clicks += other.clicks;
   retries += other.retries;
@@ -130,6 +133,10 @@ class Bot : public std::enable_shared_from_this<Bot> {
           if (error) return self->Finish("connect: " + error.message());
           beast::error_code ignored;
           beast::get_lowest_layer(self->ws_).socket().set_option(tcp::no_delay(true), ignored);
+          // As a browser does, the bot offers permessage-deflate; the server decides.
+          websocket::permessage_deflate deflate;
+          deflate.client_enable = true;
+          self->ws_.set_option(deflate);
           self->ws_.async_handshake("127.0.0.1:" + std::to_string(self->settings_.port), "/ws",
                                     [self, hello](beast::error_code shake) {
                                       if (shake)
@@ -276,6 +283,8 @@ class Bot : public std::enable_shared_from_this<Bot> {
     if (!fault.empty()) figures_.faults.push_back(fault);
     idle_.cancel();
     deadline_.cancel();
+    tcp::socket& socket = beast::get_lowest_layer(ws_).socket();
+    if (socket.is_open()) figures_.wire_bytes = ReceivedOnTheWire(socket.native_handle());
     beast::error_code ignored;
     beast::get_lowest_layer(ws_).socket().close(ignored);
     room_->Done(figures_, ended_);
@@ -343,6 +352,7 @@ void BotRoom::Done(const BotTotals& bot, bool ended) {
   if (ended_) {
     room.rooms_ended = 1;
     room.game_bytes.push_back(room.bytes);
+    room.game_wire_bytes.push_back(room.wire_bytes);
     room.game_frames.push_back(room.frames);
     room.game_seconds.push_back(std::chrono::duration<double>(Clock::now() - started_).count());
   } else {

@@ -115,6 +115,10 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>> {
     beast::get_lowest_layer(ws_).expires_never();
     ws_.set_option(websocket::stream_base::timeout::suggested(beast::role_type::client));
     ws_.read_message_max(kReadLimit);
+    // The server's frames compress well; it decides whether and how.
+    websocket::permessage_deflate deflate;
+    deflate.client_enable = true;
+    ws_.set_option(deflate);
     auto self = this->shared_from_this();
     ws_.async_handshake(HostHeader(link_), "/ws", [self](beast::error_code error) {
       if (error) return self->Finish(error.message());

@@ -13,6 +13,7 @@
 
 #include "game/game.h"
 #include "saves/file_steps.h"
+#include "saves/save_writer.h"
 
 namespace {
 
@@ -261,6 +262,10 @@ void SaveFile::ReportWriteFailure(const std::string& line) {
 }
 
 void SaveFile::AtTurnStart(const Game& g) {
+  if (writer_ != nullptr) {
+    writer_->Write(path_, SavedGameJson(SaveOf(g, next_setup_seed_)) + "\n");
+    return;
+  }
   std::string error;
   std::optional<FileIdentity> written;
   const bool saved = WriteFileAtomically(path_, SavedGameJson(SaveOf(g, next_setup_seed_)) + "\n",
@@ -281,6 +286,12 @@ void SaveFile::AtTurnStart(const Game& g) {
 }
 
 void SaveFile::AtGameEnd() {
+  // What the writer keeps at the path is this game's saves, in order, so the removal follows
+  // them there.
+  if (writer_ != nullptr) {
+    writer_->Remove(path_);
+    return;
+  }
   struct stat st {};
   if (!ours_ || lstat(path_.c_str(), &st) != 0) return;
   // A file that another program has put there since is not this game's to remove.

@@ -12,6 +12,7 @@
 #include "saves/saved_game.h"
 
 struct Game;
+class SaveWriter;
 
 // Which file stands at a path: a file written again, or replaced by another program, differs.
 struct FileIdentity {
@@ -82,7 +83,10 @@ struct KeptBackups {
 class SaveFile : public GameKeeper {
  public:
   // `err` hears of the first write that fails, once, and of every other fault of the save.
-  SaveFile(std::string path, std::ostream& err) : path_(std::move(path)), err_(err) {}
+  // With a `writer`, the saves and the removal at the game's end are handed to it, and the game
+  // never waits for the disk; the writer then reports what fails.
+  SaveFile(std::string path, std::ostream& err, SaveWriter* writer = nullptr)
+      : path_(std::move(path)), err_(err), writer_(writer) {}
   ~SaveFile() override;
   SaveFile(const SaveFile&) = delete;
   SaveFile& operator=(const SaveFile&) = delete;
@@ -118,6 +122,7 @@ class SaveFile : public GameKeeper {
 
   std::string path_;
   std::ostream& err_;
+  SaveWriter* writer_;
   std::optional<std::int64_t> next_setup_seed_;
   bool write_failure_reported_ = false;
   int lock_fd_ = -1;

@@ -17,6 +17,7 @@
 #include "net/token.h"
 #include "net/token_hash.h"
 #include "saves/save_file.h"
+#include "saves/save_writer.h"
 #include "server/clock.h"
 #include "server/qr_code.h"
 
@@ -37,6 +38,19 @@ std::string SeatList(const std::vector<int>& seats) {
     text += " " + std::to_string(seat);
   return text;
 }
+
+// A fresh token for each of `count` seats (none where the system has no random bits), drawn
+// before a mutex is taken.
+std::vector<std::optional<std::string>> NewTokens(int count) {
+  std::vector<std::optional<std::string>> tokens;
+  for (int i = 0; i < count; ++i)
+    tokens.push_back(net::NewToken());
+  return tokens;
+}
+
+// The sessions a room lets go of, released once its mutex is: the last reference to a session
+// closes its socket and gives its connection's slot back.
+using Dropped = std::vector<std::shared_ptr<Peer>>;
 
 }  // namespace
 
@@ -72,12 +86,14 @@ void Room::SeatHold::AfterOperation(const GameState&, Operation operation) {
 }
 
 Room::Room(const Settings& settings, GameRunner runner, LinkBase base, RoomRecord record,
-           std::optional<SavedGame> saved, FileIdentity saved_identity, std::ostream& log)
+           std::optional<SavedGame> saved, FileIdentity saved_identity, std::ostream& log,
+           SaveWriter* writer)
     : settings_(settings),
       runner_(std::move(runner)),
       base_(std::move(base)),
       id_(record.id),
       log_(log),
+      writer_(writer),
       saved_(std::move(saved)),
       saved_identity_(saved_identity),
       backend_(std::make_unique<Backend>(*this)) {
@@ -91,8 +107,8 @@ Room::Room(const Settings& settings, GameRunner runner, LinkBase base, RoomRecor
     claim.away_since = SteadyMs();
   }
   empty_since_ = SteadyMs();
-  if (!settings_.state_dir.empty()) {
-    save_ = std::make_unique<SaveFile>(RoomGamePath(settings_.state_dir, id_), log_);
+  if (writer_ != nullptr) {
+    save_ = std::make_unique<SaveFile>(RoomGamePath(settings_.state_dir, id_), log_, writer_);
     if (!save_->Claim()) save_.reset();
   }
 }
@@ -108,7 +124,7 @@ std::int64_t Room::Now() const {
 void Room::Start() {
   {
     const MutexLock lock(mutex_);
-    SaveRecordLocked();
+    KeepRecordLocked();
   }
   thread_ = std::thread([this] { Run(); });
 }
@@ -138,6 +154,7 @@ RoomProbe Room::Probe() const {
 void Room::Run() {
   const int status = RunGame();
   bool remove = true;
+  Dropped dropped;
   {
     const MutexLock lock(mutex_);
     const std::string ended = net::ServerMessageText(net::Ended{status});
@@ -146,7 +163,7 @@ void Room::Run() {
         claim.peer->SendText(ended);
         claim.peer->CloseWhenSent();
       }
-      claim.peer.reset();
+      dropped.push_back(std::move(claim.peer));
     }
     queue_.clear();
     remove = !keep_files_;
@@ -303,10 +320,17 @@ void Room::AddLineLocked(const display::SideLine& line) {
 }
 
 void Room::HoldForSeats() {
+  std::vector<std::optional<std::string>> tokens = NewTokens(game_->state.PlayerCount);
+  std::vector<int> unlinked;
+  {
+    const MutexLock lock(mutex_);
+    unlinked = ClaimPersonSeatsLocked(tokens);
+    seats_changed_ = true;
+    ServiceLocked();
+  }
+  for (const int seat : unlinked)
+    log_ << "zarubatosu: no random bits for a seat's token: seat " << seat << " has no link\n";
   MutexLock lock(mutex_);
-  ClaimPersonSeatsLocked();
-  seats_changed_ = true;
-  ServiceLocked();
   std::vector<int> waiting_for = AwaitedSeatsLocked();
   if (waiting_for.empty()) return;
   AddRoomLineLocked("awaited" + SeatList(waiting_for), kRoomLineColour);
@@ -361,7 +385,7 @@ void Room::SwitchStandIns() {
     if (!taken_back.empty()) AddRoomLineLocked("back" + SeatList(taken_back), kRoomLineColour);
     seats_changed_ = true;
     service_ = true;
-    SaveRecordLocked();
+    KeepRecordLocked();
     switched = given;
     switched.insert(switched.end(), taken_back.begin(), taken_back.end());
   }
@@ -436,10 +460,11 @@ void Room::SendLinksLocked() {
   host.peer->SendText(net::ServerMessageText(links));
 }
 
-void Room::ClaimPersonSeatsLocked() {
+std::vector<int> Room::ClaimPersonSeatsLocked(std::vector<std::optional<std::string>>& tokens) {
   const GameState& state = game_->state;
   Claim& host = claims_.front();
   bool changed = false;
+  std::vector<int> unlinked;
   for (int p = 1; p <= state.PlayerCount; ++p) {
     if (state.PlayerTable[p].Control != 1) continue;
     bool claimed = false;
@@ -455,9 +480,10 @@ void Room::ClaimPersonSeatsLocked() {
       changed = true;
       continue;
     }
-    const std::optional<std::string> token = net::NewToken();
+    const std::optional<std::string> token = tokens.empty() ? std::nullopt : tokens.back();
+    if (!tokens.empty()) tokens.pop_back();
     if (!token) {
-      log_ << "zarubatosu: no random bits for a seat's token: seat " << p << " has no link\n";
+      unlinked.push_back(p);
       continue;
     }
     Claim& claim = claims_.emplace_back();
@@ -467,9 +493,10 @@ void Room::ClaimPersonSeatsLocked() {
     claim.away_since = Now();
     changed = true;
   }
-  if (!changed) return;
+  if (!changed) return unlinked;
   SendLinksLocked();
-  SaveRecordLocked();
+  KeepRecordLocked();
+  return unlinked;
 }
 
 unsigned Room::HeldSeatsLocked() const {
@@ -523,6 +550,7 @@ Room::Claim* Room::ClaimOfLocked(const Peer* peer) {
 }
 
 std::string Room::Attach(const std::shared_ptr<Peer>& peer, int seat, const std::string& token) {
+  Dropped dropped;
   {
     const MutexLock lock(mutex_);
     if (stopping_) return "the room is closing";
@@ -534,7 +562,10 @@ std::string Room::Attach(const std::shared_ptr<Peer>& peer, int seat, const std:
     if (claim == nullptr && seat == 1) claim = &claims_.front();
     if (claim == nullptr || !net::TokenMatchesHash(token, claim->token_hash))
       return "the link does not hold that seat of this room";
-    if (claim->peer) claim->peer->Refuse("the seat was taken by another connection");
+    if (claim->peer) {
+      claim->peer->Refuse("the seat was taken by another connection");
+      dropped.push_back(std::move(claim->peer));
+    }
     const bool first = !claim->taken;
     claim->peer = peer;
     claim->taken = true;
@@ -549,7 +580,7 @@ std::string Room::Attach(const std::shared_ptr<Peer>& peer, int seat, const std:
           net::SideLines{std::vector<display::SideLine>(side_lines_.begin(), side_lines_.end())}));
     }
     if (claim->host) SendLinksLocked();
-    if (first) SaveRecordLocked();
+    if (first) KeepRecordLocked();
     seats_changed_ = true;
     service_ = true;
   }
@@ -558,11 +589,12 @@ std::string Room::Attach(const std::shared_ptr<Peer>& peer, int seat, const std:
 }
 
 void Room::Detach(const Peer* peer) {
+  Dropped dropped;
   {
     const MutexLock lock(mutex_);
     Claim* claim = ClaimOfLocked(peer);
     if (claim == nullptr) return;
-    claim->peer.reset();
+    dropped.push_back(std::move(claim->peer));
     claim->encoder.reset();
     claim->away_since = Now();
     bool anyone = false;
@@ -587,6 +619,8 @@ void Room::Input(const Peer* peer, const display::InputEvent& event) {
 }
 
 std::string Room::Relink(const Peer* peer, int seat) {
+  const std::optional<std::string> token = net::NewToken();
+  Dropped dropped;
   {
     const MutexLock lock(mutex_);
     const Claim* asking = ClaimOfLocked(peer);
@@ -596,11 +630,10 @@ std::string Room::Relink(const Peer* peer, int seat) {
       if (candidate.seat == seat && !candidate.host) claim = &candidate;
     }
     if (claim == nullptr) return "that seat has no link to renew";
-    const std::optional<std::string> token = net::NewToken();
     if (!token) return "the server has no random bits for a new link";
     if (claim->peer) {
       claim->peer->Refuse("the host has given this seat a new link");
-      claim->peer.reset();
+      dropped.push_back(std::move(claim->peer));
       claim->encoder.reset();
       claim->away_since = Now();
     }
@@ -608,7 +641,7 @@ std::string Room::Relink(const Peer* peer, int seat) {
     InviteLocked(*claim, *token);
     claim->taken = false;
     SendLinksLocked();
-    SaveRecordLocked();
+    KeepRecordLocked();
     seats_changed_ = true;
     service_ = true;
   }
@@ -618,27 +651,26 @@ std::string Room::Relink(const Peer* peer, int seat) {
 
 // --- files ------------------------------------------------------------------------------------
 
-void Room::SaveRecordLocked() {
-  if (settings_.state_dir.empty()) return;
+void Room::KeepRecordLocked() {
+  if (writer_ == nullptr) return;
   RoomRecord record;
   record.id = id_;
   record.base = base_;
   for (const Claim& claim : claims_) {
     record.seats.push_back({claim.seat, claim.host, claim.token_hash, claim.taken, claim.stand_in});
   }
-  std::string error;
-  if (!WriteFileAtomically(RoomFilePath(settings_.state_dir, id_), RoomRecordJson(record), error))
-    log_ << "zarubatosu: cannot keep room " << id_ << ": " << error << "\n";
+  writer_->Write(RoomFilePath(settings_.state_dir, id_), RoomRecordJson(record));
 }
 
 void Room::RemoveFiles() {
-  if (settings_.state_dir.empty()) return;
+  if (writer_ == nullptr) return;
   save_.reset();
-  std::error_code error;
+  // Through the writer, after whatever it still holds for the room: nothing comes back later.
   const std::string game = RoomGamePath(settings_.state_dir, id_);
-  std::filesystem::remove(game, error);
+  writer_->Remove(game);
+  writer_->Remove(RoomFilePath(settings_.state_dir, id_));
+  std::error_code error;
   std::filesystem::remove(LockPath(game), error);
-  std::filesystem::remove(RoomFilePath(settings_.state_dir, id_), error);
 }
 
 }  // namespace server

@@ -33,6 +33,7 @@
 namespace display {
 class BoardSurface;
 }
+class SaveWriter;
 
 namespace server {
 
@@ -48,9 +49,11 @@ struct RoomProbe {
 class Room : public std::enable_shared_from_this<Room> {
  public:
   // A new room (`record` holds its id and the host's token hash) or one brought back from its
-  // files (`record` as read, `saved` the game at its last turn start, if any).
+  // files (`record` as read, `saved` the game at its last turn start, if any). Its files are
+  // handed to `writer` (none: the room keeps no files), which writes them on its own thread.
   Room(const Settings& settings, GameRunner runner, LinkBase base, RoomRecord record,
-       std::optional<SavedGame> saved, FileIdentity saved_identity, std::ostream& log);
+       std::optional<SavedGame> saved, FileIdentity saved_identity, std::ostream& log,
+       SaveWriter* writer);
   ~Room();
   Room(const Room&) = delete;
   Room& operator=(const Room&) = delete;
@@ -142,16 +145,20 @@ class Room : public std::enable_shared_from_this<Room> {
   // A line beside the board for every client, kept for those who come later.
   void AddLineLocked(const display::SideLine& line) REQUIRES(mutex_);
   void AddRoomLineLocked(const std::string& text, int colour) REQUIRES(mutex_);
-  // Person seats of the game's setup without a claim get one, with a link.
-  void ClaimPersonSeatsLocked() REQUIRES(mutex_);
+  // Person seats of the game's setup without a claim get one, with a link made from the next of
+  // `tokens` (drawn before the mutex was taken); the seats left without one for want of random
+  // bits.
+  std::vector<int> ClaimPersonSeatsLocked(std::vector<std::optional<std::string>>& tokens)
+      REQUIRES(mutex_);
   unsigned HeldSeatsLocked() const REQUIRES(mutex_);
   Claim* ClaimOfLocked(const Peer* peer) REQUIRES(mutex_);
   std::string LinkOf(int seat, const std::string& token) const;
   // Gives `claim` the invitation of `token`: its link and the link's QR code.
   void InviteLocked(Claim& claim, const std::string& token) REQUIRES(mutex_);
   void WelcomeLocked(Claim& claim, const std::string& token) REQUIRES(mutex_);
-  // Writes the room's file (disk I/O with the room's mutex held).
-  void SaveRecordLocked() REQUIRES(mutex_);
+  // Hands the room's file to the writer. Under the room's mutex, so that a later record always
+  // follows an earlier one there; the writer's own mutex guards no I/O.
+  void KeepRecordLocked() REQUIRES(mutex_);
   void RemoveFiles();
   std::int64_t Now() const;
 
@@ -160,6 +167,7 @@ class Room : public std::enable_shared_from_this<Room> {
   const LinkBase base_;
   const std::string id_;
   std::ostream& log_;
+  SaveWriter* const writer_;
   std::optional<SavedGame> saved_;
   FileIdentity saved_identity_;
   std::unique_ptr<Backend> backend_;

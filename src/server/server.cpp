@@ -103,6 +103,10 @@ std::vector<std::string> Server::RoomIds() const {
   return impl_->state.RoomIds();
 }
 
+void Server::FlushFiles() {
+  impl_->state.FlushFiles();
+}
+
 std::string PageAddress(const Settings& settings, int port) {
   return std::string(settings.tls_cert.empty() ? "http://" : "https://") +
          HostText(settings.address) + ":" + std::to_string(port) + "/";

@@ -33,6 +33,8 @@ class Server {
   // What the tests look at.
   std::shared_ptr<Room> FindRoom(const std::string& id) const;
   std::vector<std::string> RoomIds() const;
+  // Returns once every file the rooms have handed over is on the disk.
+  void FlushFiles();
 
   struct Impl;
 

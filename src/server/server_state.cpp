@@ -26,6 +26,9 @@ namespace {
 constexpr auto kReapInterval = std::chrono::milliseconds(100);
 // A room's file larger than this is no room's.
 constexpr std::uintmax_t kRoomFileLimit = 64 * 1024;
+// How often a room's game is written at most: a killed server brings each room back at a turn
+// start no older than this (and the commit that was under way) before the kill.
+constexpr auto kSaveSpacing = std::chrono::milliseconds(750);
 
 bool ReadSmallFile(const std::string& path, std::string& text) {
   std::error_code error;
@@ -103,6 +106,12 @@ ServerState::ServerState(Settings settings, GameRunner runner, std::ostream& log
   for (const std::string& origin : settings_.allowed_origins) {
     if (std::optional<LinkBase> base = OriginBase(origin)) allowed_bases_.push_back(*base);
   }
+  if (settings_.state_dir.empty()) return;
+  writer_ = std::make_unique<SaveWriter>(
+      [this](const std::string& path, const std::string& reason) {
+        log_ << "zarubatosu: cannot keep " + path + ": " + reason + "\n";
+      },
+      kSaveSpacing);
 }
 
 ServerState::~ServerState() {
@@ -155,59 +164,87 @@ std::vector<std::string> ServerState::RoomIds() const {
 
 std::string ServerState::CreateRoom(const std::shared_ptr<Peer>& peer, const LinkBase& base,
                                     std::shared_ptr<Room>& made) {
-  const MutexLock lock(mutex_);
-  if (stopping_) return "the server is stopping";
-  if (static_cast<int>(rooms_.size()) >= settings_.limits.rooms)
-    return "the server has no place for another room";
   const std::optional<std::string> id = net::NewRoomId();
   const std::optional<std::string> token = net::NewToken();
-  if (!id || !token || rooms_.count(*id) != 0) return "the server has no random bits";
+  if (!id || !token) return "the server has no random bits";
+  {
+    // The id is reserved under the mutex; the room is made (its game's file claimed on the
+    // disk) outside it, so that no other connection waits meanwhile.
+    const MutexLock lock(mutex_);
+    if (stopping_) return "the server is stopping";
+    if (static_cast<int>(rooms_.size() + reserved_.size()) >= settings_.limits.rooms)
+      return "the server has no place for another room";
+    if (rooms_.count(*id) != 0 || !reserved_.insert(*id).second)
+      return "the server has no random bits";
+  }
   RoomRecord record{*id, base, {SeatRecord{0, true, net::TokenHash(*token), true, false}}};
-  // Disk I/O with the server's mutex held: the room claims its game's file and writes its
-  // own in Start.
   auto room = std::make_shared<Room>(settings_, runner_, base, std::move(record), std::nullopt,
-                                     FileIdentity{}, log_);
+                                     FileIdentity{}, log_, writer_.get());
   // The host is in the room before anyone can find it, so it is never seen empty.
   room->AttachHost(peer, *token);
   room->Start();
-  rooms_[*id] = room;
+  bool published = false;
+  {
+    const MutexLock lock(mutex_);
+    reserved_.erase(*id);
+    if (!stopping_) {
+      rooms_[*id] = room;
+      published = true;
+    }
+  }
+  if (!published) {
+    // The server stopped while the room was made: it goes as every other room went.
+    room->Stop(true);
+    return "the server is stopping";
+  }
   made = room;
   return "";
 }
 
+std::shared_ptr<Room> ServerState::RoomFromFiles(const std::string& id) {
+  std::string text, error;
+  RoomRecord record;
+  if (!ReadSmallFile(RoomFilePath(settings_.state_dir, id), text) ||
+      !ParseRoomRecord(text, record, error) || record.id != id) {
+    log_ << "zarubatosu: the room file of " << id << " cannot be read"
+         << (error.empty() ? "" : ": " + error) << ": it is left as it is\n";
+    return nullptr;
+  }
+  SavedGame saved;
+  FileIdentity identity;
+  bool missing = false;
+  std::optional<SavedGame> game;
+  if (ReadSavedGame(RoomGamePath(settings_.state_dir, id), saved, missing, error, false,
+                    &identity)) {
+    game = std::move(saved);
+  } else if (!missing) {
+    log_ << "zarubatosu: the game of room " << id << " cannot be read: " << error
+         << ": it is left as it is\n";
+    return nullptr;
+  }
+  // The links keep the origin the host came by, while it is still one of the server's.
+  const LinkBase base =
+      LinkBaseFor(record.base.port != 0 ? std::optional(record.base) : std::nullopt);
+  return std::make_shared<Room>(settings_, runner_, base, std::move(record), std::move(game),
+                                identity, log_, writer_.get());
+}
+
 void ServerState::BringBackRooms() {
   if (settings_.state_dir.empty()) return;
-  // Disk I/O with the server's mutex held, before the I/O threads start: nothing waits.
-  const MutexLock lock(mutex_);
   for (const std::string& id : RoomIdsIn(settings_.state_dir)) {
-    std::string text, error;
-    RoomRecord record;
-    if (!ReadSmallFile(RoomFilePath(settings_.state_dir, id), text) ||
-        !ParseRoomRecord(text, record, error) || record.id != id) {
-      log_ << "zarubatosu: the room file of " << id << " cannot be read"
-           << (error.empty() ? "" : ": " + error) << ": it is left as it is\n";
-      continue;
+    // Read and made outside the mutex, published under it.
+    std::shared_ptr<Room> room = RoomFromFiles(id);
+    if (!room) continue;
+    {
+      const MutexLock lock(mutex_);
+      rooms_[id] = room;
     }
-    SavedGame saved;
-    FileIdentity identity;
-    bool missing = false;
-    std::optional<SavedGame> game;
-    if (ReadSavedGame(RoomGamePath(settings_.state_dir, id), saved, missing, error, false,
-                      &identity)) {
-      game = std::move(saved);
-    } else if (!missing) {
-      log_ << "zarubatosu: the game of room " << id << " cannot be read: " << error
-           << ": it is left as it is\n";
-      continue;
-    }
-    // The links keep the origin the host came by, while it is still one of the server's.
-    const LinkBase base =
-        LinkBaseFor(record.base.port != 0 ? std::optional(record.base) : std::nullopt);
-    auto room = std::make_shared<Room>(settings_, runner_, base, std::move(record), std::move(game),
-                                       identity, log_);
-    rooms_[id] = room;
     room->Start();
   }
+}
+
+void ServerState::FlushFiles() {
+  if (writer_) writer_->Flush();
 }
 
 void ServerState::StartReaper() {

@@ -1,20 +1,22 @@
 // The server's rooms and limits, which every session shares: the rooms by id (made for a host,
 // brought back from the state folder at the start, reaped by a thread of their own once
-// finished or idle), the connections counted against each address, and the bounded log of
-// the sessions' faults. Its mutex is taken before a room's (the reaper asks each room whether
-// it is idle with it held), never after; the connections' count has a mutex of its own, which
-// nothing else is taken under.
+// finished or idle), the connections counted against each address, the bounded log of the
+// sessions' faults, and the one writer that keeps every room's files. Its mutex is taken before a
+// room's (the reaper asks each room whether it is idle with it held), never after; the connections'
+// count has a mutex of its own, which nothing else is taken under.
 #pragma once
 
 #include <map>
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "common/mutex.h"
+#include "saves/save_writer.h"
 #include "server/room.h"
 #include "server/session_log.h"
 #include "server/settings.h"
@@ -70,6 +72,8 @@ class ServerState {
                          std::shared_ptr<Room>& made) EXCLUDES(mutex_);
   // The rooms of the state folder, each with its game as saved at its last turn start.
   void BringBackRooms() EXCLUDES(mutex_);
+  // Returns once every file the rooms have handed over is on the disk (the tests).
+  void FlushFiles();
   // Starts the thread that ends finished and idle rooms.
   void StartReaper();
   // Stops the reaper and every room, keeping their files for the next start; no room is made
@@ -80,6 +84,8 @@ class ServerState {
   friend class ConnectionSlot;
   void Release(const std::string& address) EXCLUDES(limits_mutex_);
   void Reap() EXCLUDES(mutex_);
+  // A room brought back from the files of `id`, or none (told on the log) when they cannot be.
+  std::shared_ptr<Room> RoomFromFiles(const std::string& id);
 
   const Settings settings_;
   const GameRunner runner_;
@@ -90,15 +96,20 @@ class ServerState {
   // loopback or wildcard address "localhost" and the machine's own names and addresses.
   std::vector<std::string> own_hosts_;
   std::vector<LinkBase> allowed_bases_;  // the --allow-origin origins
+  // With a state folder: every room's files, written on the writer's thread, out of every lock
+  // of the rooms and of the server. Stopped after every room (the members' order).
+  std::unique_ptr<SaveWriter> writer_;
 
   mutable Mutex mutex_;
   CondVar reaper_wake_;
   std::map<std::string, std::shared_ptr<Room>> rooms_ GUARDED_BY(mutex_);
+  // The ids of rooms being made outside the mutex, counted against the limit until published.
+  std::set<std::string> reserved_ GUARDED_BY(mutex_);
   bool stopping_ GUARDED_BY(mutex_) = false;
   std::thread reaper_;
 
   // A leaf: a session's end gives its slot back from whatever thread drops the session last,
-  // a room's among them, with the room's mutex held.
+  // a room's among them.
   Mutex limits_mutex_;
   std::map<std::string, int> connections_ GUARDED_BY(limits_mutex_);
 };

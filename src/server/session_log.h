@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -36,14 +37,24 @@ class SessionLog {
   static constexpr int kLinesAMinute = 20;
   explicit SessionLog(std::ostream& log, int lines_a_minute = kLinesAMinute)
       : log_(log), budget_(lines_a_minute, 60'000) {}
-  // "zarubatosu: <what> (<address>): <detail>", when the budget allows; one write a line.
+  // "zarubatosu: <what> (<address>): <detail>", when the budget allows; one write a line. The
+  // line is written with no lock held, by whichever session is writing the log's lines at the
+  // time (this one, when none is), so that one thread at a time writes the stream.
   void Fault(std::string_view what, std::string_view address, std::string_view detail)
       EXCLUDES(mutex_);
 
  private:
+  // The budget's verdict on one more line, and the line it lets through ("" none).
+  std::string LineOf(std::string_view what, std::string_view address, std::string_view detail)
+      REQUIRES(mutex_);
+  // Writes the lines waiting, and those that come meanwhile, until none is left.
+  void WriteWaiting() EXCLUDES(mutex_);
+
   std::ostream& log_;
   Mutex mutex_;
   LogBudget budget_ GUARDED_BY(mutex_);
+  std::deque<std::string> waiting_ GUARDED_BY(mutex_);  // bounded by the budget
+  bool writing_ GUARDED_BY(mutex_) = false;
 };
 
 }  // namespace server

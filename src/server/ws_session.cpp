@@ -12,6 +12,7 @@
 #include <utility>
 #include <variant>
 
+#include "common/mutex.h"
 #include "net/message.h"
 #include "server/clock.h"
 #include "server/peer.h"
@@ -25,6 +26,22 @@ namespace http = beast::http;
 namespace websocket = beast::websocket;
 
 namespace {
+
+// permessage-deflate as the server offers it to a client that asks (a browser, the window's
+// client): the level weighed against the processor time a game costs (docs/protocol.md); the
+// window and the memory level small, since every connection keeps a compressor of its own.
+constexpr int kDeflateLevel = 1;
+constexpr int kDeflateWindowBits = 12;
+constexpr int kDeflateMemoryLevel = 4;
+
+websocket::permessage_deflate Deflate() {
+  websocket::permessage_deflate deflate;
+  deflate.server_enable = true;
+  deflate.compLevel = kDeflateLevel;
+  deflate.server_max_window_bits = kDeflateWindowBits;
+  deflate.memLevel = kDeflateMemoryLevel;
+  return deflate;
+}
 
 template <class Stream>
 class WsSession : public Peer, public std::enable_shared_from_this<WsSession<Stream>> {
@@ -45,6 +62,7 @@ class WsSession : public Peer, public std::enable_shared_from_this<WsSession<Str
     timeout.keep_alive_pings = true;
     ws_.set_option(timeout);
     ws_.read_message_max(state_.settings().limits.message_bytes);
+    ws_.set_option(Deflate());
     beast::get_lowest_layer(ws_).expires_never();
     ws_.async_accept(request, [self = this->shared_from_this()](beast::error_code error) {
       self->OnAccept(error);
@@ -157,7 +175,8 @@ class WsSession : public Peer, public std::enable_shared_from_this<WsSession<Str
   }
 
   // Hands the bytes to the connection's strand; a connection whose queue would pass its limit
-  // is closed at once, so a client that never reads costs its room nothing.
+  // is closed at once, so a client that never reads costs its room nothing. What a room sends
+  // between two of the strand's turns goes over as one batch, with one wake-up of the strand.
   void Enqueue(bool binary, std::string bytes) {
     if (closing_) return;
     const std::size_t size = bytes.size();
@@ -169,11 +188,26 @@ class WsSession : public Peer, public std::enable_shared_from_this<WsSession<Str
       });
       return;
     }
-    asio::post(ws_.get_executor(), [self = this->shared_from_this(),
-                                    item = Outgoing{binary, std::move(bytes)}]() mutable {
-      self->queue_.push_back(std::move(item));
-      if (!self->writing_) self->Write();
-    });
+    bool first = false;
+    {
+      const MutexLock lock(outbox_mutex_);
+      first = outbox_.empty();
+      outbox_.push_back(Outgoing{binary, std::move(bytes)});
+    }
+    if (first)
+      asio::post(ws_.get_executor(), [self = this->shared_from_this()] { self->TakeOutbox(); });
+  }
+
+  // On the strand: the batch handed over since the last one joins the queue being written.
+  void TakeOutbox() {
+    std::deque<Outgoing> batch;
+    {
+      const MutexLock lock(outbox_mutex_);
+      batch.swap(outbox_);
+    }
+    for (Outgoing& item : batch)
+      queue_.push_back(std::move(item));
+    if (!writing_ && !queue_.empty()) Write();
   }
 
   void Write() {
@@ -230,6 +264,9 @@ class WsSession : public Peer, public std::enable_shared_from_this<WsSession<Str
   beast::flat_buffer buffer_;
   std::shared_ptr<Room> room_;
   std::deque<Outgoing> queue_;
+  // What the room's thread has handed over since the strand last took it.
+  Mutex outbox_mutex_;
+  std::deque<Outgoing> outbox_ GUARDED_BY(outbox_mutex_);
   std::atomic<std::size_t> pending_{0};
   std::atomic<bool> closing_{false};
   bool writing_ = false;

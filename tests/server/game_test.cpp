@@ -476,6 +476,7 @@ TEST(ServerGame, ARestartedServerBringsItsRoomsBackAndClientsGoOn) {
     ASSERT_TRUE(WaitForProbe(*room, [](const server::RoomProbe& probe) {
       return probe.waiting && *probe.waiting == WaitKind::kClick;
     }));
+    first.server->FlushFiles();
     saved_before = ReadText(server::RoomGamePath(settings.state_dir, id));
     ASSERT_FALSE(saved_before.empty());
     // The room's file keeps the tokens' hashes, never a token.
@@ -517,6 +518,7 @@ TEST(ServerGame, ARoomNobodyIsInIsClosedAndItsFilesRemoved) {
     TestClient host;
     ASSERT_TRUE(CreateRoom(host, server.Port()));
     id = server.OnlyRoom()->Id();
+    server.server->FlushFiles();
     EXPECT_TRUE(std::filesystem::exists(server::RoomFilePath(settings.state_dir, id)));
   }
   // The server lets go of the room before the room's thread removes its files.
@@ -529,6 +531,38 @@ TEST(ServerGame, ARoomNobodyIsInIsClosedAndItsFilesRemoved) {
   EXPECT_TRUE(server.server->RoomIds().empty());
   EXPECT_FALSE(std::filesystem::exists(server::RoomFilePath(settings.state_dir, id)));
   EXPECT_TRUE(std::filesystem::is_empty(state.path));
+}
+
+// A browser offers permessage-deflate and gets it; a client that does not offer it is sent the
+// same messages uncompressed. Both hold their seat's board at the waits.
+TEST(ServerGame, AClientThatOffersDeflateGetsItAndTheSameBoards) {
+  std::atomic<Game*> game{nullptr};
+  Options options;
+  options.seed = kSeed;
+  ServerUnderTest server(TestSettings(), RunnerWith(options, [&](Game& g) { game = &g; }));
+  const std::function<const GameState&()> current = [&]() -> const GameState& {
+    return game.load()->state;
+  };
+  TestClient host, guest;
+  host.OfferDeflate();
+  ASSERT_TRUE(CreateRoom(host, server.Port()));
+  EXPECT_NE(host.Extensions().find("permessage-deflate"), std::string::npos);
+  const std::shared_ptr<server::Room> room = server.OnlyRoom();
+  ASSERT_TRUE(AnswerSetup(host, *room, TableAnswers(4, {true, true, false, false}, 5, 0, 0)));
+  ASSERT_TRUE(host.WaitFor([](const TestClient& c) { return InvitationOf(c, 2).has_value(); }));
+  ASSERT_TRUE(Join(guest, server.Port(), *InvitationOf(host, 2)));
+  EXPECT_EQ(guest.Extensions(), "");
+  ASSERT_TRUE(PlayOn(host, guest, *room, current, 20));
+  ASSERT_TRUE(WaitForProbe(*room, [](const server::RoomProbe& probe) {
+    return probe.waiting && *probe.waiting == WaitKind::kClick;
+  }));
+  for (const auto& [client, seat] : {std::pair{&host, 1}, std::pair{&guest, 2}}) {
+    EXPECT_TRUE(client->WaitFor([&, seat = seat](const TestClient& c) {
+      return display::TextDump(c.Board()) == display::TextDump(game.load()->screen.SeatBoard(seat));
+    })) << "seat "
+        << seat;
+    EXPECT_TRUE(client->BadFrames().empty());
+  }
 }
 
 TEST(ServerGame, TlsServesTheRoomsOverWss) {

@@ -1,6 +1,6 @@
 // The server as its own process: killed without warning in the middle of a game, the program
 // started again on the same state folder brings the room back where its last turn start left
-// it, and the host's link still holds the seat.
+// it, and the host's link still holds the seat; and every room, no more than a second behind.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -123,6 +124,119 @@ TEST(ServerProcess, KilledInAGameAndStartedAgainItBringsTheRoomBack) {
   EXPECT_NE(after.find("PLAYER"), std::string::npos) << after;
   EXPECT_NE(std::find(seen.begin() + 1, seen.end(), after), seen.end()) << after;
 
+  kill(server, SIGKILL);
+  waitpid(server, &status, 0);
+}
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The seat the status column names as playing (the digits under "PLAYER"), 0 none.
+int SeatPlaying(const display::BoardSurface& board) {
+  if (board.TextAt(70, 3, 6) != "PLAYER") return 0;
+  const std::string digits = board.TextAt(72, 5, 3);
+  const std::size_t first = digits.find_first_of("0123456789");
+  return first == std::string::npos ? 0 : std::stoi(digits.substr(first));
+}
+
+// One room of computers played on by its host, one notice a click, and every board its host
+// was shown with when it was first shown.
+struct PacedRoom {
+  TestClient host;
+  net::SeatLink link;
+  std::vector<std::pair<Clock::time_point, std::string>> boards;
+  std::vector<Clock::time_point> turn_starts;  // when the board first named a new seat playing
+  int seat = 0;
+  Clock::time_point changed = Clock::now();
+  bool clicked = false;
+
+  // Looks at the host's board: a new board is kept; one that has stood still for `still`
+  // (the notice waits) gets one click.
+  void Step(std::chrono::milliseconds still) {
+    const display::BoardSurface board = host.Board();
+    std::string text = display::TextDump(board);
+    const Clock::time_point now = Clock::now();
+    if (boards.empty() || boards.back().second != text) {
+      boards.emplace_back(now, std::move(text));
+      changed = now;
+      clicked = false;
+      const int playing = SeatPlaying(board);
+      if (playing != 0 && playing != seat) turn_starts.push_back(now);
+      if (playing != 0) seat = playing;
+    } else if (!clicked && now - changed >= still) {
+      host.Send(*net::MessageOfEvent(ClickEvent(320, 216)));
+      clicked = true;
+    }
+  }
+};
+
+}  // namespace
+
+// Killed without warning, the server brings every room back at a turn start no older than
+// one second of play before the kill, or the last one before that second when turns are
+// slower: the saves are coalesced, never further behind than that.
+TEST(ServerProcess, KilledItBringsEveryRoomBackNoMoreThanASecondBehind) {
+  constexpr int kRooms = 3;
+  constexpr auto kPlay = std::chrono::seconds(6);
+  constexpr auto kBound = std::chrono::seconds(1);
+  TempDir state;
+  const int port = FreePort();
+  pid_t server = StartServer(port, state.path.string());
+  ASSERT_GT(server, 0);
+  std::vector<std::unique_ptr<PacedRoom>> rooms;
+  SetupAnswers answers;
+  answers.players = 4;
+  answers.persons = {false, false, false, false};
+  answers.message_time = 9;
+  for (int r = 0; r < kRooms; ++r) {
+    auto room = std::make_unique<PacedRoom>();
+    ASSERT_TRUE(ConnectWhenUp(room->host, port));
+    room->host.Send(net::ClientMessage{net::CreateRoom{}});
+    ASSERT_TRUE(
+        room->host.WaitFor([](const TestClient& c) { return c.Last<net::Welcome>().has_value(); }));
+    room->link = *net::ParseLink(room->host.Last<net::Welcome>()->link);
+    for (const display::InputEvent& event : SetupEvents(answers)) {
+      room->host.Send(*net::MessageOfEvent(event));
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    rooms.push_back(std::move(room));
+  }
+  const Clock::time_point end = Clock::now() + kPlay;
+  while (Clock::now() < end) {
+    for (auto& room : rooms)
+      room->Step(std::chrono::milliseconds(60));
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  const Clock::time_point killed = Clock::now();
+  ASSERT_EQ(kill(server, SIGKILL), 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(server, &status, 0), server);
+
+  server = StartServer(port, state.path.string());
+  for (auto& room : rooms) {
+    ASSERT_GE(room->turn_starts.size(), 3u) << "the rooms played too few turns to tell";
+    room->host.Close();
+    TestClient back;
+    ASSERT_TRUE(ConnectWhenUp(back, port));
+    back.Send(net::ClientMessage{net::Hello{room->link.room, room->link.seat, room->link.token}});
+    ASSERT_TRUE(
+        back.WaitFor([](const TestClient& c) { return c.Last<net::Welcome>().has_value(); }));
+    const std::string after = SettledBoard(back, std::chrono::milliseconds(1000));
+    // The turn start the room must be at or past: the last one shown a second before the kill.
+    Clock::time_point due = room->turn_starts.front();
+    for (const Clock::time_point start : room->turn_starts) {
+      if (start <= killed - kBound) due = start;
+    }
+    const auto shown = std::find_if(room->boards.rbegin(), room->boards.rend(),
+                                    [&](const auto& board) { return board.second == after; });
+    ASSERT_NE(shown, room->boards.rend()) << "the room came back at a board never shown:\n"
+                                          << after;
+    EXPECT_GE(shown->first, due)
+        << "the room came back "
+        << std::chrono::duration_cast<std::chrono::milliseconds>(killed - shown->first).count()
+        << " ms before the kill";
+  }
   kill(server, SIGKILL);
   waitpid(server, &status, 0);
 }

@@ -95,14 +95,22 @@ struct WsConnection : TestClient::Connection {
 using PlainConnection = WsConnection<tcp::socket>;
 using TlsConnection = WsConnection<beast::ssl_stream<tcp::socket>>;
 
+// The upgrade, offering permessage-deflate with `deflate`; the extensions the server agreed
+// to go to `extensions`.
 template <class Ws>
-bool Upgrade(Ws& ws, int port, const std::string& origin, const std::string& host) {
+bool Upgrade(Ws& ws, int port, const std::string& origin, const std::string& host, bool deflate,
+             std::string& extensions) {
   ws.set_option(websocket::stream_base::decorator([origin](websocket::request_type& request) {
     if (!origin.empty()) request.set(http::field::origin, origin);
   }));
+  websocket::permessage_deflate offer;
+  offer.client_enable = deflate;
+  ws.set_option(offer);
   beast::error_code error;
-  ws.handshake(host.empty() ? std::string(kLoopback) + ":" + std::to_string(port) : host, "/ws",
-               error);
+  websocket::response_type response;
+  ws.handshake(response, host.empty() ? std::string(kLoopback) + ":" + std::to_string(port) : host,
+               "/ws", error);
+  extensions = std::string(response[http::field::sec_websocket_extensions]);
   return !error;
 }
 
@@ -118,12 +126,14 @@ bool TestClient::Connect(int port, const std::string& origin, bool tls, const st
     beast::get_lowest_layer(connection->ws).connect(endpoint, error);
     if (error) return false;
     connection->ws.next_layer().handshake(asio::ssl::stream_base::client, error);
-    if (error || !Upgrade(connection->ws, port, origin, host)) return false;
+    if (error || !Upgrade(connection->ws, port, origin, host, offer_deflate_, extensions_))
+      return false;
     connection_ = std::move(connection);
   } else {
     auto connection = std::make_unique<PlainConnection>();
     connection->ws.next_layer().connect(endpoint, error);
-    if (error || !Upgrade(connection->ws, port, origin, host)) return false;
+    if (error || !Upgrade(connection->ws, port, origin, host, offer_deflate_, extensions_))
+      return false;
     connection_ = std::move(connection);
   }
   connection_->StartReading(
@@ -211,7 +221,8 @@ bool SilentClient::Connect(int port) {
   socket.set_option(asio::socket_base::receive_buffer_size(2048), error);
   socket.connect(
       tcp::endpoint(asio::ip::make_address(kLoopback), static_cast<unsigned short>(port)), error);
-  if (error || !Upgrade(connection_->ws, port, "", "")) return false;
+  std::string extensions;
+  if (error || !Upgrade(connection_->ws, port, "", "", false, extensions)) return false;
   connection_->ws.text(true);
   return true;
 }

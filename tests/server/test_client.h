@@ -46,6 +46,10 @@ class TestClient {
   // when the upgrade failed (a refused origin).
   bool Connect(int port, const std::string& origin = "", bool tls = false,
                const std::string& host = "");
+  // The next Connect offers permessage-deflate, as a browser does.
+  void OfferDeflate() { offer_deflate_ = true; }
+  // The extensions the server agreed to at the last Connect ("" none).
+  const std::string& Extensions() const { return extensions_; }
   TestClient();
   ~TestClient();
 
@@ -87,6 +91,8 @@ class TestClient {
 
  private:
   std::unique_ptr<Connection> connection_;
+  bool offer_deflate_ = false;
+  std::string extensions_;
   std::thread reader_;
   mutable std::recursive_mutex mutex_;
   std::condition_variable_any changed_;
