@@ -254,7 +254,8 @@ bool SaveFile::KeepAsBackup(std::string& error, KeptBackups* kept) {
   return true;
 }
 
-void SaveFile::ReportWriteFailure(const std::string& line) {
+void SaveFile::ReportWriteFailure(const std::string& line, const KeeperFault& fault) {
+  faults_.Failed(fault);
   if (write_failure_reported_) return;
   write_failure_reported_ = true;
   err_ << "zarubatosu: " << line << "\n";
@@ -269,11 +270,16 @@ void SaveFile::AtTurnStart(const Game& g) {
   if (written) ours_ = written;
   if (!saved && written) {
     ReportWriteFailure("the game is saved to " + path_ + ", but " + error +
-                       ": a crash of the system could still lose this save");
+                           ": a crash of the system could still lose this save",
+                       {KeeperFault::Kind::kNotDurable, error});
   } else if (!saved) {
-    ReportWriteFailure("cannot save the game to " + path_ + ": " + error +
-                       "; the game goes on unsaved");
-  } else if (!unguarded_because_.empty()) {
+    ReportWriteFailure(
+        "cannot save the game to " + path_ + ": " + error + "; the game goes on unsaved",
+        {KeeperFault::Kind::kUnsaved, error});
+  } else {
+    faults_.Worked();
+  }
+  if (saved && !unguarded_because_.empty()) {
     err_ << "zarubatosu: " << unguarded_because_ << ": another copy of the game could save over "
          << path_ << "\n";
     unguarded_because_.clear();
@@ -281,6 +287,7 @@ void SaveFile::AtTurnStart(const Game& g) {
 }
 
 void SaveFile::AtGameEnd() {
+  faults_.Forget();
   struct stat st {};
   if (!ours_ || lstat(path_.c_str(), &st) != 0) return;
   // A file that another program has put there since is not this game's to remove.
