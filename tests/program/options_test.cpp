@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -69,6 +71,34 @@ TEST(Options, HelpAndVersionWinWhereverTheyStand) {
   EXPECT_EQ(ParseOptions({"--headless", "--help", "--bogus"}).action, Action::kHelp);
   EXPECT_EQ(std::string(kVersionText), "zarubatosu 3.0");
   EXPECT_NE(UsageText().find("--script FILE"), std::string::npos);
+}
+
+TEST(Options, EveryLineOfTheHelpKeepsItsTextInOneColumn) {
+  // An option's text starts at one column for every option, an option too long for the space
+  // before it putting its text on the next line, and no line is wider than the help keeps.
+  constexpr std::size_t kTextColumn = 21;
+  constexpr std::size_t kWidestLine = 84;
+  std::istringstream lines(UsageText());
+  std::string line;
+  std::getline(lines, line);
+  EXPECT_TRUE(line.starts_with("usage: ")) << line;
+  while (std::getline(lines, line)) {
+    SCOPED_TRACE(line);
+    EXPECT_LE(line.size(), kWidestLine);
+    const bool names_option = line.starts_with("  --");
+    const std::size_t option_end = names_option ? line.find(' ', 4) : 0;
+    ASSERT_NE(option_end, std::string::npos);
+    // The option and its value's name, then blanks up to the text, if any on this line.
+    const std::size_t value_end =
+        names_option && option_end < line.size() && line[option_end + 1] != ' '
+            ? std::min(line.find(' ', option_end + 1), line.size())
+            : option_end;
+    const bool text_follows = value_end < line.size();
+    if (names_option && !text_follows) continue;
+    ASSERT_GT(line.size(), kTextColumn);
+    EXPECT_LT(value_end, kTextColumn);
+    EXPECT_EQ(line.find_first_not_of(' ', value_end), kTextColumn);
+  }
 }
 
 TEST(Options, BadArgumentsAreUsageErrors) {
