@@ -177,6 +177,23 @@ TEST(Options, RefusesCombinationsThatLoseOrIgnoreSomething) {
   std::ofstream(file) << "x";
   std::filesystem::remove(link);
   std::filesystem::create_symlink(file, link);
+  // Links that lead nowhere yet: writing through one creates what it names.
+  const std::string missing = (dir / "missing.txt").string();
+  const std::string dangling = (dir / "dangling.txt").string();
+  const std::string relative = (dir / "relative.txt").string();
+  const std::string chain = (dir / "chain.txt").string();
+  const std::string folder_link = (dir / "folder").string();
+  const std::string loop = (dir / "loop.txt").string();
+  const std::string loop_back = (dir / "loop_back.txt").string();
+  for (const std::string& name : {dangling, relative, chain, folder_link, loop, loop_back})
+    std::filesystem::remove(name);
+  std::filesystem::remove(missing);
+  std::filesystem::create_symlink(missing, dangling);
+  std::filesystem::create_symlink("missing.txt", relative);
+  std::filesystem::create_symlink("dangling.txt", chain);
+  std::filesystem::create_directory_symlink(dir, folder_link);
+  std::filesystem::create_symlink(loop_back, loop);
+  std::filesystem::create_symlink(loop, loop_back);
   const auto same = [](const char* first, const char* second) {
     return std::string(first) + " and " + second +
            " name the same file: give each a file of its own";
@@ -193,6 +210,16 @@ TEST(Options, RefusesCombinationsThatLoseOrIgnoreSomething) {
       {{"--replay", "r.txt", "--trace", "r.txt"}, same("--trace", "--replay")},
       {{"--log", "g.log", "--trace", "g.log"}, same("--trace", "--log")},
       {{"--load-state", file, "--text-dump", link}, same("--text-dump", "--load-state")},
+      {{"--headless", "--text-dump", dangling, "--colour-dump", missing},
+       same("--text-dump", "--colour-dump")},
+      {{"--headless", "--screenshot", relative, "--state-dump", dangling},
+       same("--screenshot", "--state-dump")},
+      {{"--headless", "--text-dump", chain, "--screenshot", missing},
+       same("--text-dump", "--screenshot")},
+      {{"--headless", "--colour-dump", folder_link + "/new.txt", "--state-dump",
+        (dir / "new.txt").string()},
+       same("--colour-dump", "--state-dump")},
+      {{"--headless", "--text-dump", loop, "--colour-dump", missing}, ""},
       {{"--load-state", "g.json", "--save", "g.json"}, ""},  // saved on where it was loaded
       {{"--headless", "--trace", "/dev/stdout", "--state-dump", "/dev/stdout"}, ""},
       {{"--save", "a/g.json", "--record", "b/g.json"}, ""},
