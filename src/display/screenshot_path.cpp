@@ -1,6 +1,7 @@
 #include "display/screenshot_path.h"
 
 #include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -13,11 +14,14 @@
 #include <system_error>
 
 #include "common/message_text.h"
+#include "display/board_surface.h"
 
 namespace display {
 namespace {
 
 constexpr std::string_view kPicturesKey = "XDG_PICTURES_DIR=";
+constexpr int kWrittenColour = 7;
+constexpr int kFailureColour = 2;
 constexpr std::string_view kHomeVariable = "$HOME";
 constexpr std::string_view kFolderName = "zarubatosu";
 // More screenshots in one second than anyone takes with a key.
@@ -57,6 +61,33 @@ void AddAbsolute(std::vector<std::string>& folders, const std::string& base) {
   std::string folder = (std::filesystem::path(base) / kFolderName).lexically_normal().string();
   if (std::find(folders.begin(), folders.end(), folder) == folders.end())
     folders.push_back(std::move(folder));
+}
+
+// Writes the board, at its own 640 x 432, as a PNG to the open file `fd`, which it closes;
+// false with `error` on a failure.
+bool WriteBoardPng(const std::vector<std::uint32_t>& argb, int fd, std::string& error) {
+  std::FILE* file = fdopen(fd, "wb");
+  if (file == nullptr) {
+    error = std::strerror(errno);
+    ::close(fd);
+    return false;
+  }
+  std::vector<std::uint8_t> rgb;
+  rgb.reserve(argb.size() * 3);
+  for (const std::uint32_t pixel : argb) {
+    rgb.push_back(static_cast<std::uint8_t>(pixel >> 16));
+    rgb.push_back(static_cast<std::uint8_t>(pixel >> 8));
+    rgb.push_back(static_cast<std::uint8_t>(pixel));
+  }
+  return WriteRgbPng(rgb, file, error);
+}
+
+// `heading` in `colour`, then `text` in white, each wrapped to fit beside the board.
+std::vector<SideLine> HeadedLines(std::string_view heading, int colour, std::string_view text) {
+  std::vector<SideLine> lines = WrapSideText(heading, colour);
+  for (SideLine& line : WrapSideText(text, kWrittenColour))
+    lines.push_back(std::move(line));
+  return lines;
 }
 
 }  // namespace
@@ -123,6 +154,26 @@ int CreateScreenshotFile(const std::vector<std::string>& folders, const std::tm&
   }
   path.clear();
   return -1;
+}
+
+std::vector<SideLine> TakeScreenshot(const std::vector<std::uint32_t>& argb,
+                                     const std::vector<std::string>& folders, const std::tm& local,
+                                     std::ostream& err) {
+  std::string path, error;
+  const int fd = CreateScreenshotFile(folders, local, path, error);
+  if (fd < 0) {
+    err << "zarubatosu: cannot save a screenshot: " << error << "\n";
+    return HeadedLines("No screenshot:", kFailureColour, error);
+  }
+  if (!WriteBoardPng(argb, fd, error)) {
+    // The file is ours, made just now: a half-written picture is taken away.
+    ::unlink(path.c_str());
+    err << "zarubatosu: cannot write the screenshot " << MessageText(path) << ": " << error << "\n";
+    return HeadedLines("No screenshot:", kFailureColour, path + ": " + error);
+  }
+  // The whole path, however long: beside the board it reaches no terminal, and the name is
+  // what the player looks for.
+  return HeadedLines("Screenshot:", kWrittenColour, path);
 }
 
 }  // namespace display

@@ -1,11 +1,16 @@
 // Where a screenshot taken with a key goes: the pictures folder of the desktop, and a new
-// file named with the local date and time that never replaces one already there.
+// file named with the local date and time that never replaces one already there; and the
+// taking of one, told beside the board.
 #pragma once
 
+#include <cstdint>
 #include <ctime>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "display/side_text.h"
 
 namespace display {
 
@@ -27,5 +32,13 @@ std::string ScreenshotName(const std::tm& local, int n);
 // writing, and its path; -1 with a one-line `error` when no folder takes one.
 int CreateScreenshotFile(const std::vector<std::string>& folders, const std::tm& local,
                          std::string& path, std::string& error);
+
+// Writes the composed board `argb` (640 x 432 ARGB pixels) as a new PNG in the first of
+// `folders` that takes one (CreateScreenshotFile); a file half written is taken away. The
+// lines to show beside the board: the file's path, or why no file was written, which `err`
+// hears of too.
+std::vector<SideLine> TakeScreenshot(const std::vector<std::uint32_t>& argb,
+                                     const std::vector<std::string>& folders, const std::tm& local,
+                                     std::ostream& err);
 
 }  // namespace display

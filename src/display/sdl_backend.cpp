@@ -5,14 +5,10 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <deque>
 #include <iostream>
@@ -20,7 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "common/message_text.h"
 #include "display/board_scaling.h"
 #include "display/board_surface.h"
 #include "display/first_frame_log.h"
@@ -125,48 +120,6 @@ InputEvent::Named NamedKeyOf(const SDL_Keysym& keysym) {
   }
 }
 
-// Writes the composed board, at its own 640 x 432, as a PNG to the open file `fd`, which it
-// closes; false with `error` on a failure.
-bool WriteBoardPng(const std::vector<std::uint32_t>& argb, int fd, std::string& error) {
-  std::FILE* file = fdopen(fd, "wb");
-  if (file == nullptr) {
-    error = std::strerror(errno);
-    ::close(fd);
-    return false;
-  }
-  std::vector<std::uint8_t> rgb;
-  rgb.reserve(argb.size() * 3);
-  for (const std::uint32_t pixel : argb) {
-    rgb.push_back(static_cast<std::uint8_t>(pixel >> 16));
-    rgb.push_back(static_cast<std::uint8_t>(pixel >> 8));
-    rgb.push_back(static_cast<std::uint8_t>(pixel));
-  }
-  return WriteRgbPng(rgb, file, error);
-}
-
-// The board as the last present showed it, as a new PNG in the pictures folder; a failure is
-// one line on standard error, and the game goes on either way.
-void SaveScreenshot(const std::vector<std::uint32_t>& argb) {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  if (localtime_r(&now, &local) == nullptr) local = std::tm{};
-  const char* home = std::getenv("HOME");
-  const std::vector<std::string> folders = ScreenshotFolders(
-      std::getenv("XDG_PICTURES_DIR"), home, ReadUserDirs(std::getenv("XDG_CONFIG_HOME"), home));
-  std::string path, error;
-  const int fd = CreateScreenshotFile(folders, local, path, error);
-  if (fd < 0) {
-    std::cerr << "zarubatosu: cannot save a screenshot: " << error << "\n";
-    return;
-  }
-  if (!WriteBoardPng(argb, fd, error)) {
-    // The file is ours, made just now: a half-written picture is taken away.
-    ::unlink(path.c_str());
-    std::cerr << "zarubatosu: cannot write the screenshot " << MessageText(path) << ": " << error
-              << "\n";
-  }
-}
-
 // The window's size as the X server has it, when SDL draws on X11. SDL keeps a size of its
 // own, and without a window manager it can be wrong: asked for full screen, SDL takes the
 // desktop's size for the window while nobody makes the window larger, and it keeps that size
@@ -232,6 +185,9 @@ class SdlBackend : public Backend {
   // The wheel scrolls the lines beside the board back and forth.
   void ScrollSideLines(const SDL_MouseWheelEvent& wheel);
   void ToggleFullScreen();
+  // The board as the last present showed it, as a new PNG in the pictures folder, told beside
+  // the board (and a failure on standard error); the game goes on either way.
+  void SaveScreenshot();
   // Makes new textures after the renderer lost the old ones; the next render fills them.
   void RecreateTextures();
   // The area the board is laid out in, as the window really is now.
@@ -339,6 +295,18 @@ void SdlBackend::ScrollSideLines(const SDL_MouseWheelEvent& wheel) {
   Render();
 }
 
+void SdlBackend::SaveScreenshot() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  if (localtime_r(&now, &local) == nullptr) local = std::tm{};
+  const char* home = std::getenv("HOME");
+  const std::vector<std::string> folders = ScreenshotFolders(
+      std::getenv("XDG_PICTURES_DIR"), home, ReadUserDirs(std::getenv("XDG_CONFIG_HOME"), home));
+  for (const SideLine& line : TakeScreenshot(frame_, folders, local, std::cerr))
+    AddSideLine(line);
+  Render();
+}
+
 void SdlBackend::ReportFatal(const std::string& message) {
   // The line first: the message box waits for the player, and may not be seen at all.
   std::cerr << "zarubatosu: fatal: " << message << '\n';
@@ -400,7 +368,7 @@ std::optional<InputEvent> SdlBackend::TranslateKey(const SDL_KeyboardEvent& key)
   }
   // A screenshot is the window's own affair: the game never sees the key.
   if (code == SDLK_F12 || code == SDLK_PRINTSCREEN) {
-    if (key.repeat == 0) SaveScreenshot(frame_);
+    if (key.repeat == 0) SaveScreenshot();
     return std::nullopt;
   }
   if (is_enter) return KeyEvent(kEnterKey);

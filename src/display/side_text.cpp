@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "display/font.h"
+#include "display/window_geometry.h"
 
 namespace display {
 
@@ -15,6 +16,8 @@ std::string SideLineText(const SideLine& line) {
 }
 
 namespace {
+
+static_assert(kSideTextCells == kFewestSideColumns - kSideMargin);
 
 constexpr int kBoardBlue = 1;
 constexpr Rgb kReadableBlue{0x60, 0x80, 0xFF};
@@ -32,11 +35,72 @@ void DrawSideLine(const SideLine& line, int row, int columns, BoardSurface& surf
   }
 }
 
+std::string Utf8Of(std::u32string_view text) {
+  std::string utf8;
+  for (const char32_t code : text)
+    utf8 += EncodeUtf8(code);
+  return utf8;
+}
+
+int CellsOfText(std::u32string_view text) {
+  int cells = 0;
+  for (const char32_t code : text)
+    cells += BoardSurface::CellsOf(code);
+  return cells;
+}
+
+// How many characters of `word` go on a line with `cells` cells free: all that fit, up to
+// the last "/" among them when there is one; at least one, so that every line takes some.
+std::size_t FittingPart(std::u32string_view word, int cells) {
+  std::size_t fit = 0;
+  for (int used = 0; fit < word.size(); ++fit) {
+    used += BoardSurface::CellsOf(word[fit]);
+    if (used > cells) break;
+  }
+  if (fit == word.size()) return fit;
+  const std::size_t slash = word.substr(0, fit).rfind(U'/');
+  if (slash != std::u32string_view::npos && slash > 0) return slash + 1;
+  return std::max<std::size_t>(fit, 1);
+}
+
 std::uint32_t Argb(Rgb rgb) {
   return 0xFF000000u | (std::uint32_t{rgb.r} << 16) | (std::uint32_t{rgb.g} << 8) | rgb.b;
 }
 
 }  // namespace
+
+std::vector<SideLine> WrapSideText(std::string_view text, int colour, int cells) {
+  std::vector<SideLine> lines;
+  std::u32string line;
+  const auto end_line = [&] {
+    if (!line.empty()) lines.push_back({{Utf8Of(line), colour}});
+    line.clear();
+  };
+  const std::u32string all = DecodeUtf8(text);
+  std::size_t start = 0;
+  while (start < all.size()) {
+    const std::size_t blank = std::min(all.find(U' ', start), all.size());
+    std::u32string_view word = std::u32string_view(all).substr(start, blank - start);
+    start = blank + 1;
+    if (word.empty()) continue;
+    const int joined = CellsOfText(line) + (line.empty() ? 0 : 1) + CellsOfText(word);
+    if (joined <= cells) {
+      if (!line.empty()) line += U' ';
+      line += word;
+      continue;
+    }
+    end_line();
+    while (CellsOfText(word) > cells) {
+      const std::size_t part = FittingPart(word, cells);
+      line = word.substr(0, part);
+      end_line();
+      word.remove_prefix(part);
+    }
+    line = word;
+  }
+  end_line();
+  return lines;
+}
 
 void DrawSideLines(const std::deque<SideLine>& lines, int scrolled_back, int columns, int rows,
                    BoardSurface& surface) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "display/board_surface.h"
@@ -21,11 +22,19 @@ struct SideRun {
 using SideLine = std::vector<SideRun>;
 
 inline constexpr int kSideMargin = 2;
+// The cells of a side line that every window shows whole: the narrowest side column
+// (kFewestSideColumns) less the margin.
+inline constexpr int kSideTextCells = 22;
 // The colour of the line that counts the newer lines below a view scrolled back.
 inline constexpr int kNewerLinesColour = 6;
 
 // The line's text without its colours: its runs one after the other.
 std::string SideLineText(const SideLine& line);
+
+// `text` in `colour` as side lines of at most `cells` cells each, broken at blanks; a word too
+// long for a line (a file's path) is broken after a "/" where it has one, else where the line
+// is full. Nothing of the text is lost but the blanks it is broken at.
+std::vector<SideLine> WrapSideText(std::string_view text, int colour, int cells = kSideTextCells);
 
 // Writes `rows` lines of `lines` into the text layer of `surface`, which is cleared first:
 // `rows` rows of `columns` cells from the top left, the newest line shown on the last row,

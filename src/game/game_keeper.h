@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "game/keeper_faults.h"
+
 struct Game;
 
 class GameKeeper {
@@ -17,4 +19,7 @@ class GameKeeper {
   virtual void AtTurnStart(const Game& g) = 0;
   // "REPLAY ?" has been answered: the game that was kept is over.
   virtual void AtGameEnd() = 0;
+  // Who hears how keeping the game goes from now on, as KeeperFaultTeller tells it (null:
+  // nobody). A keeper that cannot fail tells nothing.
+  virtual void TellFaultsTo(KeeperFaultListener* /*listener*/) {}
 };

@@ -124,6 +124,17 @@ std::string_view WordText(Language language, LogWord word) {
   switch (word) {
     case LogWord::kMiss:
       return language == Language::kEnglish ? "missed" : "外れ";
+    case LogWord::kCannotSave:
+      return language == Language::kEnglish ? "Cannot save the game:" : "セーブできません:";
+    case LogWord::kGoesOnUnsaved:
+      return language == Language::kEnglish ? "going on unsaved" : "セーブせずに続けます";
+    case LogWord::kSavedNotDurable:
+      return language == Language::kEnglish ? "Saved, but not safely:" : "セーブが確定しません:";
+    case LogWord::kCrashCouldLoseIt:
+      return language == Language::kEnglish ? "a crash of the system could lose it"
+                                            : "システムが落ちると失われます";
+    case LogWord::kSavingWorksAgain:
+      return language == Language::kEnglish ? "Saving works again" : "セーブを再開しました";
   }
   return "";
 }

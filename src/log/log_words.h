@@ -43,6 +43,13 @@ enum class LogPattern {
 // The words the board has none for.
 enum class LogWord {
   kMiss,
+  // The lines beside the board on how the game's save goes (log/save_fault_lines.h), each
+  // within display::kSideTextCells.
+  kCannotSave,        // followed by the system's reason
+  kGoesOnUnsaved,     // what that means for the game
+  kSavedNotDurable,   // followed by the system's reason
+  kCrashCouldLoseIt,  // what that means for the save
+  kSavingWorksAgain,
 };
 
 std::string_view PatternText(Language language, LogPattern pattern);

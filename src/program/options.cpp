@@ -296,17 +296,44 @@ std::string SearchConflict(const Options& options) {
   return "";
 }
 
-// Whether two file names name one file: the same path once made absolute and normalised, or
-// one existing file under two names (a link). A device or a pipe is written as a stream and
-// loses nothing when two options write to it (--trace /dev/stdout).
+// As many symbolic links as the system follows in one path before it gives up.
+constexpr int kMostLinksFollowed = 40;
+
+// `path` with every link on the way that leads somewhere followed, and normalised; as it
+// stands, normalised, when it cannot be looked at (a link that goes round).
+std::filesystem::path Resolved(const std::filesystem::path& path) {
+  std::error_code error;
+  const std::filesystem::path resolved = std::filesystem::weakly_canonical(path, error);
+  return error ? path.lexically_normal() : resolved;
+}
+
+// The file that writing to `name` makes or replaces: its absolute path with every symbolic
+// link followed, the last one too when it leads nowhere yet (a dangling link is written
+// through, and its target is created).
+std::filesystem::path WrittenPath(const std::string& name) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  fs::path path = Resolved(fs::absolute(name, error));
+  for (int link = 0; link < kMostLinksFollowed; ++link) {
+    if (!fs::is_symlink(fs::symlink_status(path, error))) break;
+    const fs::path target = fs::read_symlink(path, error);
+    if (error) break;
+    // A target that is absolute replaces the folder it is joined to.
+    path = Resolved(path.parent_path() / target);
+  }
+  return path;
+}
+
+// Whether two file names name one file: the same path once every link on the way is
+// followed (a dangling one too), or one existing file under two names (a hard link). A device
+// or a pipe is written as a stream and loses nothing when two options write to it (--trace
+// /dev/stdout).
 bool SameFile(const std::string& a, const std::string& b) {
   namespace fs = std::filesystem;
   std::error_code error;
   const fs::file_status status = fs::status(a, error);
   if (fs::exists(status) && !fs::is_regular_file(status)) return false;
-  const fs::path absolute_a = fs::absolute(a, error).lexically_normal();
-  const fs::path absolute_b = fs::absolute(b, error).lexically_normal();
-  return absolute_a == absolute_b || fs::equivalent(a, b, error);
+  return WrittenPath(a) == WrittenPath(b) || fs::equivalent(a, b, error);
 }
 
 // Two file options naming one file where the program writes at least one of them, which
@@ -518,12 +545,14 @@ std::string UsageText() {
       "  --state-dir DIR    keep every room's game in DIR and bring the rooms back on start\n"
       "  --grace SECONDS    how long a person seat may be away before the computer plays it\n"
       "                     (default 60)\n"
-      "  --room-idle SECONDS close a room no client has been in for so long (default 600)\n"
+      "  --room-idle SECONDS\n"
+      "                     close a room no client has been in for so long (default 600)\n"
       "  --web-root DIR     the browser build's files (default: build/web beside the\n"
       "                     program's build, as scripts/web builds it)\n"
       "  --tls-cert FILE    serve HTTPS and WSS with this certificate chain (PEM)\n"
       "  --tls-key FILE     and this private key (PEM)\n"
-      "  --allow-origin ORIGIN  pages of ORIGIN (https://example.org) may connect too\n"
+      "  --allow-origin ORIGIN\n"
+      "                     pages of ORIGIN (https://example.org) may connect too\n"
       "  --join URL         play the seat of a server's room that the link URL invites to,\n"
       "                     in the window (http://HOST:PORT/#room=R&seat=S&token=T); a\n"
       "                     server's address (http://HOST:PORT/) makes a room there\n"

@@ -7,6 +7,7 @@
 #include "flow/course.h"
 #include "flow/setup.h"
 #include "game/game.h"
+#include "log/save_fault_lines.h"
 
 namespace {
 
@@ -49,9 +50,52 @@ SaveFile* LeaveUnreadable(const std::string& problem, std::ostream& err) {
   return nullptr;
 }
 
+// `body` with the faults of `save`, if any, told beside the board for the whole run.
+ProgramBody TellingFaults(SaveFile* save, ProgramBody body) {
+  if (save == nullptr) return body;
+  return [save, body = std::move(body)](Game& g, std::optional<std::int64_t> seed) {
+    const SaveFaultsBeside told(*save, g);
+    body(g, seed);
+  };
+}
+
 ProgramBody NewGame(SaveFile* save) {
   return [save](Game& g, std::optional<std::int64_t> seed) {
     g.keeper = save;
+    ProgramFlow(g, seed);
+  };
+}
+
+// StartingBody, but for telling the save's faults.
+ProgramBody BodyFor(const Options& options, SaveFile* save, const std::optional<SavedGame>& start,
+                    const FileIdentity& loaded, std::ostream& err) {
+  if (start) {
+    // The game --resume read is the save's own; a --load-state file is another.
+    if (save != nullptr && options.resume) save->GoOnFrom(loaded);
+    return [save, start](Game& g, std::optional<std::int64_t>) {
+      g.keeper = save;
+      ResumeFlow(g, *start);
+    };
+  }
+  if (save == nullptr) return NewGame(nullptr);
+  SavedGame unfinished;
+  FileIdentity identity;
+  SaveReadFault fault = SaveReadFault::kNone;
+  std::string error;
+  if (!ReadSavedGame(save->Path(), unfinished, fault, error, false, &identity)) {
+    if (fault == SaveReadFault::kMissing) return NewGame(save);
+    if (fault == SaveReadFault::kRefused) return NewGame(KeepUnfinished(save, error, err));
+    return NewGame(LeaveUnreadable(error, err));
+  }
+  // A seed or a recording asks for a new game, which the saved one could not give.
+  if (options.seed || !options.record.empty()) return NewGame(KeepUnfinished(save, "", err));
+  return [save, unfinished, identity, &err](Game& g, std::optional<std::int64_t> seed) {
+    if (AskToGoOn(g)) {
+      save->GoOnFrom(identity);
+      g.keeper = save;
+      ResumeFlow(g, unfinished);
+    }
+    g.keeper = KeepUnfinished(save, "", err);
     ProgramFlow(g, seed);
   };
 }
@@ -109,33 +153,5 @@ bool ChooseSavePath(Options& options, std::ostream& err) {
 ProgramBody StartingBody(const Options& options, SaveFile* save,
                          const std::optional<SavedGame>& start, const FileIdentity& loaded,
                          std::ostream& err) {
-  if (start) {
-    // The game --resume read is the save's own; a --load-state file is another.
-    if (save != nullptr && options.resume) save->GoOnFrom(loaded);
-    return [save, start](Game& g, std::optional<std::int64_t>) {
-      g.keeper = save;
-      ResumeFlow(g, *start);
-    };
-  }
-  if (save == nullptr) return NewGame(nullptr);
-  SavedGame unfinished;
-  FileIdentity identity;
-  SaveReadFault fault = SaveReadFault::kNone;
-  std::string error;
-  if (!ReadSavedGame(save->Path(), unfinished, fault, error, false, &identity)) {
-    if (fault == SaveReadFault::kMissing) return NewGame(save);
-    if (fault == SaveReadFault::kRefused) return NewGame(KeepUnfinished(save, error, err));
-    return NewGame(LeaveUnreadable(error, err));
-  }
-  // A seed or a recording asks for a new game, which the saved one could not give.
-  if (options.seed || !options.record.empty()) return NewGame(KeepUnfinished(save, "", err));
-  return [save, unfinished, identity, &err](Game& g, std::optional<std::int64_t> seed) {
-    if (AskToGoOn(g)) {
-      save->GoOnFrom(identity);
-      g.keeper = save;
-      ResumeFlow(g, unfinished);
-    }
-    g.keeper = KeepUnfinished(save, "", err);
-    ProgramFlow(g, seed);
-  };
+  return TellingFaults(save, BodyFor(options, save, start, loaded, err));
 }

@@ -30,6 +30,7 @@ bool ChooseSavePath(Options& options, std::ostream& err);
 // is a save whose content is refused; the backups before it move one age up (BackupPath).
 // A save that cannot be read at all (another user's, a fault of the disk) is left in place
 // and this game saves nothing. Every backup and every save left is told in one line on `err`.
+// While the body runs, the save's faults are told beside the board too (SaveFaultLines).
 ProgramBody StartingBody(const Options& options, SaveFile* save,
                          const std::optional<SavedGame>& start, const FileIdentity& loaded,
                          std::ostream& err);

@@ -255,7 +255,8 @@ bool SaveFile::KeepAsBackup(std::string& error, KeptBackups* kept) {
   return true;
 }
 
-void SaveFile::ReportWriteFailure(const std::string& line) {
+void SaveFile::ReportWriteFailure(const std::string& line, const KeeperFault& fault) {
+  faults_.Failed(fault);
   if (write_failure_reported_) return;
   write_failure_reported_ = true;
   err_ << "zarubatosu: " << line << "\n";
@@ -274,11 +275,16 @@ void SaveFile::AtTurnStart(const Game& g) {
   if (written) ours_ = written;
   if (!saved && written) {
     ReportWriteFailure("the game is saved to " + path_ + ", but " + error +
-                       ": a crash of the system could still lose this save");
+                           ": a crash of the system could still lose this save",
+                       {KeeperFault::Kind::kNotDurable, error});
   } else if (!saved) {
-    ReportWriteFailure("cannot save the game to " + path_ + ": " + error +
-                       "; the game goes on unsaved");
-  } else if (!unguarded_because_.empty()) {
+    ReportWriteFailure(
+        "cannot save the game to " + path_ + ": " + error + "; the game goes on unsaved",
+        {KeeperFault::Kind::kUnsaved, error});
+  } else {
+    faults_.Worked();
+  }
+  if (saved && !unguarded_because_.empty()) {
     err_ << "zarubatosu: " << unguarded_because_ << ": another copy of the game could save over "
          << path_ << "\n";
     unguarded_because_.clear();
@@ -286,6 +292,7 @@ void SaveFile::AtTurnStart(const Game& g) {
 }
 
 void SaveFile::AtGameEnd() {
+  faults_.Forget();
   // What the writer keeps at the path is this game's saves, in order, so the removal follows
   // them there.
   if (writer_ != nullptr) {

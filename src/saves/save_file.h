@@ -84,7 +84,8 @@ class SaveFile : public GameKeeper {
  public:
   // `err` hears of the first write that fails, once, and of every other fault of the save.
   // With a `writer`, the saves and the removal at the game's end are handed to it, and the game
-  // never waits for the disk; the writer then reports what fails.
+  // never waits for the disk; the writer then reports what fails. A listener, when one is set,
+  // hears of each write that fails as KeeperFaultTeller tells it.
   SaveFile(std::string path, std::ostream& err, SaveWriter* writer = nullptr)
       : path_(std::move(path)), err_(err), writer_(writer) {}
   ~SaveFile() override;
@@ -113,11 +114,13 @@ class SaveFile : public GameKeeper {
     next_setup_seed_ = next_setup_seed;
   }
   void AtTurnStart(const Game& g) override;
-  // Removes the save when it is still the one this game wrote or went on from.
+  // Removes the save when it is still the one this game wrote or went on from. The faults told
+  // are forgotten: a fault that lasts is told again in the next game.
   void AtGameEnd() override;
+  void TellFaultsTo(KeeperFaultListener* listener) override { faults_.SetListener(listener); }
 
  private:
-  void ReportWriteFailure(const std::string& line);
+  void ReportWriteFailure(const std::string& line, const KeeperFault& fault);
   void RemoveStaleTemporaries() const;
 
   std::string path_;
@@ -125,6 +128,7 @@ class SaveFile : public GameKeeper {
   SaveWriter* writer_;
   std::optional<std::int64_t> next_setup_seed_;
   bool write_failure_reported_ = false;
+  KeeperFaultTeller faults_;
   int lock_fd_ = -1;
   // Why the save is not locked, told at the first save made without the lock; "" once told or
   // when it is locked.

@@ -77,12 +77,18 @@ bool KeepStoredGameAsBackup() {
 
 void PageSave::AtTurnStart(const Game& g) {
   const std::string json = SavedGameJson(SaveOf(g, next_setup_seed_));
-  if (zarubatosu_store(json.c_str()) != 0 || reported_) return;
+  if (zarubatosu_store(json.c_str()) != 0) {
+    faults_.Worked();
+    return;
+  }
+  faults_.Failed({KeeperFault::Kind::kUnsaved, "the page's storage refused it"});
+  if (reported_) return;
   reported_ = true;
   err_ << "zarubatosu: cannot save the game in the page's storage; the game goes on unsaved\n";
 }
 
 void PageSave::AtGameEnd() {
+  faults_.Forget();
   zarubatosu_forget();
 }
 

@@ -21,7 +21,8 @@ inline constexpr const char* kBackupKey = "zarubatosu.game.backup";
 
 class PageSave : public GameKeeper {
  public:
-  // `err` hears of the first save that fails, once.
+  // `err` hears of the first save that fails, once; a listener, when one is set, as
+  // KeeperFaultTeller tells it.
   explicit PageSave(std::ostream& err) : err_(err) {}
 
   void NextSetupSeed(std::optional<std::int64_t> next_setup_seed) override {
@@ -29,11 +30,13 @@ class PageSave : public GameKeeper {
   }
   void AtTurnStart(const Game& g) override;
   void AtGameEnd() override;
+  void TellFaultsTo(KeeperFaultListener* listener) override { faults_.SetListener(listener); }
 
  private:
   std::ostream& err_;
   std::optional<std::int64_t> next_setup_seed_;
   bool reported_ = false;
+  KeeperFaultTeller faults_;
 };
 
 }  // namespace web

@@ -15,6 +15,7 @@
 #include "flow/course.h"
 #include "flow/setup.h"
 #include "game/game.h"
+#include "log/save_fault_lines.h"
 #include "program/options.h"
 #include "program/program.h"
 #include "saves/saved_game.h"
@@ -138,6 +139,7 @@ int main(int argc, char** argv) {
   const int status =
       RunProgram(*backend, parsed.options, nullptr, std::cerr,
                  [&start, &unfinished, &save, keeper](Game& g, std::optional<std::int64_t> seed) {
+                   const SaveFaultsBeside told(save, g);
                    g.keeper = keeper;
                    if (start) ResumeFlow(g, *start);
                    if (unfinished) {

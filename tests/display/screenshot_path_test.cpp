@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -130,6 +131,46 @@ TEST_F(ScreenshotFileTest, FallsBackToTheNextFolderThatCanBeMade) {
   EXPECT_EQ(CreateScreenshotFile({blocked}, local_, path, error), -1);
   EXPECT_EQ(error.rfind("cannot make " + blocked + ": ", 0), 0u) << error;
   EXPECT_EQ(path, "");
+}
+
+// The texts of the lines after the first, joined without their blanks: a path broken after its
+// slashes comes back whole.
+std::string TextAfterHeading(const std::vector<SideLine>& lines) {
+  std::string text;
+  for (std::size_t k = 1; k < lines.size(); ++k)
+    text += SideLineText(lines[k]);
+  std::erase(text, ' ');
+  return text;
+}
+
+TEST_F(ScreenshotFileTest, ATakenScreenshotIsToldBesideTheBoardWithItsFileOrWhyNot) {
+  const std::vector<std::uint32_t> board(static_cast<std::size_t>(kBoardWidth) * kBoardHeight,
+                                         0xFF0000FFu);
+  const std::string folder = (root_ / "pictures" / "zarubatosu").string();
+  std::ostringstream err;
+  const std::vector<SideLine> written = TakeScreenshot(board, {folder}, local_, err);
+  const std::string path = folder + "/zarubatosu-20260101-000000.png";
+  ASSERT_GE(written.size(), 2u);
+  EXPECT_EQ(SideLineText(written[0]), "Screenshot:");
+  EXPECT_EQ(TextAfterHeading(written), path);
+  std::ifstream png(path, std::ios::binary);
+  std::string signature(4, '\0');
+  png.read(signature.data(), 4);
+  EXPECT_EQ(signature, "\x89PNG");
+  EXPECT_EQ(err.str(), "");
+
+  std::ofstream(root_ / "file") << "x";
+  const std::string blocked = (root_ / "file" / "zarubatosu").string();
+  const std::vector<SideLine> refused = TakeScreenshot(board, {blocked}, local_, err);
+  ASSERT_GE(refused.size(), 2u);
+  EXPECT_EQ(SideLineText(refused[0]), "No screenshot:");
+  EXPECT_TRUE(TextAfterHeading(refused).starts_with("cannotmake" + blocked + ":"))
+      << TextAfterHeading(refused);
+  EXPECT_TRUE(err.str().starts_with("zarubatosu: cannot save a screenshot: cannot make "))
+      << err.str();
+  for (const std::vector<SideLine>* lines : {&written, &refused})
+    for (const SideLine& line : *lines)
+      EXPECT_LE(SideLineText(line).size(), static_cast<std::size_t>(kSideTextCells));
 }
 
 TEST_F(ScreenshotFileTest, ReadsUserDirsFromTheConfigFolder) {

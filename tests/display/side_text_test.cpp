@@ -75,6 +75,34 @@ TEST(SideTextTest, AViewScrolledBackShowsOlderLinesAndCountsTheNewerOnes) {
   EXPECT_EQ(surface.ColourAt(2, 2), '0' + kNewerLinesColour);
 }
 
+TEST(SideTextTest, ALongTextIsWrappedAtBlanksAndAPathAfterItsSlashes) {
+  const struct {
+    std::string text;
+    int cells;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"No space left on device", 22, {"No space left on", "device"}},
+      {"fits  as  it  stands", 22, {"fits as it stands"}},
+      {"", 22, {}},
+      {"/home/someone/Pictures/zarubatosu/zarubatosu-20250101-101010.png",
+       22,
+       {"/home/someone/", "Pictures/zarubatosu/", "zarubatosu-20250101-10", "1010.png"}},
+      // Full-width characters take two cells each, and a text without blanks breaks anywhere.
+      {"セーブが確定しません:", 10, {"セーブが確", "定しません", ":"}},
+      {"aあb", 2, {"a", "あ", "b"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::vector<std::string> texts;
+    for (const SideLine& line : WrapSideText(c.text, 2, c.cells)) {
+      ASSERT_EQ(line.size(), 1u);
+      EXPECT_EQ(line[0].colour, 2);
+      texts.push_back(line[0].text);
+    }
+    EXPECT_EQ(texts, c.lines);
+  }
+}
+
 TEST(SideTextTest, APersonsBlueReadsOnBlackBesideTheBoardAndEveryOtherColourIsTheBoards) {
   // WCAG's contrast of a colour against black.
   const auto contrast = [](Rgb rgb) {

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -69,6 +71,34 @@ TEST(Options, HelpAndVersionWinWhereverTheyStand) {
   EXPECT_EQ(ParseOptions({"--headless", "--help", "--bogus"}).action, Action::kHelp);
   EXPECT_EQ(std::string(kVersionText), "zarubatosu 3.0");
   EXPECT_NE(UsageText().find("--script FILE"), std::string::npos);
+}
+
+TEST(Options, EveryLineOfTheHelpKeepsItsTextInOneColumn) {
+  // An option's text starts at one column for every option, an option too long for the space
+  // before it putting its text on the next line, and no line is wider than the help keeps.
+  constexpr std::size_t kTextColumn = 21;
+  constexpr std::size_t kWidestLine = 84;
+  std::istringstream lines(UsageText());
+  std::string line;
+  std::getline(lines, line);
+  EXPECT_TRUE(line.starts_with("usage: ")) << line;
+  while (std::getline(lines, line)) {
+    SCOPED_TRACE(line);
+    EXPECT_LE(line.size(), kWidestLine);
+    const bool names_option = line.starts_with("  --");
+    const std::size_t option_end = names_option ? line.find(' ', 4) : 0;
+    ASSERT_NE(option_end, std::string::npos);
+    // The option and its value's name, then blanks up to the text, if any on this line.
+    const std::size_t value_end =
+        names_option && option_end < line.size() && line[option_end + 1] != ' '
+            ? std::min(line.find(' ', option_end + 1), line.size())
+            : option_end;
+    const bool text_follows = value_end < line.size();
+    if (names_option && !text_follows) continue;
+    ASSERT_GT(line.size(), kTextColumn);
+    EXPECT_LT(value_end, kTextColumn);
+    EXPECT_EQ(line.find_first_not_of(' ', value_end), kTextColumn);
+  }
 }
 
 TEST(Options, BadArgumentsAreUsageErrors) {
@@ -147,6 +177,23 @@ TEST(Options, RefusesCombinationsThatLoseOrIgnoreSomething) {
   std::ofstream(file) << "x";
   std::filesystem::remove(link);
   std::filesystem::create_symlink(file, link);
+  // Links that lead nowhere yet: writing through one creates what it names.
+  const std::string missing = (dir / "missing.txt").string();
+  const std::string dangling = (dir / "dangling.txt").string();
+  const std::string relative = (dir / "relative.txt").string();
+  const std::string chain = (dir / "chain.txt").string();
+  const std::string folder_link = (dir / "folder").string();
+  const std::string loop = (dir / "loop.txt").string();
+  const std::string loop_back = (dir / "loop_back.txt").string();
+  for (const std::string& name : {dangling, relative, chain, folder_link, loop, loop_back})
+    std::filesystem::remove(name);
+  std::filesystem::remove(missing);
+  std::filesystem::create_symlink(missing, dangling);
+  std::filesystem::create_symlink("missing.txt", relative);
+  std::filesystem::create_symlink("dangling.txt", chain);
+  std::filesystem::create_directory_symlink(dir, folder_link);
+  std::filesystem::create_symlink(loop_back, loop);
+  std::filesystem::create_symlink(loop, loop_back);
   const auto same = [](const char* first, const char* second) {
     return std::string(first) + " and " + second +
            " name the same file: give each a file of its own";
@@ -163,6 +210,16 @@ TEST(Options, RefusesCombinationsThatLoseOrIgnoreSomething) {
       {{"--replay", "r.txt", "--trace", "r.txt"}, same("--trace", "--replay")},
       {{"--log", "g.log", "--trace", "g.log"}, same("--trace", "--log")},
       {{"--load-state", file, "--text-dump", link}, same("--text-dump", "--load-state")},
+      {{"--headless", "--text-dump", dangling, "--colour-dump", missing},
+       same("--text-dump", "--colour-dump")},
+      {{"--headless", "--screenshot", relative, "--state-dump", dangling},
+       same("--screenshot", "--state-dump")},
+      {{"--headless", "--text-dump", chain, "--screenshot", missing},
+       same("--text-dump", "--screenshot")},
+      {{"--headless", "--colour-dump", folder_link + "/new.txt", "--state-dump",
+        (dir / "new.txt").string()},
+       same("--colour-dump", "--state-dump")},
+      {{"--headless", "--text-dump", loop, "--colour-dump", missing}, ""},
       {{"--load-state", "g.json", "--save", "g.json"}, ""},  // saved on where it was loaded
       {{"--headless", "--trace", "/dev/stdout", "--state-dump", "/dev/stdout"}, ""},
       {{"--save", "a/g.json", "--record", "b/g.json"}, ""},

@@ -12,6 +12,13 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
+
+#include "display/headless_backend.h"
+#include "display/side_text.h"
+#include "flow/setup_answers.h"
+#include "game/game.h"
+#include "game/observer.h"
 
 namespace {
 
@@ -75,6 +82,85 @@ TEST(ChooseSavePath, TheWindowsDefaultOrTheGivenFileButOnlyARegularOne) {
     EXPECT_EQ(err.str(), c.told);
   }
   unsetenv("XDG_STATE_HOME");
+  fs::remove_all(folder);
+}
+
+// A headless screen that shows the lines beside the board, as the window does.
+class SideLinesBackend : public display::HeadlessBackend {
+ public:
+  using HeadlessBackend::HeadlessBackend;
+  bool ShowsSideText() const override { return true; }
+  void AddSideLine(const display::SideLine& line) override {
+    lines.push_back(display::SideLineText(line));
+  }
+  std::vector<std::string> lines;
+};
+
+// Takes what stands in the save's way out of it at the `at`th turn start.
+class Unblocker : public GameObserver {
+ public:
+  Unblocker(fs::path blocker, int at) : blocker_(std::move(blocker)), at_(at) {}
+  void AfterOperation(const GameState&, Operation) override {}
+  void OnTurnStart(const GameState&) override {
+    if (++turns_ == at_) fs::remove_all(blocker_);
+  }
+
+ private:
+  fs::path blocker_;
+  int at_;
+  int turns_ = 0;
+};
+
+TEST(SaveFaultLines, AFailingSaveIsToldBesideTheBoardOnceAndSoIsSavingAgain) {
+  // The save's folder is a regular file for the first turns of a game of computers: the lines
+  // beside the board tell it once, in lines every window shows whole, and tell that saving
+  // works again once the file is gone; standard error keeps its one line.
+  const fs::path folder =
+      fs::path(testing::TempDir()) / ("save_fault_lines_" + std::to_string(getpid()));
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  const fs::path blocker = folder / "blocker";
+  std::ofstream(blocker) << "not a folder\n";
+  const std::string path = (blocker / "game.json").string();
+
+  SetupAnswers answers;
+  answers.persons.assign(4, false);
+  SideLinesBackend backend(SetupEvents(answers));
+  Options options;
+  options.language = Language::kEnglish;
+  options.seed = 7;
+  std::ostringstream err;
+  SaveFile save(path, err);
+  Unblocker unblocker(blocker, 4);
+  const ProgramBody starting = StartingBody(options, &save, std::nullopt, FileIdentity{}, err);
+  RunProgram(backend, options, nullptr, err, [&](Game& g, std::optional<std::int64_t> seed) {
+    ObserverList watchers;
+    if (g.observer != nullptr) watchers.Add(*g.observer);
+    watchers.Add(unblocker);
+    g.observer = &watchers;
+    starting(g, seed);
+  });
+
+  const std::vector<std::string>& lines = backend.lines;
+  const auto count = [&lines](const std::string& text) {
+    return std::count(lines.begin(), lines.end(), text);
+  };
+  EXPECT_EQ(count("Cannot save the game:"), 1);
+  EXPECT_EQ(count("Saving works again"), 1);
+  const auto fault = std::find(lines.begin(), lines.end(), "Cannot save the game:");
+  const auto again = std::find(lines.begin(), lines.end(), "Saving works again");
+  ASSERT_NE(fault, lines.end());
+  ASSERT_LT(fault, again);
+  // The reason follows, then what it means, each line within the narrowest side column.
+  const auto unsaved = std::find(fault, again, "going on unsaved");
+  ASSERT_NE(unsaved, again);
+  EXPECT_GT(unsaved - fault, 1);
+  for (auto line = fault; line < unsaved; ++line)
+    EXPECT_LE(line->size(), static_cast<std::size_t>(display::kSideTextCells)) << *line;
+  EXPECT_TRUE(fs::is_regular_file(path));
+  const std::string told = err.str();
+  EXPECT_TRUE(told.starts_with("zarubatosu: cannot save the game to " + path + ": ")) << told;
+  EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
   fs::remove_all(folder);
 }
 

@@ -361,4 +361,75 @@ TEST_F(SaveFileTest, AFinishedGameWhoseSaveCannotBeRemovedIsTold) {
   }
 }
 
+// What a listener of the save's faults heard, one entry each.
+class HeardFaults : public KeeperFaultListener {
+ public:
+  std::vector<std::string> heard;
+  void KeepingFailed(const KeeperFault& fault) override {
+    heard.push_back((fault.kind == KeeperFault::Kind::kUnsaved ? "unsaved: " : "not durable: ") +
+                    fault.reason);
+  }
+  void KeepingWorksAgain() override { heard.push_back("works again"); }
+};
+
+TEST_F(SaveFileTest, AFailingSaveIsToldOnceAndSoIsSavingAgain) {
+  // Whatever stands in the save's way, the listener hears of it at the first turn start it
+  // fails, not at the next ones, and hears that saving works again once it is out of the way;
+  // standard error keeps its one line.
+  struct Case {
+    std::string name;
+    fs::path save;
+    std::function<void()> block, unblock;
+  };
+  const fs::path under_file = Path("blocker") / "game.json";
+  const Case cases[] = {
+      {"a regular file where its folder goes", under_file,
+       [this] { WriteText(Path("blocker"), "not a folder\n"); },
+       [this] { fs::remove_all(Path("blocker")); }},
+      {"a folder where the file goes", Path("game.json"),
+       [this] { fs::create_directories(Path("game.json") / "inside"); },
+       [this] { fs::remove_all(Path("game.json")); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.block();
+    std::ostringstream err;
+    TestGame t;
+    HeardFaults listener;
+    SaveFile save(c.save.string(), err);
+    save.TellFaultsTo(&listener);
+    for (int turn = 0; turn < 3; ++turn)
+      save.AtTurnStart(t.game);
+    ASSERT_EQ(listener.heard.size(), 1u);
+    EXPECT_TRUE(listener.heard[0].starts_with("unsaved: ")) << listener.heard[0];
+    EXPECT_GT(listener.heard[0].size(), std::string("unsaved: ").size());
+    const std::string told = err.str();
+    EXPECT_TRUE(told.starts_with("zarubatosu: cannot save the game to " + c.save.string() + ": "))
+        << told;
+    EXPECT_TRUE(told.ends_with("; the game goes on unsaved\n")) << told;
+    EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1);
+
+    c.unblock();
+    save.AtTurnStart(t.game);
+    save.AtTurnStart(t.game);
+    EXPECT_TRUE(fs::is_regular_file(c.save));
+    ASSERT_EQ(listener.heard.size(), 2u);
+    EXPECT_EQ(listener.heard[1], "works again");
+
+    // A fault after saving worked again is news again; a game's end forgets what was told, so
+    // that the next game's lines tell a fault that lasts.
+    c.unblock();
+    c.block();
+    save.AtTurnStart(t.game);
+    save.AtTurnStart(t.game);
+    save.AtGameEnd();
+    save.AtTurnStart(t.game);
+    EXPECT_EQ(listener.heard.size(), 4u);
+    EXPECT_EQ(listener.heard[2], listener.heard[0]);
+    EXPECT_EQ(listener.heard[3], listener.heard[0]);
+    save.TellFaultsTo(nullptr);
+    c.unblock();
+  }
+}
+
 }  // namespace

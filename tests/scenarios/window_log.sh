@@ -4,7 +4,8 @@
 # game waits at the next one. The window shows the board, pixel for pixel the headless
 # program's after the same events, and the log in the 640 pixels beside it, drawn in the
 # board's text colours (a person's blue lighter, to be read on black); nothing else. F12 and --screenshot write the board alone, as the
-# headless program draws it, and --log writes the same lines as the headless program's.
+# headless program draws it (F12 telling the file beside the board), and --log writes the same
+# lines as the headless program's.
 # With ZARUBATOSU_SCREENSHOTS=DIR the whole screen's picture is written there.
 # Usage: window_log.sh PATH_TO_zarubatosu
 set -u
@@ -116,6 +117,16 @@ while not shots and time.time() < deadline:
 time.sleep(0.5)
 if not shots or read_png(shots[0]) != (640, 432, board):
     fail("F12 did not write the board alone: %s" % shots)
+# The log tells of the screenshot in lines of its own; the board stays as it was.
+def side_of(screen):
+    return [screen[y * width + x] for y in range(side[1], side[1] + side[3])
+            for x in range(side[0], side[0] + side[2])]
+told = pixels.words(window.window, width, height)
+if side_of(told) == side_of(words):
+    fail("F12 wrote a screenshot without a line beside the board")
+problem = board_shown_at(told, width, viewport, board)
+if problem:
+    fail("the board changed with the screenshot's line: %s" % problem)
 window.close()
 if window.wait_exit(10) != 0:
     fail("closing the window did not end the program with 0")
