@@ -323,8 +323,9 @@ struct TurnCase {
 };
 
 TEST_F(BattleLogTest, EveryTurnIsMarkedAndATurnThatShowsNothingElseSaysWhatItDid) {
-  const auto note = [](std::initializer_list<Operation> operations) {
-    return [operations](Game& g, BattleLog& log) {
+  // The operations are copied: an initializer list's array ends with the call that made it.
+  const auto note = [](std::initializer_list<Operation> list) {
+    return [operations = std::vector<Operation>(list)](Game& g, BattleLog& log) {
       for (const Operation operation : operations)
         log.AfterOperation(g.state, operation);
     };
