@@ -195,8 +195,17 @@ std::uint64_t Runtime::SeatBoardsGeneration() const {
   return generation;
 }
 
+template <class Visit>
+void Runtime::ForEachOfAudience(Visit visit) {
+  if ((audience_ & kDeskAudience) != 0) visit(board_);
+  for (int seat = 1; seat <= SeatBoardCount(); ++seat) {
+    if ((audience_ & SeatAudience(seat)) != 0)
+      visit(seat_boards_[static_cast<std::size_t>(seat - 1)]);
+  }
+}
+
 template <class Draw>
-void Runtime::DrawOnAudience(Draw draw) {
+void Runtime::DrawOnAudience(Draw draw, int top, int bottom) {
   const int col = cursor_col_, row = cursor_row_;
   int end_col = col, end_row = row;
   const auto draw_from_start = [&](BoardSurface& board) {
@@ -206,11 +215,23 @@ void Runtime::DrawOnAudience(Draw draw) {
     end_col = cursor_col_;
     end_row = cursor_row_;
   };
-  if ((audience_ & kDeskAudience) != 0) draw_from_start(board_);
-  for (int seat = 1; seat <= SeatBoardCount(); ++seat) {
-    if ((audience_ & SeatAudience(seat)) != 0)
-      draw_from_start(seat_boards_[static_cast<std::size_t>(seat - 1)]);
+  // The first board of the audience writes the bands the others share with it for all of
+  // them: the graphics drawn alike stay shared instead of being copied for every board.
+  BoardSurface* leader = nullptr;
+  if (top <= bottom) {
+    ForEachOfAudience([&](BoardSurface& board) {
+      if (leader == nullptr) {
+        leader = &board;
+      } else {
+        board.LendBands(*leader, top, bottom);
+      }
+    });
   }
+  ForEachOfAudience([&](BoardSurface& board) {
+    if (leader != nullptr && &board != leader) board.TakeLentBands(*leader);
+    draw_from_start(board);
+    board.EndLending();
+  });
   cursor_col_ = end_col;
   cursor_row_ = end_row;
 }
@@ -485,7 +506,8 @@ void Runtime::DrawBox(int x1, int y1, int x2, int y2, int colour, bool filled) {
   RequireGraphicsColour("DrawBox", colour);
   if (!drawn_) return;
   if (!plain_) [[unlikely]] {
-    DrawOnAudience([&](BoardSurface& board) { PutBox(board, x1, y1, x2, y2, colour, filled); });
+    DrawOnAudience([&](BoardSurface& board) { PutBox(board, x1, y1, x2, y2, colour, filled); },
+                   std::min(y1, y2), std::max(y1, y2));
     MaybePump();
     return;
   }
@@ -521,8 +543,19 @@ void Runtime::RestoreGraphics(const GraphicsPatch& patch) {
   };
   // A board added since the patch was kept has no pixels in it, and keeps its own.
   const std::size_t boards = std::min(patch.boards.size(), seat_boards_.size() + 1);
-  for (std::size_t k = 0; k < boards; ++k)
-    put_back(k == 0 ? board_ : seat_boards_[k - 1], patch.boards[k]);
+  if (boards == 0) return;
+  // A seat board that kept the desk's pixels takes the desk's putting back, its bands shared.
+  for (std::size_t k = 1; k < boards; ++k) {
+    if (patch.boards[k] == patch.boards[0])
+      seat_boards_[k - 1].LendBands(board_, patch.y1, patch.y2);
+  }
+  put_back(board_, patch.boards[0]);
+  for (std::size_t k = 1; k < boards; ++k) {
+    BoardSurface& seat_board = seat_boards_[k - 1];
+    seat_board.TakeLentBands(board_);
+    put_back(seat_board, patch.boards[k]);
+    seat_board.EndLending();
+  }
 }
 
 void Runtime::DrawGraphicText(std::string_view s, int x, int y, int sx, int sy, int colour) {
@@ -533,7 +566,10 @@ void Runtime::DrawGraphicText(std::string_view s, int x, int y, int sx, int sy, 
   if (!drawn_) return;
   if (!plain_) [[unlikely]] {
     const std::u32string text = DecodeUtf8(s);
-    DrawOnAudience([&](BoardSurface& board) { board.DrawGraphicText(text, x, y, sx, sy, colour); });
+    const auto bottom =
+        std::min<std::int64_t>(y + std::int64_t{kCellHeight} * sy - 1, kBoardHeight - 1);
+    DrawOnAudience([&](BoardSurface& board) { board.DrawGraphicText(text, x, y, sx, sy, colour); },
+                   y, static_cast<int>(bottom));
     MaybePump();
     return;
   }
@@ -551,7 +587,7 @@ void Runtime::ClearScreen() {
   cursor_row_ = 0;
   if (!drawn_) return;
   if (!plain_) [[unlikely]] {
-    DrawOnAudience([](BoardSurface& board) { ClearBoard(board); });
+    DrawOnAudience([](BoardSurface& board) { ClearBoard(board); }, 0, kBoardHeight - 1);
     MaybePump();
     return;
   }

@@ -24,7 +24,7 @@ bool SameBoard(const BoardSurface& a, const BoardSurface& b) {
     if (display::BitCopy<std::uint64_t>(cells_a[i]) != display::BitCopy<std::uint64_t>(cells_b[i]))
       return false;
   }
-  const auto pixels_a = a.GraphicsPixels(), pixels_b = b.GraphicsPixels();
+  const auto pixels_a = a.GraphicsCopy(), pixels_b = b.GraphicsCopy();
   return std::equal(pixels_a.begin(), pixels_a.end(), pixels_b.begin(), pixels_b.end());
 }
 

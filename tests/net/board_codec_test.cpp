@@ -23,9 +23,8 @@ using display::BoardSurface;
 // Whether both layers of the two boards are the same, cell by cell and pixel by pixel.
 bool SameBoard(const BoardSurface& a, const BoardSurface& b) {
   const auto ac = a.TextCells(), bc = b.TextCells();
-  const auto ap = a.GraphicsPixels(), bp = b.GraphicsPixels();
   return std::memcmp(ac.data(), bc.data(), ac.size_bytes()) == 0 &&
-         std::memcmp(ap.data(), bp.data(), ap.size_bytes()) == 0;
+         a.GraphicsCopy() == b.GraphicsCopy();
 }
 
 // The first difference between the boards, for a failure's message.
