@@ -369,9 +369,7 @@ void BoardSurface::FillClipped(std::int64_t x1, std::int64_t y1, std::int64_t x2
   if (left == right) {
     // A column, as the sides of frames are: one pixel a line, without a fill call for each.
     // Outside its inked span a line is 0 already, so a column of 0 needs no look at the spans.
-    for (int y = top; y <= bottom; ++y) {
-      if (std::uint8_t* line = LineToWrite(y, ink)) line[left] = ink;
-    }
+    ForEachLineToWrite(top, bottom, ink, [&](std::uint8_t* line, int) { line[left] = ink; });
     if (ink != 0) WidenInk(top, bottom, left, right);
     return;
   }
@@ -386,8 +384,21 @@ void BoardSurface::FillClipped(std::int64_t x1, std::int64_t y1, std::int64_t x2
     }
     return;
   }
-  for (int y = top; y <= bottom && left <= right; ++y) {
-    FillLine(y, left, right, ink);
+  if (left > right) return;
+  WidenInk(top, bottom, left, right);
+  ForEachLineToWrite(top, bottom, ink, [&](std::uint8_t* line, int) {
+    FillBytes(line + left, static_cast<std::size_t>(right - left + 1), ink);
+  });
+}
+
+template <class Write>
+void BoardSurface::ForEachLineToWrite(int top, int bottom, std::uint8_t ink, Write write) {
+  for (int y = top; y <= bottom;) {
+    const int band_end = std::min(bottom, (y / kBandLines + 1) * kBandLines - 1);
+    std::uint8_t* line = LineToWrite(y, ink);
+    for (; line != nullptr && y <= band_end; ++y, line += kBoardWidth)
+      write(line, y);
+    y = band_end + 1;
   }
 }
 
@@ -618,22 +629,60 @@ void BoardSurface::ShareGraphicsOf(const BoardSurface& board) {
   }
 }
 
-void BoardSurface::LendBands(const BoardSurface& leader, int top, int bottom) {
-  const int first = std::max(top, 0) / kBandLines;
-  const int last = std::min(bottom, kBoardHeight - 1) / kBandLines;
-  for (int index = first; index <= last; ++index) {
-    const auto band = static_cast<std::size_t>(index);
-    if (!(bands_[band] == leader.bands_[band])) continue;
-    bands_[band] = BandRef{};
-    lent_ |= std::uint64_t{1} << band;
+void BoardSurface::LendBands(std::span<BoardSurface* const> boards, int first, int last,
+                             Writers& writers) {
+  // From the last board back, so that the boards before each one still hold what they held.
+  for (std::size_t i = boards.size(); i-- > 1;) {
+    BoardSurface& board = *boards[i];
+    for (auto band = static_cast<std::size_t>(first); band <= static_cast<std::size_t>(last);
+         ++band) {
+      for (std::size_t writer = 0; writer < i; ++writer) {
+        if (!(boards[writer]->bands_[band] == board.bands_[band])) continue;
+        writers[i][band] = static_cast<std::uint8_t>(writer);
+        board.bands_[band] = BandRef{};
+        board.lent_ |= std::uint64_t{1} << band;
+        break;
+      }
+    }
   }
 }
 
-void BoardSurface::TakeLentBands(const BoardSurface& leader) {
+void BoardSurface::TakeLentBands(std::span<BoardSurface* const> boards,
+                                 const std::array<std::uint8_t, kBands>& writers) {
   for (std::uint64_t lent = lent_; lent != 0; lent &= lent - 1) {
     const auto band = static_cast<std::size_t>(std::countr_zero(lent));
-    bands_[band] = leader.bands_[band];
+    bands_[band] = boards[writers[band]]->bands_[band];
   }
+}
+
+void BoardSurface::ShareBandsAlike(std::span<BoardSurface* const> boards, int first, int last) {
+  const BoardSurface& first_board = *boards[0];
+  for (auto band = static_cast<std::size_t>(first); band <= static_cast<std::size_t>(last);
+       ++band) {
+    // Each other band is looked at once, against the first board's alone: the boards that
+    // held the same band before share it still.
+    const BandRef& shared = first_board.bands_[band];
+    bool looked = false, same = false;
+    const PixelBand* looked_at = nullptr;
+    for (std::size_t i = 1; i < boards.size(); ++i) {
+      BandRef& own = boards[i]->bands_[band];
+      if (own == shared) continue;
+      if (!looked || own.get() != looked_at) {
+        looked = true;
+        looked_at = own.get();
+        same = boards[i]->SameBand(first_board, band);
+      }
+      if (same) own = shared;
+    }
+  }
+}
+
+bool BoardSurface::SameBand(const BoardSurface& other, std::size_t band) const {
+  const int top = static_cast<int>(band) * kBandLines;
+  for (int y = top; y < top + kBandLines; ++y) {
+    if (std::memcmp(GraphicsLine(y), other.GraphicsLine(y), kBoardWidth) != 0) return false;
+  }
+  return true;
 }
 
 int BoardSurface::BandsHeldAlone() const {

@@ -210,9 +210,10 @@ class BoardSurface {
   int PixelAt(int x, int y) const;          // graphics palette index
   // The kBoardWidth palette indices of line y, 0 <= y < kBoardHeight.
   const std::uint8_t* GraphicsLine(int y) const {
-    const PixelBand* band = bands_[static_cast<std::size_t>(y / kBandLines)].get();
+    const auto line = static_cast<std::size_t>(y);
+    const PixelBand* band = bands_[line / kBandLines].get();
     if (band == nullptr) return kBlankLine.data();
-    return band->pixels.data() + static_cast<std::size_t>(y % kBandLines) * kBoardWidth;
+    return band->pixels.data() + line % kBandLines * kBoardWidth;
   }
   // A copy of every pixel's palette index, line by line.
   std::vector<std::uint8_t> GraphicsCopy() const;
@@ -259,23 +260,25 @@ class BoardSurface {
   bool ShowsGraphicText(const GraphicText& text) const;
   std::uint64_t Identity() const { return identity_.value(); }
   static constexpr std::size_t kDamageKept = 512;
+  static constexpr std::size_t kTextsKept = 32;
 
   // --- sharing the graphics layer -----------------------------------------------------------
   // Takes `board`'s graphics, which must be what this board shows already: from then on the
   // two share the bands until either draws on one. A frame encoder calls it once its board is
   // the one it has sent.
   void ShareGraphicsOf(const BoardSurface& board);
-  // For a drawing that `leader` and then this board make alike, on lines top..bottom at most:
-  // lends the leader this board's bands there that it shares with the leader, so that the
-  // leader alone writes them (in place when nobody else holds them), and this board takes the
-  // leader's bands afterwards (TakeLentBands) and draws nothing on them. EndLending ends it.
-  void LendBands(const BoardSurface& leader, int top, int bottom);
-  void TakeLentBands(const BoardSurface& leader);
-  void EndLending() { lent_ = 0; }
+  // Calls draw(board) for each of `boards` in turn, a drawing that changes no line outside
+  // top..bottom and that changes each board alike (the same pixels written over the same pixels
+  // give the same pixels), and keeps the bands it draws shared: a band that boards share before
+  // is written once, by the first of them, and the others take it (they draw nothing on it);
+  // afterwards boards whose bands there show the same pixels share one of them.
+  template <class Draw>
+  static void DrawAlike(std::span<BoardSurface* const> boards, int top, int bottom, Draw draw);
+  // The most boards DrawAlike shares bands among; any further ones draw on their own.
+  static constexpr std::size_t kMostBoardsAlike = 16;
   // How many bands hold pixels of their own (not shared with another board or copy): what this
   // board's graphics cost beyond the boards it shares with.
   int BandsHeldAlone() const;
-  static constexpr std::size_t kTextsKept = 32;
 
  private:
   // Turns the other half of a full-width character at (col, row) into a blank cell.
@@ -302,12 +305,30 @@ class BoardSurface {
   // The pixels of line y to write `ink` into, the line's band made this board's own first; null
   // when nothing needs writing: a band lent to a leader, or ink 0 on a band of zeros.
   std::uint8_t* LineToWrite(int y, std::uint8_t ink) {
-    const BandRef& band = bands_[static_cast<std::size_t>(y / kBandLines)];
+    const auto line = static_cast<std::size_t>(y);
+    const BandRef& band = bands_[line / kBandLines];
     if (band.get() != nullptr && band.Alone()) [[likely]]
-      return band.get()->pixels.data() + static_cast<std::size_t>(y % kBandLines) * kBoardWidth;
+      return band.get()->pixels.data() + line % kBandLines * kBoardWidth;
     return LineToWriteShared(y, ink);
   }
   std::uint8_t* LineToWriteShared(int y, std::uint8_t ink);
+  // Calls write(pixels, y) with the pixels of each line y of top..bottom that needs `ink`
+  // written (LineToWrite), looking each band up once.
+  template <class Write>
+  void ForEachLineToWrite(int top, int bottom, std::uint8_t ink, Write write);
+  // For each band of `boards` in first..last that an earlier one of them holds too: which of
+  // them (its index in `boards`) writes it in DrawAlike. The band is lent: let go meanwhile,
+  // so that the writer may write it in place.
+  using Writers = std::array<std::array<std::uint8_t, kBands>, kMostBoardsAlike>;
+  static void LendBands(std::span<BoardSurface* const> boards, int first, int last,
+                        Writers& writers);
+  // Takes each lent band from the board of `boards` that wrote it.
+  void TakeLentBands(std::span<BoardSurface* const> boards,
+                     const std::array<std::uint8_t, kBands>& writers);
+  // Has boards whose bands first..last show the same pixels share one of them.
+  static void ShareBandsAlike(std::span<BoardSurface* const> boards, int first, int last);
+  // Whether band `band` shows the same pixels on both boards.
+  bool SameBand(const BoardSurface& other, std::size_t band) const;
   // Widens the inked spans of lines top..bottom to take in columns left..right.
   void WidenInk(int top, int bottom, int left, int right);
   // Fills pixels left..right of line y, all on the board, and widens the line's inked span.
@@ -341,7 +362,7 @@ class BoardSurface {
   const std::uint8_t* widths_ = nullptr;
   // Line y lies in band y / kBandLines.
   std::array<BandRef, kBands> bands_;
-  // The bands lent to a leader (LendBands), one bit each.
+  // The bands lent during DrawAlike, one bit each.
   std::uint64_t lent_ = 0;
   // For each pixel line, the columns outside of which every pixel is 0 (empty when the left
   // one lies past the right one): clearing the board touches only what was drawn.
@@ -462,6 +483,29 @@ inline void BoardSurface::ClearHalvesOutside(int first, int last, int row) {
     ClearOtherHalf(first, row);
     ClearOtherHalf(last, row);
   }
+}
+
+template <class Draw>
+void BoardSurface::DrawAlike(std::span<BoardSurface* const> boards, int top, int bottom,
+                             Draw draw) {
+  const int first = std::max(top, 0) / kBandLines;
+  const int last = std::min(bottom, kBoardHeight - 1) / kBandLines;
+  if (boards.size() < 2 || first > last) {
+    for (BoardSurface* board : boards)
+      draw(*board);
+    return;
+  }
+  const std::span<BoardSurface* const> alike =
+      boards.first(std::min(boards.size(), kMostBoardsAlike));
+  Writers writers;
+  LendBands(alike, first, last, writers);
+  for (std::size_t i = 0; i < boards.size(); ++i) {
+    BoardSurface& board = *boards[i];
+    if (i < alike.size()) board.TakeLentBands(alike, writers[i]);
+    draw(board);
+    board.lent_ = 0;
+  }
+  ShareBandsAlike(alike, first, last);
 }
 
 // Plain-text views of the text layer as written by --text-dump and --colour-dump.

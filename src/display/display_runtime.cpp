@@ -215,23 +215,10 @@ void Runtime::DrawOnAudience(Draw draw, int top, int bottom) {
     end_col = cursor_col_;
     end_row = cursor_row_;
   };
-  // The first board of the audience writes the bands the others share with it for all of
-  // them: the graphics drawn alike stay shared instead of being copied for every board.
-  BoardSurface* leader = nullptr;
-  if (top <= bottom) {
-    ForEachOfAudience([&](BoardSurface& board) {
-      if (leader == nullptr) {
-        leader = &board;
-      } else {
-        board.LendBands(*leader, top, bottom);
-      }
-    });
-  }
-  ForEachOfAudience([&](BoardSurface& board) {
-    if (leader != nullptr && &board != leader) board.TakeLentBands(*leader);
-    draw_from_start(board);
-    board.EndLending();
-  });
+  std::array<BoardSurface*, kMaxSeatBoards + 1> boards;
+  std::size_t count = 0;
+  ForEachOfAudience([&](BoardSurface& board) { boards[count++] = &board; });
+  BoardSurface::DrawAlike(std::span(boards.data(), count), top, bottom, draw_from_start);
   cursor_col_ = end_col;
   cursor_row_ = end_row;
 }
@@ -544,18 +531,18 @@ void Runtime::RestoreGraphics(const GraphicsPatch& patch) {
   // A board added since the patch was kept has no pixels in it, and keeps its own.
   const std::size_t boards = std::min(patch.boards.size(), seat_boards_.size() + 1);
   if (boards == 0) return;
-  // A seat board that kept the desk's pixels takes the desk's putting back, its bands shared.
+  // The seat boards that kept the desk's pixels are put back as the desk is, their bands shared.
+  std::array<BoardSurface*, kMaxSeatBoards + 1> alike{&board_};
+  std::size_t count = 1;
   for (std::size_t k = 1; k < boards; ++k) {
-    if (patch.boards[k] == patch.boards[0])
-      seat_boards_[k - 1].LendBands(board_, patch.y1, patch.y2);
+    if (patch.boards[k] == patch.boards[0]) {
+      alike[count++] = &seat_boards_[k - 1];
+    } else {
+      put_back(seat_boards_[k - 1], patch.boards[k]);
+    }
   }
-  put_back(board_, patch.boards[0]);
-  for (std::size_t k = 1; k < boards; ++k) {
-    BoardSurface& seat_board = seat_boards_[k - 1];
-    seat_board.TakeLentBands(board_);
-    put_back(seat_board, patch.boards[k]);
-    seat_board.EndLending();
-  }
+  BoardSurface::DrawAlike(std::span(alike.data(), count), patch.y1, patch.y2,
+                          [&](BoardSurface& board) { put_back(board, patch.boards[0]); });
 }
 
 void Runtime::DrawGraphicText(std::string_view s, int x, int y, int sx, int sy, int colour) {

@@ -214,7 +214,7 @@ class Runtime {
   // cursor moves the same on every board, as it follows the text alone.
   // Out of line, so that the calls without seat boards stay as small as they were. A drawing
   // on the graphics layer names the lines it may change, top..bottom, for the boards to share
-  // the bands they draw alike (BoardSurface::LendBands); text names none.
+  // the bands they draw alike (BoardSurface::DrawAlike); text names none.
   template <class Draw>
   [[gnu::noinline]] void DrawOnAudience(Draw draw, int top = 0, int bottom = -1);
   // Calls visit(board) for every board of the audience, the desk first.
