@@ -267,11 +267,11 @@ class BoardSurface {
   // two share the bands until either draws on one. A frame encoder calls it once its board is
   // the one it has sent.
   void ShareGraphicsOf(const BoardSurface& board);
-  // Calls draw(board) for each of `boards` in turn, a drawing that changes no line outside
-  // top..bottom and that changes each board alike (the same pixels written over the same pixels
-  // give the same pixels), and keeps the bands it draws shared: a band that boards share before
-  // is written once, by the first of them, and the others take it (they draw nothing on it);
-  // afterwards boards whose bands there show the same pixels share one of them.
+  // Calls draw(board) for each of `boards` in turn, a drawing that changes each board alike
+  // (the same pixels written over the same pixels give the same pixels), and keeps the bands
+  // of lines top..bottom shared: a band there that boards share before is written once, by the
+  // first of them, and the others take it (they draw nothing on it); afterwards boards whose
+  // bands there show the same pixels share one of them. Lines outside are drawn as usual.
   template <class Draw>
   static void DrawAlike(std::span<BoardSurface* const> boards, int top, int bottom, Draw draw);
   // The most boards DrawAlike shares bands among; any further ones draw on their own.
