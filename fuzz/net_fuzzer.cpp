@@ -60,9 +60,8 @@ void ReadBack(std::string_view text, Parse parse, Write write) {
 
 bool SameBoard(const display::BoardSurface& a, const display::BoardSurface& b) {
   const auto ac = a.TextCells(), bc = b.TextCells();
-  const auto ap = a.GraphicsPixels(), bp = b.GraphicsPixels();
   return std::memcmp(ac.data(), bc.data(), ac.size_bytes()) == 0 &&
-         std::memcmp(ap.data(), bp.data(), ap.size_bytes()) == 0;
+         a.GraphicsCopy() == b.GraphicsCopy();
 }
 
 // The board a client holds before each frame: text of one and two cells, and graphics.

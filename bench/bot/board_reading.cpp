@@ -22,10 +22,8 @@ constexpr int kSmallest = 8;
 // at every prompt, for thousands of bots in one process.
 class Pixels {
  public:
-  explicit Pixels(const BoardSurface& board) : pixels_(board.GraphicsPixels()) {}
-  int At(int x, int y) const {
-    return pixels_[static_cast<std::size_t>(y * display::kBoardWidth + x)];
-  }
+  explicit Pixels(const BoardSurface& board) : board_(board) {}
+  int At(int x, int y) const { return board_.GraphicsLine(y)[x]; }
   bool RowIs(int x1, int x2, int y, int colour) const {
     for (int x = x1; x <= x2; ++x)
       if (At(x, y) != colour) return false;
@@ -38,7 +36,7 @@ class Pixels {
   }
 
  private:
-  std::span<const std::uint8_t> pixels_;
+  const BoardSurface& board_;
 };
 
 // The box whose top-left corner is (x, y), if the outline closes.

@@ -192,7 +192,23 @@ Rgb GraphicsColourRgb(int colour) {
   return kGraphicsPalette[static_cast<std::size_t>(colour)];
 }
 
-BoardSurface::BoardSurface() : pixels_(kPixelCount, 0) {
+BandRef BandRef::New(const PixelBand* pixels) {
+  BandRef ref;
+  ref.band_ = new PixelBand;
+  if (pixels != nullptr) {
+    ref.band_->pixels = pixels->pixels;
+  } else {
+    ref.band_->pixels.fill(0);
+  }
+  return ref;
+}
+
+void BandRef::Release() {
+  if (band_ != nullptr && band_->holders.fetch_sub(1, std::memory_order_acq_rel) == 1) delete band_;
+  band_ = nullptr;
+}
+
+BoardSurface::BoardSurface() {
   static const AsciiCells kAsciiCells = [] {
     AsciiCells out{};
     for (char32_t code = 0x20; code < 0x7F; ++code) {
@@ -323,7 +339,24 @@ void BoardSurface::SetPixel(int x, int y, int colour) {
 
 int BoardSurface::PixelAt(int x, int y) const {
   if (!IsPixel(x, y)) return 0;
-  return pixels_[PixelIndex(x, y)];
+  return GraphicsLine(y)[x];
+}
+
+std::vector<std::uint8_t> BoardSurface::GraphicsCopy() const {
+  std::vector<std::uint8_t> pixels;
+  pixels.reserve(kPixelCount);
+  for (int y = 0; y < kBoardHeight; ++y)
+    pixels.insert(pixels.end(), GraphicsLine(y), GraphicsLine(y) + kBoardWidth);
+  return pixels;
+}
+
+std::uint8_t* BoardSurface::LineToWriteShared(int y, std::uint8_t ink) {
+  const auto index = static_cast<std::size_t>(y / kBandLines);
+  if ((lent_ >> index & 1) != 0) return nullptr;
+  BandRef& band = bands_[index];
+  if (band.get() == nullptr && ink == 0) return nullptr;
+  band = BandRef::New(band.get());
+  return band.get()->pixels.data() + static_cast<std::size_t>(y % kBandLines) * kBoardWidth;
 }
 
 void BoardSurface::FillClipped(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
@@ -336,10 +369,7 @@ void BoardSurface::FillClipped(std::int64_t x1, std::int64_t y1, std::int64_t x2
   if (left == right) {
     // A column, as the sides of frames are: one pixel a line, without a fill call for each.
     // Outside its inked span a line is 0 already, so a column of 0 needs no look at the spans.
-    // The pixels in a local: a byte store could otherwise be the vector's own pointer.
-    std::uint8_t* const pixels = pixels_.data();
-    for (int y = top; y <= bottom; ++y)
-      pixels[PixelIndex(left, y)] = ink;
+    ForEachLineToWrite(top, bottom, ink, [&](std::uint8_t* line, int) { line[left] = ink; });
     if (ink != 0) WidenInk(top, bottom, left, right);
     return;
   }
@@ -349,13 +379,26 @@ void BoardSurface::FillClipped(std::int64_t x1, std::int64_t y1, std::int64_t x2
     for (int y = top; y <= bottom && left <= right; ++y) {
       const auto line = static_cast<std::size_t>(y);
       if (ink_right_[line] < left || ink_left_[line] > right) continue;
-      FillBytes(pixels_.data() + PixelIndex(left, y), static_cast<std::size_t>(right - left + 1),
-                0);
+      if (std::uint8_t* pixels = LineToWrite(y, 0))
+        FillBytes(pixels + left, static_cast<std::size_t>(right - left + 1), 0);
     }
     return;
   }
-  for (int y = top; y <= bottom && left <= right; ++y) {
-    FillLine(y, left, right, ink);
+  if (left > right) return;
+  WidenInk(top, bottom, left, right);
+  ForEachLineToWrite(top, bottom, ink, [&](std::uint8_t* line, int) {
+    FillBytes(line + left, static_cast<std::size_t>(right - left + 1), ink);
+  });
+}
+
+template <class Write>
+void BoardSurface::ForEachLineToWrite(int top, int bottom, std::uint8_t ink, Write write) {
+  for (int y = top; y <= bottom;) {
+    const int band_end = std::min(bottom, (y / kBandLines + 1) * kBandLines - 1);
+    std::uint8_t* line = LineToWrite(y, ink);
+    for (; line != nullptr && y <= band_end; ++y, line += kBoardWidth)
+      write(line, y);
+    y = band_end + 1;
   }
 }
 
@@ -369,8 +412,8 @@ void BoardSurface::WidenInk(int top, int bottom, int left, int right) {
 
 void BoardSurface::FillLine(int y, int left, int right, std::uint8_t colour) {
   WidenInk(y, y, left, right);
-  FillBytes(pixels_.data() + PixelIndex(left, y), static_cast<std::size_t>(right - left + 1),
-            colour);
+  if (std::uint8_t* line = LineToWrite(y, colour))
+    FillBytes(line + left, static_cast<std::size_t>(right - left + 1), colour);
 }
 
 void BoardSurface::FillRect(int x1, int y1, int x2, int y2, int colour) {
@@ -441,7 +484,9 @@ void BoardSurface::DrawGlyphPixels(const Glyph& glyph, int left, int top, std::u
     if (colour != 0) {
       WidenInk(line, line, left + std::countl_zero(bits), left + 15 - std::countr_zero(bits));
     }
-    std::uint8_t* row = pixels_.data() + PixelIndex(left, line);
+    std::uint8_t* const pixels = LineToWrite(line, colour);
+    if (pixels == nullptr) continue;
+    std::uint8_t* row = pixels + left;
     for (; bits != 0;
          bits = static_cast<std::uint16_t>(bits & ~(0x8000u >> std::countl_zero(bits))))
       row[std::countl_zero(bits)] = colour;
@@ -449,12 +494,17 @@ void BoardSurface::DrawGlyphPixels(const Glyph& glyph, int left, int top, std::u
 }
 
 void BoardSurface::ClearGraphics() {
+  // A band shared with another board is let go; one of this board's own is cleared where it
+  // was drawn, kept for the drawing to come.
+  for (BandRef& band : bands_) {
+    if (band.get() != nullptr && !band.Alone()) band = BandRef{};
+  }
   for (int y = 0; y < kBoardHeight; ++y) {
     const auto line = static_cast<std::size_t>(y);
     if (ink_left_[line] > ink_right_[line]) continue;
-    const auto first =
-        pixels_.begin() + static_cast<std::ptrdiff_t>(PixelIndex(ink_left_[line], y));
-    std::fill(first, first + (ink_right_[line] - ink_left_[line] + 1), std::uint8_t{0});
+    if (std::uint8_t* pixels = LineToWrite(y, 0)) {
+      std::fill(pixels + ink_left_[line], pixels + ink_right_[line] + 1, std::uint8_t{0});
+    }
     ink_left_[line] = kNoInkLeft;
     ink_right_[line] = kNoInkRight;
   }
@@ -526,19 +576,18 @@ bool BoardSurface::ShowsGraphicText(const GraphicText& text) const {
   std::int64_t pen = text.x;
   for (std::size_t i = 0; i < text.length && pen < kBoardWidth; ++i) {
     const Glyph glyph = FindGraphicGlyph(text.codes[i]);
-    const bool shown = ForEachGlyphRun(
-        glyph, pen, text.y, text.sx, text.sy,
-        [&](std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2) {
-          for (std::int64_t y = std::max<std::int64_t>(y1, 0);
-               y <= std::min<std::int64_t>(y2, kBoardHeight - 1); ++y) {
-            for (std::int64_t x = std::max<std::int64_t>(x1, 0);
-                 x <= std::min<std::int64_t>(x2, kBoardWidth - 1); ++x) {
-              if (pixels_[PixelIndex(static_cast<int>(x), static_cast<int>(y))] != text.colour)
-                return false;
-            }
-          }
-          return true;
-        });
+    const bool shown =
+        ForEachGlyphRun(glyph, pen, text.y, text.sx, text.sy,
+                        [&](std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2) {
+                          for (std::int64_t y = std::max<std::int64_t>(y1, 0);
+                               y <= std::min<std::int64_t>(y2, kBoardHeight - 1); ++y) {
+                            for (std::int64_t x = std::max<std::int64_t>(x1, 0);
+                                 x <= std::min<std::int64_t>(x2, kBoardWidth - 1); ++x) {
+                              if (GraphicsLine(static_cast<int>(y))[x] != text.colour) return false;
+                            }
+                          }
+                          return true;
+                        });
     if (!shown) return false;
     pen += std::int64_t{CellsOfGlyph(glyph)} * kCellWidth * text.sx;
   }
@@ -568,6 +617,81 @@ void BoardSurface::KeepDamage(const Damage& damage) {
   ++damage_count_;
 }
 
+// --- sharing the graphics layer -------------------------------------------------------------
+
+void BoardSurface::ShareGraphicsOf(const BoardSurface& board) {
+  for (std::size_t index = 0; index < bands_.size(); ++index) {
+    if (bands_[index] == board.bands_[index]) continue;
+    bands_[index] = board.bands_[index];
+    const auto first = index * kBandLines;
+    std::copy_n(board.ink_left_.begin() + first, kBandLines, ink_left_.begin() + first);
+    std::copy_n(board.ink_right_.begin() + first, kBandLines, ink_right_.begin() + first);
+  }
+}
+
+void BoardSurface::LendBands(std::span<BoardSurface* const> boards, int first, int last,
+                             Writers& writers) {
+  // From the last board back, so that the boards before each one still hold what they held.
+  for (std::size_t i = boards.size(); i-- > 1;) {
+    BoardSurface& board = *boards[i];
+    for (auto band = static_cast<std::size_t>(first); band <= static_cast<std::size_t>(last);
+         ++band) {
+      for (std::size_t writer = 0; writer < i; ++writer) {
+        if (!(boards[writer]->bands_[band] == board.bands_[band])) continue;
+        writers[i][band] = static_cast<std::uint8_t>(writer);
+        board.bands_[band] = BandRef{};
+        board.lent_ |= std::uint64_t{1} << band;
+        break;
+      }
+    }
+  }
+}
+
+void BoardSurface::TakeLentBands(std::span<BoardSurface* const> boards,
+                                 const std::array<std::uint8_t, kBands>& writers) {
+  for (std::uint64_t lent = lent_; lent != 0; lent &= lent - 1) {
+    const auto band = static_cast<std::size_t>(std::countr_zero(lent));
+    bands_[band] = boards[writers[band]]->bands_[band];
+  }
+}
+
+void BoardSurface::ShareBandsAlike(std::span<BoardSurface* const> boards, int first, int last) {
+  const BoardSurface& first_board = *boards[0];
+  for (auto band = static_cast<std::size_t>(first); band <= static_cast<std::size_t>(last);
+       ++band) {
+    // Each other band is looked at once, against the first board's alone: the boards that
+    // held the same band before share it still.
+    const BandRef& shared = first_board.bands_[band];
+    bool looked = false, same = false;
+    const PixelBand* looked_at = nullptr;
+    for (std::size_t i = 1; i < boards.size(); ++i) {
+      BandRef& own = boards[i]->bands_[band];
+      if (own == shared) continue;
+      if (!looked || own.get() != looked_at) {
+        looked = true;
+        looked_at = own.get();
+        same = boards[i]->SameBand(first_board, band);
+      }
+      if (same) own = shared;
+    }
+  }
+}
+
+bool BoardSurface::SameBand(const BoardSurface& other, std::size_t band) const {
+  const int top = static_cast<int>(band) * kBandLines;
+  for (int y = top; y < top + kBandLines; ++y) {
+    if (std::memcmp(GraphicsLine(y), other.GraphicsLine(y), kBoardWidth) != 0) return false;
+  }
+  return true;
+}
+
+int BoardSurface::BandsHeldAlone() const {
+  int alone = 0;
+  for (const BandRef& band : bands_)
+    alone += band.get() != nullptr && band.Alone() ? 1 : 0;
+  return alone;
+}
+
 // --- composition --------------------------------------------------------------------------
 
 Rgb BoardSurface::ComposedPixel(int x, int y) const {
@@ -580,7 +704,7 @@ Rgb BoardSurface::ComposedPixel(int x, int y) const {
       return TextColourRgb(cell.colour);
     }
   }
-  return GraphicsColourRgb(pixels_[PixelIndex(x, y)]);
+  return GraphicsColourRgb(GraphicsLine(y)[x]);
 }
 
 void BoardSurface::ComposeArgb(std::uint32_t* out) const {
@@ -596,7 +720,7 @@ void BoardSurface::ComposeTextRow(int row, std::uint32_t* out) const {
     const int gy = dy - 1;
     const std::uint8_t* bits = gy >= 0 && gy < kGlyphRows ? masks.bits[gy].data() : kNoBits.data();
     const std::size_t start = PixelIndex(0, row * kCellHeight + dy);
-    const std::uint8_t* graphics = pixels_.data() + start;
+    const std::uint8_t* graphics = GraphicsLine(row * kCellHeight + dy);
     std::uint32_t* line = out + start;
     for (int col = 0; col < kTextColumns; ++col) {
       const unsigned cell_bits = bits[col];

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -27,6 +28,10 @@ inline constexpr int kCellWidth = 8;
 inline constexpr int kCellHeight = 18;
 inline constexpr int kTextColours = 8;
 inline constexpr int kGraphicsColours = 16;
+// The graphics layer is held in bands of this many whole lines.
+inline constexpr int kBandLines = 8;
+inline constexpr int kBands = kBoardHeight / kBandLines;
+static_assert(kBoardHeight % kBandLines == 0 && kBands <= 64);
 
 struct Rgb {
   std::uint8_t r = 0, g = 0, b = 0;
@@ -112,6 +117,43 @@ class BoardIdentity {
   std::uint64_t value_;
 };
 
+// kBandLines lines of graphics palette indices, held by every board that shows them alike: the
+// seat boards share the desk's wherever the desk's drawing is theirs too, and a frame encoder's
+// board the bands of the board it has sent. The holders are counted atomically, since a copy
+// may be dropped on another thread than the one that draws.
+struct PixelBand {
+  std::array<std::uint8_t, static_cast<std::size_t>(kBandLines) * kBoardWidth> pixels;
+  std::atomic<std::uint32_t> holders{1};
+};
+
+// One hold on a band, or none: a band of zeros that nobody has written yet.
+class BandRef {
+ public:
+  BandRef() = default;
+  BandRef(const BandRef& other) : band_(other.band_) {
+    if (band_ != nullptr) band_->holders.fetch_add(1, std::memory_order_relaxed);
+  }
+  BandRef& operator=(const BandRef& other) {
+    BandRef copy(other);
+    std::swap(band_, copy.band_);
+    return *this;
+  }
+  ~BandRef() { Release(); }
+  // A band of its own holding `pixels`' copy, or zeros when null.
+  static BandRef New(const PixelBand* pixels);
+  PixelBand* get() const { return band_; }
+  // Whether no other hold shares the band, so that writing it changes no other board.
+  bool Alone() const { return band_->holders.load(std::memory_order_acquire) == 1; }
+  friend bool operator==(const BandRef& a, const BandRef& b) { return a.band_ == b.band_; }
+
+ private:
+  void Release();
+  PixelBand* band_ = nullptr;
+};
+
+// A line of zeros, for the lines of bands nobody has written.
+inline constexpr std::array<std::uint8_t, kBoardWidth> kBlankLine{};
+
 // What a run of text took: bytes of its UTF-8 and the cells they filled.
 struct TextRun {
   std::size_t bytes = 0;
@@ -166,8 +208,15 @@ class BoardSurface {
   // --- graphics layer ---------------------------------------------------------------------
   void SetPixel(int x, int y, int colour);  // silently clipped to the board
   int PixelAt(int x, int y) const;          // graphics palette index
-  // Every pixel's palette index, line by line.
-  std::span<const std::uint8_t> GraphicsPixels() const { return pixels_; }
+  // The kBoardWidth palette indices of line y, 0 <= y < kBoardHeight.
+  const std::uint8_t* GraphicsLine(int y) const {
+    const auto line = static_cast<std::size_t>(y);
+    const PixelBand* band = bands_[line / kBandLines].get();
+    if (band == nullptr) return kBlankLine.data();
+    return band->pixels.data() + line % kBandLines * kBoardWidth;
+  }
+  // A copy of every pixel's palette index, line by line.
+  std::vector<std::uint8_t> GraphicsCopy() const;
   void FillRect(int x1, int y1, int x2, int y2, int colour);     // corners included, clipped
   void OutlineRect(int x1, int y1, int x2, int y2, int colour);  // corners included, clipped
   // Graphic text: each glyph magnified sx x sy, a half-width character 8*sx x 18*sy pixels,
@@ -213,6 +262,24 @@ class BoardSurface {
   static constexpr std::size_t kDamageKept = 512;
   static constexpr std::size_t kTextsKept = 32;
 
+  // --- sharing the graphics layer -----------------------------------------------------------
+  // Takes `board`'s graphics, which must be what this board shows already: from then on the
+  // two share the bands until either draws on one. A frame encoder calls it once its board is
+  // the one it has sent.
+  void ShareGraphicsOf(const BoardSurface& board);
+  // Calls draw(board) for each of `boards` in turn, a drawing that changes each board alike
+  // (the same pixels written over the same pixels give the same pixels), and keeps the bands
+  // of lines top..bottom shared: a band there that boards share before is written once, by the
+  // first of them, and the others take it (they draw nothing on it); afterwards boards whose
+  // bands there show the same pixels share one of them. Lines outside are drawn as usual.
+  template <class Draw>
+  static void DrawAlike(std::span<BoardSurface* const> boards, int top, int bottom, Draw draw);
+  // The most boards DrawAlike shares bands among; any further ones draw on their own.
+  static constexpr std::size_t kMostBoardsAlike = 16;
+  // How many bands hold pixels of their own (not shared with another board or copy): what this
+  // board's graphics cost beyond the boards it shares with.
+  int BandsHeldAlone() const;
+
  private:
   // Turns the other half of a full-width character at (col, row) into a blank cell.
   void ClearOtherHalf(int col, int row);
@@ -235,6 +302,33 @@ class BoardSurface {
   void DrawGlyphRuns(const Glyph& glyph, std::int64_t pen, int y, int sx, int sy, int colour);
   // Graphic text's glyph unmagnified, its first row at (left, top), all of it on the board.
   void DrawGlyphPixels(const Glyph& glyph, int left, int top, std::uint8_t colour);
+  // The pixels of line y to write `ink` into, the line's band made this board's own first; null
+  // when nothing needs writing: a band lent to a leader, or ink 0 on a band of zeros.
+  std::uint8_t* LineToWrite(int y, std::uint8_t ink) {
+    const auto line = static_cast<std::size_t>(y);
+    const BandRef& band = bands_[line / kBandLines];
+    if (band.get() != nullptr && band.Alone()) [[likely]]
+      return band.get()->pixels.data() + line % kBandLines * kBoardWidth;
+    return LineToWriteShared(y, ink);
+  }
+  std::uint8_t* LineToWriteShared(int y, std::uint8_t ink);
+  // Calls write(pixels, y) with the pixels of each line y of top..bottom that needs `ink`
+  // written (LineToWrite), looking each band up once.
+  template <class Write>
+  void ForEachLineToWrite(int top, int bottom, std::uint8_t ink, Write write);
+  // For each band of `boards` in first..last that an earlier one of them holds too: which of
+  // them (its index in `boards`) writes it in DrawAlike. The band is lent: let go meanwhile,
+  // so that the writer may write it in place.
+  using Writers = std::array<std::array<std::uint8_t, kBands>, kMostBoardsAlike>;
+  static void LendBands(std::span<BoardSurface* const> boards, int first, int last,
+                        Writers& writers);
+  // Takes each lent band from the board of `boards` that wrote it.
+  void TakeLentBands(std::span<BoardSurface* const> boards,
+                     const std::array<std::uint8_t, kBands>& writers);
+  // Has boards whose bands first..last show the same pixels share one of them.
+  static void ShareBandsAlike(std::span<BoardSurface* const> boards, int first, int last);
+  // Whether band `band` shows the same pixels on both boards.
+  bool SameBand(const BoardSurface& other, std::size_t band) const;
   // Widens the inked spans of lines top..bottom to take in columns left..right.
   void WidenInk(int top, int bottom, int left, int right);
   // Fills pixels left..right of line y, all on the board, and widens the line's inked span.
@@ -266,7 +360,10 @@ class BoardSurface {
   // The font's glyph widths of the first kWidthTableSize code points, or null.
   static constexpr char32_t kWidthTableSize = 0x10000;
   const std::uint8_t* widths_ = nullptr;
-  std::vector<std::uint8_t> pixels_;
+  // Line y lies in band y / kBandLines.
+  std::array<BandRef, kBands> bands_;
+  // The bands lent during DrawAlike, one bit each.
+  std::uint64_t lent_ = 0;
   // For each pixel line, the columns outside of which every pixel is 0 (empty when the left
   // one lies past the right one): clearing the board touches only what was drawn.
   std::array<std::int16_t, kBoardHeight> ink_left_;
@@ -386,6 +483,29 @@ inline void BoardSurface::ClearHalvesOutside(int first, int last, int row) {
     ClearOtherHalf(first, row);
     ClearOtherHalf(last, row);
   }
+}
+
+template <class Draw>
+void BoardSurface::DrawAlike(std::span<BoardSurface* const> boards, int top, int bottom,
+                             Draw draw) {
+  const int first = std::max(top, 0) / kBandLines;
+  const int last = std::min(bottom, kBoardHeight - 1) / kBandLines;
+  if (boards.size() < 2 || first > last) {
+    for (BoardSurface* board : boards)
+      draw(*board);
+    return;
+  }
+  const std::span<BoardSurface* const> alike =
+      boards.first(std::min(boards.size(), kMostBoardsAlike));
+  Writers writers;
+  LendBands(alike, first, last, writers);
+  for (std::size_t i = 0; i < boards.size(); ++i) {
+    BoardSurface& board = *boards[i];
+    if (i < alike.size()) board.TakeLentBands(alike, writers[i]);
+    draw(board);
+    board.lent_ = 0;
+  }
+  ShareBandsAlike(alike, first, last);
 }
 
 // Plain-text views of the text layer as written by --text-dump and --colour-dump.

@@ -225,8 +225,17 @@ std::uint64_t Runtime::SeatBoardsGeneration() const {
   return generation;
 }
 
+template <class Visit>
+void Runtime::ForEachOfAudience(Visit visit) {
+  if ((audience_ & kDeskAudience) != 0) visit(board_);
+  for (int seat = 1; seat <= SeatBoardCount(); ++seat) {
+    if ((audience_ & SeatAudience(seat)) != 0)
+      visit(seat_boards_[static_cast<std::size_t>(seat - 1)]);
+  }
+}
+
 template <class Draw>
-void Runtime::DrawOnAudience(Draw draw) {
+void Runtime::DrawOnAudience(Draw draw, int top, int bottom) {
   const int col = cursor_col_, row = cursor_row_;
   int end_col = col, end_row = row;
   const auto draw_from_start = [&](BoardSurface& board) {
@@ -236,11 +245,10 @@ void Runtime::DrawOnAudience(Draw draw) {
     end_col = cursor_col_;
     end_row = cursor_row_;
   };
-  if ((audience_ & kDeskAudience) != 0) draw_from_start(board_);
-  for (int seat = 1; seat <= SeatBoardCount(); ++seat) {
-    if ((audience_ & SeatAudience(seat)) != 0)
-      draw_from_start(seat_boards_[static_cast<std::size_t>(seat - 1)]);
-  }
+  std::array<BoardSurface*, kMaxSeatBoards + 1> boards;
+  std::size_t count = 0;
+  ForEachOfAudience([&](BoardSurface& board) { boards[count++] = &board; });
+  BoardSurface::DrawAlike(std::span(boards.data(), count), top, bottom, draw_from_start);
   cursor_col_ = end_col;
   cursor_row_ = end_row;
 }
@@ -515,7 +523,8 @@ void Runtime::DrawBox(int x1, int y1, int x2, int y2, int colour, bool filled) {
   RequireGraphicsColour("DrawBox", colour);
   if (!drawn_) return;
   if (!plain_) [[unlikely]] {
-    DrawOnAudience([&](BoardSurface& board) { PutBox(board, x1, y1, x2, y2, colour, filled); });
+    DrawOnAudience([&](BoardSurface& board) { PutBox(board, x1, y1, x2, y2, colour, filled); },
+                   std::min(y1, y2), std::max(y1, y2));
     MaybePump();
     return;
   }
@@ -551,8 +560,19 @@ void Runtime::RestoreGraphics(const GraphicsPatch& patch) {
   };
   // A board added since the patch was kept has no pixels in it, and keeps its own.
   const std::size_t boards = std::min(patch.boards.size(), seat_boards_.size() + 1);
-  for (std::size_t k = 0; k < boards; ++k)
-    put_back(k == 0 ? board_ : seat_boards_[k - 1], patch.boards[k]);
+  if (boards == 0) return;
+  // The seat boards that kept the desk's pixels are put back as the desk is, their bands shared.
+  std::array<BoardSurface*, kMaxSeatBoards + 1> alike{&board_};
+  std::size_t count = 1;
+  for (std::size_t k = 1; k < boards; ++k) {
+    if (patch.boards[k] == patch.boards[0]) {
+      alike[count++] = &seat_boards_[k - 1];
+    } else {
+      put_back(seat_boards_[k - 1], patch.boards[k]);
+    }
+  }
+  BoardSurface::DrawAlike(std::span(alike.data(), count), patch.y1, patch.y2,
+                          [&](BoardSurface& board) { put_back(board, patch.boards[0]); });
 }
 
 void Runtime::DrawGraphicText(std::string_view s, int x, int y, int sx, int sy, int colour) {
@@ -563,7 +583,10 @@ void Runtime::DrawGraphicText(std::string_view s, int x, int y, int sx, int sy, 
   if (!drawn_) return;
   if (!plain_) [[unlikely]] {
     const std::u32string text = DecodeUtf8(s);
-    DrawOnAudience([&](BoardSurface& board) { board.DrawGraphicText(text, x, y, sx, sy, colour); });
+    const auto bottom =
+        std::min<std::int64_t>(y + std::int64_t{kCellHeight} * sy - 1, kBoardHeight - 1);
+    DrawOnAudience([&](BoardSurface& board) { board.DrawGraphicText(text, x, y, sx, sy, colour); },
+                   y, static_cast<int>(bottom));
     MaybePump();
     return;
   }
@@ -581,7 +604,7 @@ void Runtime::ClearScreen() {
   cursor_row_ = 0;
   if (!drawn_) return;
   if (!plain_) [[unlikely]] {
-    DrawOnAudience([](BoardSurface& board) { ClearBoard(board); });
+    DrawOnAudience([](BoardSurface& board) { ClearBoard(board); }, 0, kBoardHeight - 1);
     MaybePump();
     return;
   }

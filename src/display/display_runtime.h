@@ -218,9 +218,14 @@ class Runtime {
  private:
   // Calls draw(board) for every board of the audience, each from the cursor as it stands; the
   // cursor moves the same on every board, as it follows the text alone.
-  // Out of line, so that the calls without seat boards stay as small as they were.
+  // Out of line, so that the calls without seat boards stay as small as they were. A drawing
+  // on the graphics layer names the lines it may change, top..bottom, for the boards to share
+  // the bands they draw alike (BoardSurface::DrawAlike); text names none.
   template <class Draw>
-  [[gnu::noinline]] void DrawOnAudience(Draw draw);
+  [[gnu::noinline]] void DrawOnAudience(Draw draw, int top = 0, int bottom = -1);
+  // Calls visit(board) for every board of the audience, the desk first.
+  template <class Visit>
+  void ForEachOfAudience(Visit visit);
   // Blanks that do not all fit on the cursor's row, or none, or blanks on the boards of the
   // audience.
   void BlanksElsewhere(int n);

@@ -351,9 +351,17 @@ bool PutTextSection(Frame& out, std::span<const Span> spans, display::BoardSurfa
   return count > 0;
 }
 
-// The first pixel from `from` on, before `stop`, where the two boards differ, or `stop`.
-std::size_t NextDifference(const std::uint8_t* before, const std::uint8_t* now, std::size_t from,
-                           std::size_t stop) {
+constexpr auto kWidth = static_cast<std::size_t>(display::kBoardWidth);
+
+// The pixel at `index` in line order: looked up afresh at every read, since drawing on a
+// board may give a line new pixels (BoardSurface::LineToWrite).
+std::uint8_t PixelOf(const display::BoardSurface& board, std::size_t index) {
+  return board.GraphicsLine(static_cast<int>(index / kWidth))[index % kWidth];
+}
+
+// The first column from `from` on, before `stop`, where two lines differ, or `stop`.
+std::size_t FirstDifference(const std::uint8_t* before, const std::uint8_t* now, std::size_t from,
+                            std::size_t stop) {
   constexpr std::size_t kWord = sizeof(std::uint64_t);
   std::size_t i = from;
   while (i < stop && i % kWord != 0 && before[i] == now[i])
@@ -365,19 +373,37 @@ std::size_t NextDifference(const std::uint8_t* before, const std::uint8_t* now, 
   return i;
 }
 
+// The first pixel from `from` on, before `stop`, where the two boards differ, or `stop`. Lines
+// the two boards share are the same without a look.
+std::size_t NextDifference(const display::BoardSurface& before, const display::BoardSurface& now,
+                           std::size_t from, std::size_t stop) {
+  for (std::size_t i = from; i < stop;) {
+    const std::size_t y = i / kWidth;
+    const std::size_t start = y * kWidth;
+    const std::size_t line_stop = std::min(stop, start + kWidth);
+    const std::uint8_t* before_line = before.GraphicsLine(static_cast<int>(y));
+    const std::uint8_t* now_line = now.GraphicsLine(static_cast<int>(y));
+    if (before_line != now_line) {
+      const std::size_t x = FirstDifference(before_line, now_line, i - start, line_stop - start);
+      if (start + x < line_stop) return start + x;
+    }
+    i = line_stop;
+  }
+  return stop;
+}
+
 // Puts the pixels of [from, stop) in which `client` differs from `now` into runs of one colour,
 // applied to `client`: a run goes on over pixels that already have its colour when a changed
 // one of that colour follows, which costs nothing. `end` is where the run before ended.
 void PutPixelRuns(Frame& runs, std::uint32_t& count, std::size_t& end,
-                  display::BoardSurface& client, const std::uint8_t* now, std::size_t from,
+                  display::BoardSurface& client, const display::BoardSurface& now, std::size_t from,
                   std::size_t stop) {
-  const std::uint8_t* before = client.GraphicsPixels().data();
-  for (std::size_t i = NextDifference(before, now, from, stop); i < stop;
-       i = NextDifference(before, now, end, stop)) {
-    const std::uint8_t colour = now[i];
+  for (std::size_t i = NextDifference(client, now, from, stop); i < stop;
+       i = NextDifference(client, now, end, stop)) {
+    const std::uint8_t colour = PixelOf(now, i);
     std::size_t last_changed = i;
-    for (std::size_t j = i + 1; j < stop && now[j] == colour; ++j) {
-      if (before[j] != colour) last_changed = j;
+    for (std::size_t j = i + 1; j < stop && PixelOf(now, j) == colour; ++j) {
+      if (PixelOf(client, j) != colour) last_changed = j;
     }
     const auto length = static_cast<std::uint32_t>(last_changed + 1 - i);
     PutVarint(runs, static_cast<std::uint32_t>(i - end));
@@ -397,11 +423,10 @@ void PutPixelRuns(Frame& runs, std::uint32_t& count, std::size_t& end,
 // right edge going on into the next line's that starts at the left one. Returns whether any
 // pixel changed.
 bool PutGraphicsSection(Frame& out, std::span<const Span> spans, display::BoardSurface& client,
-                        std::span<const std::uint8_t> now) {
+                        const display::BoardSurface& now) {
   Frame runs;
   std::uint32_t count = 0;
   std::size_t end = 0;
-  constexpr auto kWidth = static_cast<std::size_t>(display::kBoardWidth);
   for (std::size_t y = 0; y < spans.size(); ++y) {
     if (spans[y].Empty()) continue;
     const std::size_t from = y * kWidth + static_cast<std::size_t>(spans[y].first);
@@ -409,7 +434,7 @@ bool PutGraphicsSection(Frame& out, std::span<const Span> spans, display::BoardS
            spans[y + 1].first == 0)
       ++y;
     const std::size_t stop = y * kWidth + static_cast<std::size_t>(spans[y].last) + 1;
-    PutPixelRuns(runs, count, end, client, now.data(), from, stop);
+    PutPixelRuns(runs, count, end, client, now, from, stop);
   }
   PutVarint(out, count);
   out.insert(out.end(), runs.begin(), runs.end());
@@ -420,7 +445,6 @@ bool PutGraphicsSection(Frame& out, std::span<const Span> spans, display::BoardS
 // visit(at, length) for each.
 template <class Visit>
 void ForEachBoxSpan(const display::Damage& box, Visit visit) {
-  constexpr auto kWidth = static_cast<std::size_t>(display::kBoardWidth);
   const auto left = static_cast<std::size_t>(box.left);
   const auto width = static_cast<std::size_t>(box.right - box.left + 1);
   for (auto y = static_cast<std::size_t>(box.top); y <= static_cast<std::size_t>(box.bottom); ++y) {
@@ -438,14 +462,17 @@ void ForEachBoxSpan(const display::Damage& box, Visit visit) {
 // A box drawn in its colour when it would set far more pixels of the client's board right than
 // wrong (those drawn over since, which later shapes or runs then set right), or nothing.
 std::optional<Shape> BoxShapeOf(const display::Damage& box, const display::BoardSurface& client,
-                                std::span<const std::uint8_t> now) {
-  const std::uint8_t* before = client.GraphicsPixels().data();
+                                const display::BoardSurface& now) {
   const std::uint8_t colour = box.colour;
   std::size_t right = 0, wrong = 0;
   ForEachBoxSpan(box, [&](std::size_t at, std::size_t length) {
-    for (std::size_t i = at; i < at + length; ++i) {
-      right += now[i] == colour && before[i] != colour;
-      wrong += now[i] != colour && before[i] == now[i];
+    // A span lies on one line.
+    const auto y = static_cast<int>(at / kWidth);
+    const std::uint8_t* before = client.GraphicsLine(y) + at % kWidth;
+    const std::uint8_t* after = now.GraphicsLine(y) + at % kWidth;
+    for (std::size_t i = 0; i < length; ++i) {
+      right += after[i] == colour && before[i] != colour;
+      wrong += after[i] != colour && before[i] == after[i];
     }
   });
   // A box is a few bytes, about what runs cost for a dozen pixels.
@@ -543,7 +570,7 @@ bool BoardEncoder::PutShapeSection(Frame& out, const display::BoardSurface& boar
     const display::Damage& damage = board.DamageAt(index);
     const std::optional<Shape> shape = damage.kind == display::Damage::Kind::kGraphicText
                                            ? TextShapeOf(board.KeptTextAt(index), client_, board)
-                                           : BoxShapeOf(damage, client_, board.GraphicsPixels());
+                                           : BoxShapeOf(damage, client_, board);
     if (!shape) continue;
     PutShape(shapes, *shape);
     ApplyShape(client_, *shape);
@@ -562,7 +589,10 @@ std::optional<Frame> BoardEncoder::Encode(FrameKind kind, const display::BoardSu
   Frame frame(kFrameHeaderBytes);
   bool changed = PutTextSection(frame, regions.rows, client_, board.TextCells());
   changed = PutShapeSection(frame, board, regions) || changed;
-  changed = PutGraphicsSection(frame, regions.lines, client_, board.GraphicsPixels()) || changed;
+  changed = PutGraphicsSection(frame, regions.lines, client_, board) || changed;
+  // The client's graphics are the board's now: shared, they cost only what the board draws
+  // until the next frame.
+  client_.ShareGraphicsOf(board);
   if (!changed && kind == FrameKind::kDelta) return std::nullopt;
   ++sequence_;
   sent_ = true;

@@ -27,7 +27,7 @@ bool SameBoard(const display::BoardSurface& a, const display::BoardSurface& b) {
       if (x.code != y.code || x.colour != y.colour || x.part != y.part) return false;
     }
   }
-  const auto pa = a.GraphicsPixels(), pb = b.GraphicsPixels();
+  const auto pa = a.GraphicsCopy(), pb = b.GraphicsCopy();
   return std::equal(pa.begin(), pa.end(), pb.begin(), pb.end());
 }
 

@@ -45,7 +45,7 @@ std::vector<display::BoardSurface> ServerBoards() {
 void ExpectSameBoard(const display::BoardSurface& shown, const display::BoardSurface& sent) {
   EXPECT_EQ(display::TextDump(shown), display::TextDump(sent));
   EXPECT_EQ(display::ColourDump(shown), display::ColourDump(sent));
-  EXPECT_TRUE(std::ranges::equal(shown.GraphicsPixels(), sent.GraphicsPixels()));
+  EXPECT_TRUE(std::ranges::equal(shown.GraphicsCopy(), sent.GraphicsCopy()));
 }
 
 std::vector<std::string> TextsOf(const std::vector<display::SideLine>& lines) {

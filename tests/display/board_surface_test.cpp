@@ -308,6 +308,45 @@ std::string TempPath(const std::string& name) {
   return testing::TempDir() + "/board_" + std::to_string(getpid()) + "_" + name;
 }
 
+// A copy shares the graphics of the board it copies: whatever either draws afterwards, by
+// every way of writing pixels, the other keeps what it showed, and the one that drew shows
+// what a board of its own would.
+TEST(BoardSurfaceTest, ACopySharesItsBandsUntilEitherDrawsOnOne) {
+  const std::vector<std::pair<const char*, std::function<void(BoardSurface&)>>> drawings = {
+      {"pixel", [](BoardSurface& b) { b.SetPixel(300, 17, 6); }},
+      {"column", [](BoardSurface& b) { b.FillRect(5, 3, 5, 60, 2); }},
+      {"fill across bands", [](BoardSurface& b) { b.FillRect(100, 5, 200, 40, 11); }},
+      {"fill with 0", [](BoardSurface& b) { b.FillRect(0, 0, 639, 20, 0); }},
+      {"outline", [](BoardSurface& b) { b.OutlineRect(10, 6, 90, 33, 15); }},
+      {"graphic text", [](BoardSurface& b) { b.DrawGraphicText(U"砲撃 A", 40, 4, 1, 1, 13); }},
+      {"magnified text", [](BoardSurface& b) { b.DrawGraphicText(U"B", 600, 400, 3, 2, 5); }},
+      {"clear", [](BoardSurface& b) { b.ClearGraphics(); }},
+  };
+  for (const auto& [name, draw] : drawings) {
+    SCOPED_TRACE(name);
+    BoardSurface board, alone;
+    for (BoardSurface* b : {&board, &alone}) {
+      b->FillRect(0, 0, 639, 8, 9);
+      b->FillRect(20, 16, 300, 50, 4);
+      b->DrawGraphicText(U"ザルバトス", 200, 300, 1, 1, 14);
+    }
+    const int drawn = board.BandsHeldAlone();
+    EXPECT_GT(drawn, 0);
+    const std::vector<std::uint8_t> before = board.GraphicsCopy();
+    BoardSurface copy = board;
+    EXPECT_EQ(board.BandsHeldAlone(), 0);
+    draw(copy);
+    draw(alone);
+    EXPECT_EQ(board.GraphicsCopy(), before);
+    EXPECT_EQ(copy.GraphicsCopy(), alone.GraphicsCopy());
+    // The other way round: the board draws, the copy keeps what it had.
+    BoardSurface second = board;
+    draw(board);
+    EXPECT_EQ(second.GraphicsCopy(), before);
+    EXPECT_EQ(board.GraphicsCopy(), alone.GraphicsCopy());
+  }
+}
+
 TEST(BoardSurfaceTest, PngRoundTripShowsTheComposedBoard) {
   BoardSurface board;
   board.FillRect(0, 0, 639, 17, 10);

@@ -24,7 +24,7 @@ bool SameBoard(const BoardSurface& a, const BoardSurface& b) {
     if (display::BitCopy<std::uint64_t>(cells_a[i]) != display::BitCopy<std::uint64_t>(cells_b[i]))
       return false;
   }
-  const auto pixels_a = a.GraphicsPixels(), pixels_b = b.GraphicsPixels();
+  const auto pixels_a = a.GraphicsCopy(), pixels_b = b.GraphicsCopy();
   return std::equal(pixels_a.begin(), pixels_a.end(), pixels_b.begin(), pixels_b.end());
 }
 
@@ -99,6 +99,40 @@ TEST(SeatBoards, EveryDrawingOperationReachesTheAudienceAlone) {
     EXPECT_TRUE(SameBoard(screen.SeatBoard(3), before));
     // Every board again once the scope has ended.
     operation.draw(screen, backend);
+    for (int seat = 1; seat <= 3; ++seat)
+      EXPECT_TRUE(SameBoard(screen.SeatBoard(seat), screen.Board())) << "seat " << seat;
+  }
+}
+
+// The bands of the graphics layer that each board holds alone, not shared with another.
+int BandsHeldAlone(const Runtime& screen) {
+  int alone = screen.Board().BandsHeldAlone();
+  for (int seat = 1; seat <= screen.SeatBoardCount(); ++seat)
+    alone += screen.SeatBoard(seat).BandsHeldAlone();
+  return alone;
+}
+
+// The seat boards cost what they show unlike the desk: drawn alike, their graphics are the
+// desk's; a drawing for one seat gives it its own copy of the bands it drew alone; and once
+// every board shows the same there again, they share it again.
+TEST(SeatBoards, BoardsShareTheGraphicsTheyShowAlike) {
+  for (const Operation& operation : DrawingOperations()) {
+    SCOPED_TRACE(operation.name);
+    HeadlessBackend backend;
+    Runtime screen(backend);
+    screen.AddSeatBoards(3);
+    DrawBackground(screen);
+    EXPECT_EQ(BandsHeldAlone(screen), 0);
+    {
+      const AudienceScope seats_two_and_three(screen, SeatAudience(2) | SeatAudience(3));
+      operation.draw(screen, backend);
+    }
+    // Seats 2 and 3 share what they drew; the desk and seat 1 share what they kept.
+    EXPECT_EQ(screen.SeatBoard(2).BandsHeldAlone(), 0);
+    EXPECT_EQ(screen.SeatBoard(3).BandsHeldAlone(), 0);
+    EXPECT_TRUE(SameBoard(screen.SeatBoard(2), screen.SeatBoard(3)));
+    operation.draw(screen, backend);
+    EXPECT_EQ(BandsHeldAlone(screen), 0);
     for (int seat = 1; seat <= 3; ++seat)
       EXPECT_TRUE(SameBoard(screen.SeatBoard(seat), screen.Board())) << "seat " << seat;
   }

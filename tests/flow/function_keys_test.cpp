@@ -57,10 +57,7 @@ TEST_F(FunctionKeysTest, TheDialogsBlankTheGraphicsBehindTheirWordsAndPutThemBac
     g.screen.DrawBox(526, 243, 630, 265, 15, false);
     g.screen.DrawBox(527, 244, 629, 264, 1, true);
   };
-  const auto pixels = [this] {
-    const auto shown = t_.board().GraphicsPixels();
-    return std::vector<std::uint8_t>(shown.begin(), shown.end());
-  };
+  const auto pixels = [this] { return t_.board().GraphicsCopy(); };
   for (void (*dialog)(Game&) : {ChangePlayerKey, MessageTimeKey}) {
     ASSERT_EQ(t_.Run(draw_buttons), -1);
     const std::vector<std::uint8_t> before = pixels();

@@ -45,8 +45,8 @@ std::string DifferenceFromDesk(const display::BoardSurface& board,
     }
   }
   for (int y = 0; y < display::kBoardHeight; ++y) {
-    const std::uint8_t* line = board.GraphicsPixels().data() + y * display::kBoardWidth;
-    const std::uint8_t* desk_line = desk.GraphicsPixels().data() + y * display::kBoardWidth;
+    const std::uint8_t* line = board.GraphicsLine(y);
+    const std::uint8_t* desk_line = desk.GraphicsLine(y);
     if (SamePixels(line, desk_line, 0, display::kBoardWidth)) continue;
     const bool in_list = list_may_differ && y >= kListTop && y <= kListBottom;
     if (in_list && SamePixels(line, desk_line, 0, kListLeft) &&

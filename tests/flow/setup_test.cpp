@@ -279,7 +279,7 @@ TEST_F(SetupTest, GoOnQuestionStandsUnderTheTitleAndNoLeavesTheSetupItsBoard) {
     }),
               -1);
   }
-  EXPECT_TRUE(std::ranges::equal(asked.board().GraphicsPixels(), fresh.board().GraphicsPixels()));
+  EXPECT_TRUE(std::ranges::equal(asked.board().GraphicsCopy(), fresh.board().GraphicsCopy()));
   for (int row = 0; row < 24; ++row)
     EXPECT_EQ(asked.board().RowText(row), fresh.board().RowText(row)) << "row " << row;
 

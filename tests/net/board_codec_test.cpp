@@ -8,6 +8,7 @@
 #include <array>
 #include <cstring>
 #include <iostream>
+#include <memory>
 #include <random>
 #include <sstream>
 
@@ -23,9 +24,8 @@ using display::BoardSurface;
 // Whether both layers of the two boards are the same, cell by cell and pixel by pixel.
 bool SameBoard(const BoardSurface& a, const BoardSurface& b) {
   const auto ac = a.TextCells(), bc = b.TextCells();
-  const auto ap = a.GraphicsPixels(), bp = b.GraphicsPixels();
   return std::memcmp(ac.data(), bc.data(), ac.size_bytes()) == 0 &&
-         std::memcmp(ap.data(), bp.data(), ap.size_bytes()) == 0;
+         a.GraphicsCopy() == b.GraphicsCopy();
 }
 
 // The first difference between the boards, for a failure's message.
@@ -201,6 +201,29 @@ TEST(BoardFrames, AnUnchangedBoardSendsNothingAndADeltaIsSmall) {
   EXPECT_LT(delta->size(), 40u);
   EXPECT_EQ(net::ReadFrameHeader(*delta)->sequence, 2u);
   EXPECT_EQ(net::ReadFrameHeader(*delta)->kind, net::FrameKind::kDelta);
+}
+
+// An encoder's board shares the graphics of the board it has sent: a frame leaves the board no
+// band of its own but those drawn since, and an encoder that goes gives its bands back.
+TEST(BoardFrames, AnEncoderSharesTheGraphicsItHasSent) {
+  BoardSurface board, client;
+  board.RecordDamage();
+  board.FillRect(0, 0, 639, 100, 4);
+  board.FillRect(0, 300, 639, 431, 2);
+  const int drawn = board.BandsHeldAlone();
+  net::BoardDecoder decoder;
+  auto encoder = std::make_unique<net::BoardEncoder>();
+  EXPECT_EQ(decoder.Apply(encoder->Whole(board), client), "");
+  EXPECT_EQ(board.BandsHeldAlone(), 0);
+  board.FillRect(20, 50, 40, 60, 7);  // lines 50 to 60: two bands
+  EXPECT_EQ(board.BandsHeldAlone(), 2);
+  const std::optional<net::Frame> delta = encoder->Delta(board);
+  ASSERT_TRUE(delta.has_value());
+  EXPECT_EQ(decoder.Apply(*delta, client), "");
+  EXPECT_TRUE(SameBoard(client, board));
+  EXPECT_EQ(board.BandsHeldAlone(), 0);
+  encoder.reset();
+  EXPECT_EQ(board.BandsHeldAlone(), drawn);
 }
 
 // On a board that records its damage: what was drawn and taken back between two frames makes

@@ -98,9 +98,11 @@ struct Ending : GameObserver {
 // The pixels first: a client's wait looks again at every message it receives, holding up its
 // reading meanwhile, and most looks end there.
 bool SameBoard(const display::BoardSurface& a, const display::BoardSurface& b) {
-  return std::equal(a.GraphicsPixels().begin(), a.GraphicsPixels().end(),
-                    b.GraphicsPixels().begin(), b.GraphicsPixels().end()) &&
-         display::TextDump(a) == display::TextDump(b);
+  for (int y = 0; y < display::kBoardHeight; ++y) {
+    if (!std::equal(a.GraphicsLine(y), a.GraphicsLine(y) + display::kBoardWidth, b.GraphicsLine(y)))
+      return false;
+  }
+  return display::TextDump(a) == display::TextDump(b);
 }
 
 constexpr std::int64_t kSeed = 20261219;

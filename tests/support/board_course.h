@@ -19,7 +19,7 @@ class BoardCourseFold {
         static_cast<std::uint64_t>(screen.CursorRow()) << 8 |
         static_cast<std::uint64_t>(screen.TextColour()));
     if (operation != Operation::kTurn && operation != Operation::kWait) return;
-    const auto pixels = board.GraphicsPixels();
+    const auto pixels = board.GraphicsCopy();
     for (std::size_t i = 0; i + 8 <= pixels.size(); i += 8) {
       std::uint64_t word;
       std::memcpy(&word, pixels.data() + i, sizeof(word));

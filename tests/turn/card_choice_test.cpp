@@ -307,9 +307,7 @@ TEST_F(SeatBoardsCardChoiceTest, OnlyThePersonsBoardShowsTheListAndTheCardChosen
     ExpectNoSeatSeesHiddenCards();
     const int hand = HandRowOfPerson();
     if (!chosen) {
-      EXPECT_TRUE(std::equal(Seat(kPerson).GraphicsPixels().begin(),
-                             Seat(kPerson).GraphicsPixels().end(),
-                             T().board().GraphicsPixels().begin()));
+      EXPECT_TRUE(Seat(kPerson).GraphicsCopy() == T().board().GraphicsCopy());
       continue;
     }
     EXPECT_EQ(Seat(kPerson).TextAt(68, 12, 8), "砲撃  2 ");
