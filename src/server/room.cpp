@@ -109,7 +109,10 @@ Room::Room(const Settings& settings, GameRunner runner, LinkBase base, RoomRecor
   empty_since_ = SteadyMs();
   if (writer_ != nullptr) {
     save_ = std::make_unique<SaveFile>(RoomGamePath(settings_.state_dir, id_), log_, writer_);
-    if (!save_->Claim()) save_.reset();
+    if (!save_->Claim()) {
+      save_.reset();
+      writer_ = nullptr;
+    }
   }
 }
 

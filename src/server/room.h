@@ -167,7 +167,9 @@ class Room : public std::enable_shared_from_this<Room> {
   const LinkBase base_;
   const std::string id_;
   std::ostream& log_;
-  SaveWriter* const writer_;
+  // Set only while the room is made: none without a state folder, nor when another process
+  // holds the room's game, whose files the room then neither writes nor removes.
+  SaveWriter* writer_;
   std::optional<SavedGame> saved_;
   FileIdentity saved_identity_;
   std::unique_ptr<Backend> backend_;

@@ -66,6 +66,7 @@ bool LoadCertificate(const Settings& settings, ssl::context& tls, std::string& e
 bool Server::Start(std::string& error) {
   Impl& impl = *impl_;
   const Settings& settings = impl.state.settings();
+  if (!impl.state.ClaimStateDir(error)) return false;
   if (!settings.tls_cert.empty()) {
     impl.tls.emplace(ssl::context::tls_server);
     if (!LoadCertificate(settings, *impl.tls, error)) return false;

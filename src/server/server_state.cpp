@@ -1,8 +1,10 @@
 #include "server/server_state.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <ifaddrs.h>
 #include <netinet/in.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,9 +14,11 @@
 #include <sstream>
 #include <utility>
 
+#include "common/message_text.h"
 #include "net/link.h"
 #include "net/token.h"
 #include "net/token_hash.h"
+#include "saves/file_steps.h"
 #include "saves/save_file.h"
 #include "server/clock.h"
 
@@ -29,6 +33,14 @@ constexpr std::uintmax_t kRoomFileLimit = 64 * 1024;
 // How often a room's game is written at most: a killed server brings each room back at a turn
 // start no older than this (and the commit that was under way) before the kill.
 constexpr auto kSaveSpacing = std::chrono::milliseconds(750);
+
+// When the room of `id` was last kept: its game's time or its file's, whichever is newer.
+std::filesystem::file_time_type LastKept(const std::string& dir, const std::string& id) {
+  std::error_code error;
+  const auto room = std::filesystem::last_write_time(RoomFilePath(dir, id), error);
+  const auto game = std::filesystem::last_write_time(RoomGamePath(dir, id), error);
+  return std::max(room, game);
+}
 
 bool ReadSmallFile(const std::string& path, std::string& text) {
   std::error_code error;
@@ -116,6 +128,37 @@ ServerState::ServerState(Settings settings, GameRunner runner, std::ostream& log
 
 ServerState::~ServerState() {
   Stop();
+  if (state_dir_fd_ >= 0) close(state_dir_fd_);
+}
+
+bool ServerState::ClaimStateDir(std::string& error) {
+  const std::string& dir = settings_.state_dir;
+  if (dir.empty()) return true;
+  std::error_code code;
+  std::filesystem::create_directories(dir, code);
+  // The folder itself is locked rather than a file in it, so that the folder holds nothing but
+  // the rooms' files and no lock file is left behind.
+  const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    error = "cannot keep rooms in " + MessageText(dir) + ": " + ErrnoText();
+    return false;
+  }
+  int status = 0;
+  do {
+    status = flock(fd, LOCK_EX | LOCK_NB);
+  } while (status != 0 && errno == EINTR);
+  if (status != 0 && errno == EWOULDBLOCK) {
+    close(fd);
+    error = "another server keeps its rooms in " + MessageText(dir) + ": this one does not start";
+    return false;
+  }
+  if (status != 0) {
+    // A folder that knows no locks is used as before, unguarded.
+    log_ << "zarubatosu: cannot lock " << MessageText(dir) << ": " << ErrnoText()
+         << ": a second server on it would not be stopped\n";
+  }
+  state_dir_fd_ = fd;
+  return true;
 }
 
 LinkBase ServerState::OwnBase() const {
@@ -230,8 +273,19 @@ std::shared_ptr<Room> ServerState::RoomFromFiles(const std::string& id) {
 }
 
 void ServerState::BringBackRooms() {
-  if (settings_.state_dir.empty()) return;
-  for (const std::string& id : RoomIdsIn(settings_.state_dir)) {
+  const std::string& dir = settings_.state_dir;
+  if (dir.empty()) return;
+  std::vector<std::pair<std::filesystem::file_time_type, std::string>> by_age;
+  for (const std::string& id : RoomIdsIn(dir))
+    by_age.emplace_back(LastKept(dir, id), id);
+  std::sort(by_age.begin(), by_age.end(), std::greater<>());
+  int brought = 0;
+  int left = 0;
+  for (const auto& [time, id] : by_age) {
+    if (brought >= settings_.limits.rooms) {
+      ++left;
+      continue;
+    }
     // Read and made outside the mutex, published under it.
     std::shared_ptr<Room> room = RoomFromFiles(id);
     if (!room) continue;
@@ -240,6 +294,11 @@ void ServerState::BringBackRooms() {
       rooms_[id] = room;
     }
     room->Start();
+    ++brought;
+  }
+  if (left > 0) {
+    log_ << "zarubatosu: " << left << (left == 1 ? " room is" : " rooms are")
+         << " kept on disk beyond the limit of " << settings_.limits.rooms << " rooms\n";
   }
 }
 

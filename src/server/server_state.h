@@ -70,7 +70,12 @@ class ServerState {
   // A new room with `peer` as its host; "" and the room, or the reason there is none.
   std::string CreateRoom(const std::shared_ptr<Peer>& peer, const LinkBase& base,
                          std::shared_ptr<Room>& made) EXCLUDES(mutex_);
-  // The rooms of the state folder, each with its game as saved at its last turn start.
+  // Takes the state folder for this server, for the life of the state (a lock on the folder
+  // itself, as a game locks its save); false with a one-line `error` naming the folder when
+  // another server holds it or it cannot be opened. True at once without a state folder.
+  bool ClaimStateDir(std::string& error);
+  // The rooms of the state folder, each with its game as saved at its last turn start: the
+  // newest first, no more than the room limit, the rest left on the disk (told in one line).
   void BringBackRooms() EXCLUDES(mutex_);
   // Returns once every file the rooms have handed over is on the disk (the tests).
   void FlushFiles();
@@ -99,6 +104,8 @@ class ServerState {
   // With a state folder: every room's files, written on the writer's thread, out of every lock
   // of the rooms and of the server. Stopped after every room (the members' order).
   std::unique_ptr<SaveWriter> writer_;
+  // The state folder, open and locked by ClaimStateDir.
+  int state_dir_fd_ = -1;
 
   mutable Mutex mutex_;
   CondVar reaper_wake_;

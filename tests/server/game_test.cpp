@@ -4,12 +4,17 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
 #include <mutex>
 #include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "board/texts.h"
 #include "display/display_runtime.h"
@@ -533,6 +538,93 @@ TEST(ServerGame, ARoomNobodyIsInIsClosedAndItsFilesRemoved) {
   EXPECT_TRUE(server.server->RoomIds().empty());
   EXPECT_FALSE(std::filesystem::exists(server::RoomFilePath(settings.state_dir, id)));
   EXPECT_TRUE(std::filesystem::is_empty(state.path));
+}
+
+// A second server on a state folder in use refuses to start, in one line naming the folder, and
+// leaves the first's rooms alone; once the first has gone, a server starts on the folder again.
+TEST(ServerGame, ASecondServerOnTheStateFolderRefusesAndTheRoomsStay) {
+  TempDir state;
+  server::Settings settings = TestSettings();
+  settings.state_dir = state.path.string();
+  // Were the second to take the room, it would close it at once and remove its files.
+  server::Settings second_settings = settings;
+  second_settings.room_idle_ms = 0;
+  std::string id;
+  {
+    ServerUnderTest first(settings);
+    TestClient host;
+    ASSERT_TRUE(CreateRoom(host, first.Port()));
+    id = first.OnlyRoom()->Id();
+    first.server->FlushFiles();
+    {
+      std::ostringstream log;
+      server::Server second(second_settings, RunnerWith({}), log);
+      std::string error;
+      EXPECT_FALSE(second.Start(error));
+      EXPECT_EQ(error, "another server keeps its rooms in " + settings.state_dir +
+                           ": this one does not start");
+      EXPECT_TRUE(second.RoomIds().empty());
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    EXPECT_TRUE(first.server->FindRoom(id));
+    EXPECT_TRUE(std::filesystem::exists(server::RoomFilePath(settings.state_dir, id)));
+  }
+  ServerUnderTest again(settings);
+  EXPECT_TRUE(again.server->FindRoom(id));
+}
+
+// Of more rooms on the disk than the limit, the newest come back and count against it; the
+// others stay on the disk as they were, and the start says so.
+TEST(ServerGame, RoomsBeyondTheLimitStayOnTheDiskAndTheNewestComeBack) {
+  TempDir state;
+  server::Settings settings = TestSettings();
+  settings.state_dir = state.path.string();
+  std::vector<std::string> ids;
+  {
+    ServerUnderTest first(settings);
+    TestClient hosts[4];
+    for (TestClient& host : hosts)
+      ASSERT_TRUE(CreateRoom(host, first.Port()));
+    ids = first.server->RoomIds();  // in the order of their ids
+    first.server->FlushFiles();
+  }
+  ASSERT_EQ(ids.size(), 4u);
+  // The order of age is the reverse of the ids': the last id kept last.
+  const auto now = std::filesystem::file_time_type::clock::now();
+  std::map<std::string, std::filesystem::file_time_type> kept;
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    for (const std::string& path : {server::RoomFilePath(settings.state_dir, ids[i]),
+                                    server::RoomGamePath(settings.state_dir, ids[i])}) {
+      if (!std::filesystem::exists(path)) continue;
+      kept[path] = now - std::chrono::hours(ids.size() - i);
+      std::filesystem::last_write_time(path, kept[path]);
+    }
+  }
+  settings.limits.rooms = 2;
+  std::ostringstream log;
+  {
+    server::Server second(settings, RunnerWith({}), log);
+    std::string error;
+    ASSERT_TRUE(second.Start(error)) << error;
+    EXPECT_EQ(second.RoomIds(), (std::vector<std::string>{ids[2], ids[3]}));
+    TestClient host;
+    ASSERT_TRUE(host.Connect(second.Port()));
+    host.Send(net::ClientMessage{net::CreateRoom{}});
+    EXPECT_TRUE(host.WaitFor([](const TestClient& c) {
+      const std::optional<net::Refused> refused = c.Last<net::Refused>();
+      return refused && refused->reason == "the server has no place for another room";
+    }));
+    second.Stop();
+  }
+  EXPECT_NE(log.str().find("2 rooms are kept on disk beyond the limit of 2 rooms\n"),
+            std::string::npos)
+      << log.str();
+  for (const auto& [path, time] : kept) {
+    if (path.find(ids[0]) == std::string::npos && path.find(ids[1]) == std::string::npos) continue;
+    EXPECT_EQ(std::filesystem::last_write_time(path), time) << path;
+  }
+  EXPECT_TRUE(std::filesystem::exists(server::RoomFilePath(settings.state_dir, ids[0])));
+  EXPECT_TRUE(std::filesystem::exists(server::RoomFilePath(settings.state_dir, ids[1])));
 }
 
 // A browser offers permessage-deflate and gets it; a client that does not offer it is sent the

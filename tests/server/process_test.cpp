@@ -37,10 +37,12 @@ int FreePort() {
   return ntohs(address.sin_port);
 }
 
-// `zarubatosu --serve` on 127.0.0.1:`port`, its rooms kept in `state_dir`.
-pid_t StartServer(int port, const std::string& state_dir) {
+// `zarubatosu --serve` on 127.0.0.1:`port`, its rooms kept in `state_dir`; its standard error
+// goes to `err_fd` when one is given.
+pid_t StartServer(int port, const std::string& state_dir, int err_fd = -1) {
   const pid_t pid = fork();
   if (pid == 0) {
+    if (err_fd >= 0) dup2(err_fd, STDERR_FILENO);
     const std::string listen = "127.0.0.1:" + std::to_string(port);
     execl(ZARUBATOSU_PROGRAM, ZARUBATOSU_PROGRAM, "--serve", "--listen", listen.c_str(),
           "--state-dir", state_dir.c_str(), static_cast<char*>(nullptr));
@@ -126,6 +128,55 @@ TEST(ServerProcess, KilledInAGameAndStartedAgainItBringsTheRoomBack) {
 
   kill(server, SIGKILL);
   waitpid(server, &status, 0);
+}
+
+// A second program on the state folder of a running server says so in one line and fails; the
+// first goes on with its room.
+TEST(ServerProcess, ASecondServerOnTheStateFolderRefusesToStart) {
+  TempDir state;
+  const int port = FreePort();
+  const pid_t first = StartServer(port, state.path.string());
+  ASSERT_GT(first, 0);
+  TestClient host;
+  ASSERT_TRUE(ConnectWhenUp(host, port));
+  host.Send(net::ClientMessage{net::CreateRoom{}});
+  ASSERT_TRUE(host.WaitFor([](const TestClient& c) { return c.Last<net::Welcome>().has_value(); }));
+  const net::SeatLink link = *net::ParseLink(host.Last<net::Welcome>()->link);
+  host.Close();
+
+  int err[2];
+  ASSERT_EQ(pipe(err), 0);
+  const pid_t second = StartServer(FreePort(), state.path.string(), err[1]);
+  close(err[1]);
+  ASSERT_GT(second, 0);
+  int status = 0;
+  pid_t ended = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while ((ended = waitpid(second, &status, WNOHANG)) == 0 &&
+         std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  if (ended == 0) {
+    kill(second, SIGKILL);
+    waitpid(second, &status, 0);
+  }
+  std::string said;
+  char buffer[512];
+  for (ssize_t got = 0; (got = read(err[0], buffer, sizeof buffer)) > 0;)
+    said.append(buffer, static_cast<std::size_t>(got));
+  close(err[0]);
+  EXPECT_EQ(ended, second) << "the second server did not end";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0);
+  // Its last word (the lines before it are of the page's files, whatever the build).
+  const std::string refusal = "zarubatosu: another server keeps its rooms in " +
+                              state.path.string() + ": this one does not start\n";
+  EXPECT_TRUE(said.ends_with(refusal)) << said;
+
+  TestClient back;
+  ASSERT_TRUE(ConnectWhenUp(back, port));
+  back.Send(net::ClientMessage{net::Hello{link.room, link.seat, link.token}});
+  EXPECT_TRUE(back.WaitFor([](const TestClient& c) { return c.Last<net::Welcome>().has_value(); }));
+  kill(first, SIGKILL);
+  waitpid(first, &status, 0);
 }
 
 namespace {
