@@ -358,19 +358,24 @@ std::string SharedFile(const Options& options) {
   return "";
 }
 
+// Whether the options ask for something of a game this process plays or serves itself: a
+// script, its dumps and recordings, a save, a seed, a simulation, a setup, a server.
+bool NamesAGameOfItsOwn(const Options& options) {
+  return options.headless || !options.script.empty() || !options.colour_dump.empty() ||
+         !options.trace.empty() || !options.state_dump.empty() || !options.record.empty() ||
+         !options.log.empty() || !options.replay.empty() || !options.save.empty() ||
+         !options.load_state.empty() || options.resume || options.seed || options.simulate != 0 ||
+         options.players != 0 || options.level != 0 || options.jobs != 0 || options.check ||
+         options.signature || options.undrawn || options.rotate_seats || options.serve;
+}
+
 // A seat of a server's room is the server's game: the window shows its board, and only the
 // window's own options and the dumps of the last board it showed go with it.
 std::string JoinConflict(const Options& options) {
-  const bool others = options.headless || !options.script.empty() || !options.colour_dump.empty() ||
-                      !options.trace.empty() || !options.state_dump.empty() ||
-                      !options.record.empty() || !options.log.empty() || !options.replay.empty() ||
-                      !options.save.empty() || !options.load_state.empty() || options.resume ||
-                      options.seed || options.simulate != 0 || options.players != 0 ||
-                      options.level != 0 || options.jobs != 0 || options.check ||
-                      options.signature || options.undrawn || !options.search_seats.empty() ||
+  const bool others = NamesAGameOfItsOwn(options) || !options.search_seats.empty() ||
                       options.search_budget >= 0 || options.search_time != 0 ||
-                      options.search_threads != 0 || options.rotate_seats ||
-                      options.language != Language::kJapanese || options.serve || options.host;
+                      options.search_threads != 0 || options.language != Language::kJapanese ||
+                      options.host;
   return others ? "--join plays a seat of the server's game in the window: it takes only "
                   "--scale, --fullscreen, --text-dump and --screenshot"
                 : "";
@@ -378,14 +383,7 @@ std::string JoinConflict(const Options& options) {
 
 // --host is a server and the window of its host's seat: the server's options and the window's.
 std::string HostConflict(const Options& options) {
-  const bool others = options.headless || !options.script.empty() || !options.colour_dump.empty() ||
-                      !options.trace.empty() || !options.state_dump.empty() ||
-                      !options.record.empty() || !options.log.empty() || !options.replay.empty() ||
-                      !options.save.empty() || !options.load_state.empty() || options.resume ||
-                      options.seed || options.simulate != 0 || options.players != 0 ||
-                      options.level != 0 || options.jobs != 0 || options.check ||
-                      options.signature || options.undrawn || options.rotate_seats || options.serve;
-  if (others)
+  if (NamesAGameOfItsOwn(options))
     return "--host serves the rooms and plays its host's seat in the window: it takes only "
            "--lang, the server's options, the searching player's and --scale, --fullscreen, "
            "--text-dump and --screenshot";
