@@ -40,6 +40,8 @@ class RemoteLoop {
   // What the board says of the connection; empty once it holds a seat.
   std::string Note() const;
   void Send(const display::InputEvent& event);
+  // The new link the host has asked for on the waiting room, if any.
+  void SendRelink();
   int WaitMs() const;
 
   display::Backend& backend_;
@@ -165,12 +167,19 @@ std::string RemoteLoop::Note() const {
 void RemoteLoop::Send(const display::InputEvent& event) {
   if (screen_.Take(event, session_, backend_)) {
     redraw_ = true;
+    SendRelink();
     return;
   }
   // Input while no seat is connected goes nowhere: the server would not know whose it is.
   if (!channel_ || !seated_) return;
   for (const std::string& message : session_.MessagesFor(event))
     channel_->Send(message);
+}
+
+void RemoteLoop::SendRelink() {
+  const std::optional<int> seat = screen_.TakeRelink();
+  if (seat && channel_ && seated_)
+    channel_->Send(net::ClientMessageText(net::ClientMessage{net::Relink{*seat}}));
 }
 
 int RemoteLoop::WaitMs() const {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <utility>
 
 #include "client/session.h"
 
@@ -25,6 +26,8 @@ constexpr int kLinkColumn = 2;
 constexpr int kLinkColumns = 54;  // left of the QR code
 constexpr int kCopyColumn = 9;
 constexpr int kQrButtonColumn = 16;
+constexpr int kNewColumn = 23;
+constexpr int kNoteColumn = 30;  // "copied", "<- its QR code", "no link kept"
 constexpr int kButtonCells = 6;
 // The QR code's square on the board, quiet zone included, at the right of the invitations.
 constexpr int kQrLeft = 452;
@@ -87,12 +90,17 @@ std::string KeptText(int seconds) {
 
 }  // namespace
 
-std::vector<InvitationPlace> PlaceInvitations(const net::Links& links) {
+std::vector<InvitationPlace> PlaceInvitations(const net::Links& links,
+                                              const std::vector<int>& linkless) {
   std::vector<InvitationPlace> places;
   int rows = 0;
   for (const net::Invitation& invitation : links.links) {
     places.push_back({invitation.seat, 0, RowsOf(invitation.link.size())});
     rows += 1 + places.back().link_rows;
+  }
+  for (const int seat : linkless) {
+    places.push_back({seat, 0, 0, false});
+    ++rows;
   }
   // When the list is too long, the last invitations give up their links' rows first: their
   // buttons still copy the link and show its QR code.
@@ -107,6 +115,22 @@ std::vector<InvitationPlace> PlaceInvitations(const net::Links& links) {
     row += 1 + place.link_rows;
   }
   return places;
+}
+
+std::vector<int> LinklessSeats(const Session& session) {
+  const net::Links& links = session.CurrentLinks();
+  const int own = session.Welcome() ? session.Welcome()->seat : 0;
+  std::vector<int> seats;
+  for (const net::SeatStatus& status : session.CurrentSeats().seats) {
+    const bool listed = std::any_of(
+        links.links.begin(), links.links.end(),
+        [&](const net::Invitation& invitation) { return invitation.seat == status.seat; });
+    // An awaited seat without a link has never been given one: there is none to renew.
+    if (status.kind == net::SeatKind::kPerson && status.state != net::SeatState::kAwaited &&
+        status.seat != own && !listed)
+      seats.push_back(status.seat);
+  }
+  return seats;
 }
 
 bool RoomScreen::WaitingRoomShown(const Session& session) const {
@@ -128,8 +152,15 @@ bool RoomScreen::Take(const display::InputEvent& event, const Session& session,
 bool RoomScreen::Click(int x, int y, const Session& session, display::Backend& backend) {
   const int col = x / display::kCellWidth;
   const int row = y / display::kCellHeight;
+  const int confirming = std::exchange(confirm_seat_, 0);
   const net::Links& links = session.CurrentLinks();
-  for (const InvitationPlace& place : PlaceInvitations(links)) {
+  for (const InvitationPlace& place : PlaceInvitations(links, LinklessSeats(session))) {
+    if (OnButton(col, row, kNewColumn, place.row)) {
+      confirm_seat_ = confirming;
+      PressNew(place.seat, session);
+      return true;
+    }
+    if (!place.linked) continue;
     const auto invitation =
         std::find_if(links.links.begin(), links.links.end(),
                      [&](const net::Invitation& link) { return link.seat == place.seat; });
@@ -143,6 +174,23 @@ bool RoomScreen::Click(int x, int y, const Session& session, display::Backend& b
     }
   }
   return false;
+}
+
+void RoomScreen::PressNew(int seat, const Session& session) {
+  const std::vector<net::SeatStatus>& seats = session.CurrentSeats().seats;
+  const bool here = std::any_of(seats.begin(), seats.end(), [&](const net::SeatStatus& status) {
+    return status.seat == seat && status.state == net::SeatState::kHere;
+  });
+  if (here && confirm_seat_ != seat) {
+    confirm_seat_ = seat;
+    return;
+  }
+  confirm_seat_ = 0;
+  relink_ = seat;
+}
+
+std::optional<int> RoomScreen::TakeRelink() {
+  return std::exchange(relink_, std::nullopt);
 }
 
 const net::Invitation* RoomScreen::Selected(const net::Links& links) const {
@@ -192,9 +240,16 @@ void RoomScreen::DrawWaitingRoom(const Session& session) {
   }
   Put(composed_, 1, 3, KeptText(session.Welcome()->room_idle), kWhite);
   DrawOwnLink(session.Welcome()->link);
-  if (session.CurrentLinks().links.empty()) return;
-  Put(composed_, 1, 4, "Send each seat its link, or scan its QR code:", kGreen);
-  DrawInvitations(session.CurrentLinks());
+  const std::vector<int> linkless = LinklessSeats(session);
+  if (session.CurrentLinks().links.empty() && linkless.empty()) return;
+  if (confirm_seat_ != 0) {
+    Put(composed_, 1, 4,
+        "Seat " + std::to_string(confirm_seat_) + " is here: New again cuts it off for a new link",
+        kYellow);
+  } else {
+    Put(composed_, 1, 4, "Send each seat its link, or scan its QR code:", kGreen);
+  }
+  DrawInvitations(session.CurrentLinks(), linkless);
   if (const net::Invitation* selected = Selected(session.CurrentLinks())) DrawQr(*selected);
 }
 
@@ -207,17 +262,23 @@ void RoomScreen::DrawOwnLink(const std::string& link) {
   }
 }
 
-void RoomScreen::DrawInvitations(const net::Links& links) {
+void RoomScreen::DrawInvitations(const net::Links& links, const std::vector<int>& linkless) {
   const net::Invitation* selected = Selected(links);
-  for (const InvitationPlace& place : PlaceInvitations(links)) {
+  for (const InvitationPlace& place : PlaceInvitations(links, linkless)) {
+    Put(composed_, 1, place.row, "Seat " + std::to_string(place.seat), kYellow);
+    DrawButton(composed_, kNewColumn, place.row, "New");
+    if (!place.linked) {
+      Put(composed_, kNoteColumn, place.row, "no link kept", kWhite);
+      continue;
+    }
     const auto invitation =
         std::find_if(links.links.begin(), links.links.end(),
                      [&](const net::Invitation& link) { return link.seat == place.seat; });
-    Put(composed_, 1, place.row, "Seat " + std::to_string(place.seat), kYellow);
     DrawButton(composed_, kCopyColumn, place.row, "Copy");
     DrawButton(composed_, kQrButtonColumn, place.row, "QR");
-    if (copied_seat_ == place.seat) Put(composed_, 23, place.row, "copied", kGreen);
-    if (&*invitation == selected) Put(composed_, 30, place.row, "<- its QR code", kWhite);
+    if (copied_seat_ == place.seat) Put(composed_, kNoteColumn, place.row, "copied", kGreen);
+    if (&*invitation == selected)
+      Put(composed_, kNoteColumn + 7, place.row, "<- its QR code", kWhite);
     const std::string& link = invitation->link;
     for (int part = 0; part < place.link_rows; ++part) {
       const std::string_view piece = std::string_view(link).substr(

@@ -43,6 +43,19 @@ void SwitchOpenMode(GameState& state) {
   state.OpenMode = state.OpenMode == 1 ? 0 : 1;
 }
 
+// F1's "9": what the warden lets through of the open-mode switch.
+void SwitchOpenModeKey(Game& g) {
+  FunctionKeyWarden* warden = g.function_key_warden;
+  if (warden != nullptr && g.state.OpenMode != 1 && !warden->MayOpenHands(g)) return;
+  SwitchOpenMode(g.state);
+  if (warden != nullptr) warden->OpenModeSwitched(g);
+}
+
+void SwitchControlKey(Game& g, int seat) {
+  SwitchControl(g, seat);
+  if (g.function_key_warden != nullptr) g.function_key_warden->ControlSwitched(g, seat);
+}
+
 }  // namespace
 
 void SwitchControl(Game& g, int seat) {
@@ -63,9 +76,9 @@ void ChangePlayerKey(Game& g) {
     std::string key;
     const int n = ReadDigitKey(g, key);
     if (n == 9) {
-      SwitchOpenMode(g.state);
+      SwitchOpenModeKey(g);
     } else if (n >= 1 && n <= g.state.PlayerCount) {
-      SwitchControl(g, n);
+      SwitchControlKey(g, n);
     } else if (n != 0) {
       continue;  // a seat above PlayerCount asks again
     }

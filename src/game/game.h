@@ -9,6 +9,7 @@
 namespace display {
 class Runtime;
 }
+class FunctionKeyWarden;
 class GameObserver;
 class GameKeeper;
 class SeatDecider;
@@ -24,6 +25,8 @@ struct Game {
   Language language = Language::kJapanese;
   // Who decides for some seats (game/seat_decider.h); mostly nobody.
   SeatDecider* decider = nullptr;
+  // Who oversees what F1 switches (flow/function_keys.h); mostly nobody.
+  FunctionKeyWarden* function_key_warden = nullptr;
   // Whether the screen keeps a board for each seat besides the desk (KeepSeatBoards in
   // board/seat_views.h): then the drawings of a seat's cards draw each board what its seat may
   // see. A game at one desk keeps none.

@@ -85,6 +85,21 @@ void Room::SeatHold::AfterOperation(const GameState&, Operation operation) {
   if (operation == Operation::kBattleStart) room_.HoldForSeats();
 }
 
+bool Room::HandsWarden::MayOpenHands(const Game&) {
+  return room_.MayOpenHands();
+}
+
+void Room::HandsWarden::OpenModeSwitched(const Game& g) {
+  room_.AnnounceLine(g.state.OpenMode == 1 ? "F1: every hand is shown"
+                                           : "F1: the hands are closed again");
+}
+
+void Room::HandsWarden::ControlSwitched(const Game& g, int seat) {
+  const bool computer = g.state.PlayerTable[seat].Control == 0;
+  room_.AnnounceLine("F1: seat " + std::to_string(seat) + " is played by " +
+                     (computer ? "the computer" : "its person"));
+}
+
 Room::Room(const Settings& settings, GameRunner runner, LinkBase base, RoomRecord record,
            std::optional<SavedGame> saved, FileIdentity saved_identity, std::ostream& log,
            SaveWriter* writer)
@@ -105,6 +120,7 @@ Room::Room(const Settings& settings, GameRunner runner, LinkBase base, RoomRecor
     claim.taken = seat.taken;
     claim.stand_in = seat.stand_in;
     claim.away_since = SteadyMs();
+    if (!seat.invitation.empty()) Invite(claim, seat.invitation);
   }
   empty_since_ = SteadyMs();
   if (writer_ != nullptr) {
@@ -190,6 +206,7 @@ int Room::RunGame() {
     observers_.Add(seat_hold_);
     g.observer = &observers_;
     g.keeper = save_.get();
+    g.function_key_warden = &hands_warden_;
     if (!saved_) ProgramFlow(g, seed);
     if (save_) save_->GoOnFrom(saved_identity_);
     ResumeFlow(g, *saved_);
@@ -355,6 +372,48 @@ void Room::HoldForSeats() {
   queue_.clear();
 }
 
+bool Room::MayOpenHands() {
+  const MutexLock lock(mutex_);
+  const std::vector<int> unagreed = UnagreedSeatsLocked();
+  if (unagreed.empty()) {
+    hands_asked_ = false;
+    hands_agreed_ = 0;
+    return true;
+  }
+  hands_asked_ = true;
+  AddRoomLineLocked(
+      "F1: the host asks to show every hand; seats" + SeatList(unagreed) + ": type 9 to agree",
+      kRoomLineColour);
+  return false;
+}
+
+std::vector<int> Room::UnagreedSeatsLocked() const {
+  std::vector<int> seats;
+  for (const Claim& claim : claims_) {
+    if (!claim.host && claim.seat > 0 && (hands_agreed_ >> claim.seat & 1u) == 0)
+      seats.push_back(claim.seat);
+  }
+  return seats;
+}
+
+bool Room::TakeAgreementLocked(const Claim& claim, const display::InputEvent& event) {
+  if (!hands_asked_ || claim.host || claim.seat < 1 ||
+      event.type != display::InputEvent::Type::kKeys || event.keys != std::vector<std::string>{"9"})
+    return false;
+  hands_agreed_ |= 1u << claim.seat;
+  const std::vector<int> unagreed = UnagreedSeatsLocked();
+  AddRoomLineLocked("seat " + std::to_string(claim.seat) + " agrees to show every hand" +
+                        (unagreed.empty() ? "; the host's F1 9 shows them"
+                                          : "; awaiting seats" + SeatList(unagreed)),
+                    kRoomLineColour);
+  return true;
+}
+
+void Room::AnnounceLine(const std::string& text) {
+  const MutexLock lock(mutex_);
+  AddRoomLineLocked(text, kRoomLineColour);
+}
+
 std::vector<int> Room::AwaitedSeatsLocked() const {
   std::vector<int> seats;
   for (const Claim& claim : claims_) {
@@ -492,7 +551,7 @@ std::vector<int> Room::ClaimPersonSeatsLocked(std::vector<std::optional<std::str
     Claim& claim = claims_.emplace_back();
     claim.seat = p;
     claim.token_hash = net::TokenHash(*token);
-    InviteLocked(claim, *token);
+    Invite(claim, *token);
     claim.away_since = Now();
     changed = true;
   }
@@ -516,7 +575,8 @@ std::string Room::LinkOf(int seat, const std::string& token) const {
   return net::LinkText(net::SeatLink{base_.tls, base_.host, base_.port, id_, seat, token});
 }
 
-void Room::InviteLocked(Claim& claim, const std::string& token) {
+void Room::Invite(Claim& claim, const std::string& token) const {
+  claim.token = token;
   claim.link = LinkOf(claim.seat, token);
   claim.qr = QrModules(claim.link);
 }
@@ -572,8 +632,6 @@ std::string Room::Attach(const std::shared_ptr<Peer>& peer, int seat, const std:
     const bool first = !claim->taken;
     claim->peer = peer;
     claim->taken = true;
-    claim->link.clear();
-    claim->qr.clear();
     claim->needs_whole = true;
     if (claim->host && claim->seat == 0) host_token_ = token;
     empty_since_.reset();
@@ -615,7 +673,8 @@ void Room::Input(const Peer* peer, const display::InputEvent& event) {
   {
     const MutexLock lock(mutex_);
     Claim* claim = ClaimOfLocked(peer);
-    if (claim == nullptr || queue_.size() >= settings_.limits.input_queue) return;
+    if (claim == nullptr || TakeAgreementLocked(*claim, event)) return;
+    if (queue_.size() >= settings_.limits.input_queue) return;
     queue_.push_back({claim, event});
   }
   wake_.NotifyAll();
@@ -641,7 +700,7 @@ std::string Room::Relink(const Peer* peer, int seat) {
       claim->away_since = Now();
     }
     claim->token_hash = net::TokenHash(*token);
-    InviteLocked(*claim, *token);
+    Invite(*claim, *token);
     claim->taken = false;
     SendLinksLocked();
     KeepRecordLocked();
@@ -660,7 +719,10 @@ void Room::KeepRecordLocked() {
   record.id = id_;
   record.base = base_;
   for (const Claim& claim : claims_) {
-    record.seats.push_back({claim.seat, claim.host, claim.token_hash, claim.taken, claim.stand_in});
+    // Once the seat is taken its token is its person's alone: the file keeps only its hash.
+    const std::string invitation = claim.taken ? "" : claim.token;
+    record.seats.push_back(
+        {claim.seat, claim.host, claim.token_hash, claim.taken, claim.stand_in, invitation});
   }
   writer_->Write(RoomFilePath(settings_.state_dir, id_), RoomRecordJson(record));
 }

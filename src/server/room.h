@@ -2,8 +2,9 @@
 // exactly as the program runs it (the server's GameRunner), on the room's backend: a wait
 // blocks on the room's input queue and takes only what the seat that must answer sends, a
 // present hands each client the delta of its board, and the clock is real. Seats are claimed
-// with tokens, of which the room keeps only the SHA-256 (and the invitation's text until the
-// seat is first taken, for the host to see again).
+// with tokens, of which the room checks only the SHA-256; it keeps each guest seat's invitation
+// in memory for the whole game, for the host to see again, and in its file until the seat is
+// first taken.
 #pragma once
 
 #include <atomic>
@@ -20,6 +21,7 @@
 #include "common/mutex.h"
 #include "display/backend.h"
 #include "display/side_text.h"
+#include "flow/function_keys.h"
 #include "game/observer.h"
 #include "net/board_codec.h"
 #include "net/message.h"
@@ -94,12 +96,26 @@ class Room : public std::enable_shared_from_this<Room> {
    private:
     Room& room_;
   };
+  // Tells every seat what F1 switches, and opens the hands of a closed game only once every
+  // guest seat has agreed.
+  class HandsWarden : public FunctionKeyWarden {
+   public:
+    explicit HandsWarden(Room& room) : room_(room) {}
+    bool MayOpenHands(const Game& g) override;
+    void OpenModeSwitched(const Game& g) override;
+    void ControlSwitched(const Game& g, int seat) override;
+
+   private:
+    Room& room_;
+  };
   struct Claim {
     int seat = 0;  // 0: the host before the setup
     bool host = false;
     std::string token_hash;
-    std::string link;  // the invitation, until the seat is first taken
-    std::string qr;    // and its QR code's modules
+    std::string token;  // the invitation's; none for the host, nor for a seat taken before a
+                        // restart
+    std::string link;   // the invitation
+    std::string qr;     // and its QR code's modules
     bool taken = false;
     bool stand_in = false;
     std::shared_ptr<Peer> peer;
@@ -133,6 +149,14 @@ class Room : public std::enable_shared_from_this<Room> {
   void AddSideLine(const display::SideLine& line) EXCLUDES(mutex_);
   // Holds the battle start until every person seat has been taken.
   void HoldForSeats() EXCLUDES(mutex_);
+  // F1's "9" in a closed game: true when every guest seat has agreed (which the opening uses up),
+  // else the guests are asked.
+  bool MayOpenHands() EXCLUDES(mutex_);
+  // The guest seats that have not agreed to show every hand.
+  std::vector<int> UnagreedSeatsLocked() const REQUIRES(mutex_);
+  // A guest's "9" while the host asks to show every hand is its agreement, taken by the room.
+  bool TakeAgreementLocked(const Claim& claim, const display::InputEvent& event) REQUIRES(mutex_);
+  void AnnounceLine(const std::string& text) EXCLUDES(mutex_);
   // The person seats of the game no client has taken yet.
   std::vector<int> AwaitedSeatsLocked() const REQUIRES(mutex_);
   // Gives away seats to the computer past the grace, and back once their person returns.
@@ -154,7 +178,7 @@ class Room : public std::enable_shared_from_this<Room> {
   Claim* ClaimOfLocked(const Peer* peer) REQUIRES(mutex_);
   std::string LinkOf(int seat, const std::string& token) const;
   // Gives `claim` the invitation of `token`: its link and the link's QR code.
-  void InviteLocked(Claim& claim, const std::string& token) REQUIRES(mutex_);
+  void Invite(Claim& claim, const std::string& token) const;
   void WelcomeLocked(Claim& claim, const std::string& token) REQUIRES(mutex_);
   // Hands the room's file to the writer. Under the room's mutex, so that a later record always
   // follows an earlier one there; the writer's own mutex guards no I/O.
@@ -174,6 +198,7 @@ class Room : public std::enable_shared_from_this<Room> {
   FileIdentity saved_identity_;
   std::unique_ptr<Backend> backend_;
   SeatHold seat_hold_{*this};
+  HandsWarden hands_warden_{*this};
 
   mutable Mutex mutex_;
   CondVar wake_;
@@ -189,6 +214,9 @@ class Room : public std::enable_shared_from_this<Room> {
   RoomProbe probe_ GUARDED_BY(mutex_);
   // The host's token until the setup gives it a seat, for the link that names that seat.
   std::string host_token_ GUARDED_BY(mutex_);
+  // Whether the host has asked to show every hand, and bit s set: seat s has agreed.
+  bool hands_asked_ GUARDED_BY(mutex_) = false;
+  unsigned hands_agreed_ GUARDED_BY(mutex_) = 0;
 
   // The game's thread only (and its end, in Run, once the game is over).
   Game* game_ = nullptr;

@@ -15,8 +15,10 @@ namespace server {
 
 namespace {
 
-// Version 2 keeps where the room's links point; a file of version 1 is read without it.
-constexpr int kRecordVersion = 2;
+// Version 3 keeps the invitations out, version 2 where the room's links point; a file of an
+// older version is read without what it does not know.
+constexpr int kRecordVersion = 3;
+constexpr int kRecordVersionWithoutInvitations = 2;
 constexpr int kRecordVersionWithoutBase = 1;
 constexpr const char* kRoomSuffix = ".room.json";
 constexpr const char* kGameSuffix = ".game.json";
@@ -27,32 +29,54 @@ bool IsHashForm(const std::string& text) {
          });
 }
 
-bool ReadSeat(const nlohmann::json& item, SeatRecord& seat, std::string& error) {
-  static const std::set<std::string> kMembers{"seat", "host", "token_sha256", "taken", "stand_in"};
-  if (!item.is_object() || item.size() != kMembers.size()) {
-    error = "a seat is not an object of its five members";
+bool ReadSeatMembers(const nlohmann::json& item, const std::set<std::string>& members,
+                     std::string& error) {
+  if (!item.is_object() || item.size() != members.size()) {
+    error = "a seat is not an object of its " + std::to_string(members.size()) + " members";
     return false;
   }
   for (const auto& [key, value] : item.items()) {
-    if (kMembers.count(key) == 0) {
+    if (members.count(key) == 0) {
       error = "a seat has an unknown member";
       return false;
     }
   }
   if (!item["seat"].is_number_integer() || !item["host"].is_boolean() ||
       !item["token_sha256"].is_string() || !item["taken"].is_boolean() ||
-      !item["stand_in"].is_boolean()) {
+      !item["stand_in"].is_boolean() ||
+      (members.count("invitation") != 0 && !item["invitation"].is_string())) {
     error = "a seat's member has the wrong type";
     return false;
   }
+  return true;
+}
+
+// An invitation is a token of its seat's hash, out only while the seat is a guest's not yet
+// taken.
+bool InvitationFits(const SeatRecord& seat) {
+  if (seat.invitation.empty()) return true;
+  return !seat.host && !seat.taken && net::IsTokenForm(seat.invitation) &&
+         net::TokenMatchesHash(seat.invitation, seat.token_hash);
+}
+
+bool ReadSeat(const nlohmann::json& item, bool with_invitation, SeatRecord& seat,
+              std::string& error) {
+  std::set<std::string> members{"seat", "host", "token_sha256", "taken", "stand_in"};
+  if (with_invitation) members.insert("invitation");
+  if (!ReadSeatMembers(item, members, error)) return false;
   seat.seat = item["seat"].get<int>();
   seat.host = item["host"].get<bool>();
   seat.token_hash = item["token_sha256"].get<std::string>();
   seat.taken = item["taken"].get<bool>();
   seat.stand_in = item["stand_in"].get<bool>();
+  if (with_invitation) seat.invitation = item["invitation"].get<std::string>();
   if (seat.seat < 0 || seat.seat > net::kSeatLimit || (seat.seat == 0 && !seat.host) ||
       !IsHashForm(seat.token_hash)) {
     error = "a seat's number or token hash is out of its range";
+    return false;
+  }
+  if (!InvitationFits(seat)) {
+    error = "a seat's invitation is not the token of its hash";
     return false;
   }
   return true;
@@ -88,7 +112,8 @@ std::string RoomRecordJson(const RoomRecord& record) {
                      {"host", seat.host},
                      {"token_sha256", seat.token_hash},
                      {"taken", seat.taken},
-                     {"stand_in", seat.stand_in}});
+                     {"stand_in", seat.stand_in},
+                     {"invitation", seat.invitation}});
   }
   const nlohmann::json base{
       {"tls", record.base.tls}, {"host", record.base.host}, {"port", record.base.port}};
@@ -104,7 +129,8 @@ bool ParseRoomRecord(const std::string& text, RoomRecord& record, std::string& e
     error = "not a room's file";
     return false;
   }
-  const bool with_base = json["version"] == kRecordVersion;
+  const bool with_invitations = json["version"] == kRecordVersion;
+  const bool with_base = with_invitations || json["version"] == kRecordVersionWithoutInvitations;
   if (!with_base && json["version"] != kRecordVersionWithoutBase) {
     error = "a room's file of another version";
     return false;
@@ -128,7 +154,7 @@ bool ParseRoomRecord(const std::string& text, RoomRecord& record, std::string& e
   std::set<int> numbers;
   for (const nlohmann::json& item : seats) {
     SeatRecord seat;
-    if (!ReadSeat(item, seat, error)) return false;
+    if (!ReadSeat(item, with_invitations, seat, error)) return false;
     if (seat.host != read.seats.empty() || (seat.seat != 0 && !numbers.insert(seat.seat).second)) {
       error = "the room's seats are not the host's and then one for each other seat";
       return false;

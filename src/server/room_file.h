@@ -1,6 +1,8 @@
 // A room's own file in the state folder, beside its saved game: the room's id, where its links
-// point, its seats with the SHA-256 of each token (never a token), the host's seat and which
-// seats the computer stands in for. A restarted server brings the room back from the two files.
+// point, its seats with the SHA-256 of each token, the host's seat and which seats the computer
+// stands in for. A seat's token itself is kept only while its invitation is out (until the seat
+// is first taken), so that a restarted server hands the host the same links again. A restarted
+// server brings the room back from the two files.
 #pragma once
 
 #include <string>
@@ -22,6 +24,8 @@ struct SeatRecord {
   std::string token_hash;
   bool taken = false;
   bool stand_in = false;
+  std::string invitation =
+      "";  // the token of a seat not yet taken; empty once it is (and the host's)
   friend bool operator==(const SeatRecord&, const SeatRecord&) = default;
 };
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "client/room_screen.h"
 #include "display/board_surface.h"
 #include "net/board_codec.h"
 #include "net/link.h"
@@ -270,6 +271,34 @@ TEST(RemotePlay, ARefusalOrTheGamesEndStopsForGood) {
     EXPECT_EQ(connector.connected_at.size(), 1u) << "no second try";
     EXPECT_LT(backend.NowMs(), kGiveUpMs);
   }
+}
+
+TEST(RemotePlay, TheHostsNewButtonSendsARelink) {
+  display::InputEvent room_key = display::EventOf(display::InputEvent::Type::kFunctionKey);
+  room_key.function_key = client::kRoomKey;
+  // Seat 2, taken before the server restarted, has no link: the waiting room's first seat row
+  // (row 5) offers its "New" button from column 23.
+  ClockBackend backend({{100, room_key},
+                        {200, ClickAt(24 * display::kCellWidth + 3, 5 * display::kCellHeight + 9)},
+                        {300, display::EventOf(display::InputEvent::Type::kClose)}});
+  std::vector<std::string> heard;
+  Script script;
+  script.connected = [](int, ScriptedChannel& channel) { channel.Arrive(Kind::kOpen, ""); };
+  script.heard = [&heard](int, const std::string& text, ScriptedChannel& channel) {
+    heard.push_back(text);
+    if (heard.size() > 1) return;
+    channel.Say(net::Welcome{kRoom, 1, true,
+                             net::LinkText({false, "127.0.0.1", 8080, kRoom, 1, kToken}), 600});
+    channel.Say(net::Seats{{{1, net::SeatKind::kPerson, net::SeatState::kHere},
+                            {2, net::SeatKind::kPerson, net::SeatState::kAway}}});
+  };
+  ScriptedConnector connector(backend, script);
+  client::Session session(net::Hello{kRoom, 1, kToken});
+  std::ostringstream err;
+  EXPECT_EQ(client::PlayRemote(backend, connector, session, err), 0);
+  EXPECT_NE(std::find(heard.begin(), heard.end(),
+                      net::ClientMessageText(net::ClientMessage{net::Relink{2}})),
+            heard.end());
 }
 
 TEST(RemotePlay, AClientThatNeverReachesItsServerSaysSoInOneLineAndEnds) {

@@ -1,10 +1,12 @@
 // The waiting room a client draws over its board: who is here and who is awaited, to the host
-// each awaited seat's link in full with its copy button and a QR code that a decoder
-// (zbarimg) reads back as the link, F3 to hide it or bring it back, and the connection's note.
+// each guest seat's link in full with its copy button and a QR code that a decoder (zbarimg)
+// reads back as the link, its button for a new link, F3 to hide it or bring it back, and the
+// connection's note.
 #include "client/room_screen.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -81,6 +83,14 @@ std::string Decoded(const display::BoardSurface& board) {
   while (!out.empty() && out.back() == '\n')
     out.pop_back();
   return out;
+}
+
+// Row `row` of Rows' text.
+std::string shown_row(const std::string& rows, int row) {
+  std::size_t at = 0;
+  for (int i = 0; i < row && at != std::string::npos; ++i)
+    at = rows.find('\n', at) + 1;
+  return rows.substr(at, rows.find('\n', at) - at);
 }
 
 class RoomScreenTest : public ::testing::Test {
@@ -169,6 +179,48 @@ TEST_F(RoomScreenTest, EverySeatSeesWhoIsAwaitedAndF3HidesItOrBringsItBack) {
   display::InputEvent f1 = RoomKey();
   f1.function_key = 1;
   EXPECT_FALSE(screen.Take(f1, session, backend));
+}
+
+TEST_F(RoomScreenTest, ANewLinkIsAskedAtOnceButCutsOffAPersonWhoIsHereOnlyAtASecondPress) {
+  Host();
+  // Seat 2 is here, seat 4 away, seat 5 was taken before the server restarted: no link kept.
+  Take(net::Seats{{{1, net::SeatKind::kComputer, net::SeatState::kHere},
+                   {2, net::SeatKind::kPerson, net::SeatState::kHere},
+                   {3, net::SeatKind::kPerson, net::SeatState::kHere},
+                   {4, net::SeatKind::kPerson, net::SeatState::kAway},
+                   {5, net::SeatKind::kPerson, net::SeatState::kStandIn},
+                   {6, net::SeatKind::kPerson, net::SeatState::kAwaited}}});
+  EXPECT_EQ(client::LinklessSeats(session), std::vector<int>{5})
+      << "neither the host's own seat nor an awaited seat never given a link";
+  EXPECT_TRUE(screen.Take(RoomKey(), session, backend));
+  const std::vector<client::InvitationPlace> places =
+      client::PlaceInvitations(session.CurrentLinks(), client::LinklessSeats(session));
+  ASSERT_EQ(places.size(), 3u);
+  const auto row_of = [&places](int seat) {
+    return std::find_if(places.begin(), places.end(),
+                        [seat](const client::InvitationPlace& place) { return place.seat == seat; })
+        ->row;
+  };
+  std::string rows = Rows(screen.Compose(session, ""));
+  EXPECT_NE(shown_row(rows, row_of(5)).find("no link kept"), std::string::npos) << rows;
+
+  const auto press_new = [&](int seat) {
+    EXPECT_TRUE(screen.Take(Click(24, row_of(seat)), session, backend));
+    return screen.TakeRelink();
+  };
+  EXPECT_EQ(press_new(4), 4) << "nobody is cut off";
+  EXPECT_EQ(screen.TakeRelink(), std::nullopt) << "asked once";
+  EXPECT_EQ(press_new(5), 5);
+  EXPECT_EQ(press_new(2), std::nullopt);
+  rows = Rows(screen.Compose(session, ""));
+  EXPECT_NE(rows.find("Seat 2 is here: New again cuts it off for a new link"), std::string::npos)
+      << rows;
+  EXPECT_EQ(press_new(2), 2);
+  // Any other click between the two presses lets the person stay.
+  EXPECT_EQ(press_new(2), std::nullopt);
+  EXPECT_TRUE(screen.Take(Click(70, 22), session, backend));
+  EXPECT_EQ(press_new(2), std::nullopt);
+  EXPECT_TRUE(backend.copied.empty());
 }
 
 TEST_F(RoomScreenTest, TheConnectionsNoteStandsOverTheBoard) {

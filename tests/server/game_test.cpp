@@ -514,6 +514,46 @@ TEST(ServerGame, ARestartedServerBringsItsRoomsBackAndClientsGoOn) {
   EXPECT_TRUE(PlayOn(host, guest, *room, current, 5));
 }
 
+TEST(ServerGame, ARestartBeforeTheFirstTurnGivesTheHostTheSetupsLinksAgain) {
+  TempDir state;
+  server::Settings settings = TestSettings();
+  settings.state_dir = state.path.string();
+  Options options;
+  options.seed = kSeed;
+  const server::GameRunner runner = RunnerWith(options);
+  const SetupAnswers answers = TableAnswers(4, {true, true, false, false}, 5, 0, 0);
+  net::SeatLink host_link, guest_link;
+  std::string id;
+  {
+    ServerUnderTest first(settings, runner);
+    TestClient host;
+    ASSERT_TRUE(CreateRoom(host, first.Port()));
+    const std::shared_ptr<server::Room> room = first.OnlyRoom();
+    id = room->Id();
+    ASSERT_TRUE(AnswerSetup(host, *room, answers));
+    ASSERT_TRUE(host.WaitFor([](const TestClient& c) { return InvitationOf(c, 2).has_value(); }));
+    guest_link = *InvitationOf(host, 2);
+    host_link = *net::ParseLink(host.Last<net::Welcome>()->link);
+    first.server->FlushFiles();
+  }
+  ServerUnderTest second(settings, runner);
+  const std::shared_ptr<server::Room> room = second.server->FindRoom(id);
+  ASSERT_TRUE(room);
+  TestClient host, guest;
+  ASSERT_TRUE(Join(host, second.Port(), host_link));
+  ASSERT_TRUE(host.WaitFor([](const TestClient& c) { return InvitationOf(c, 2).has_value(); }));
+  EXPECT_EQ(InvitationOf(host, 2)->token, guest_link.token);
+  // No turn was saved: the setup is answered anew, and the invitation sent out before holds.
+  ASSERT_TRUE(AnswerSetup(host, *room, answers));
+  ASSERT_TRUE(Join(guest, second.Port(), guest_link));
+  ASSERT_TRUE(WaitForProbe(*room, [](const server::RoomProbe& probe) { return !probe.held; }));
+  // Once taken, the seat's token is its person's alone: the file keeps only its hash.
+  second.server->FlushFiles();
+  const std::string record = ReadText(server::RoomFilePath(settings.state_dir, id));
+  EXPECT_EQ(record.find(guest_link.token), std::string::npos);
+  EXPECT_NE(record.find(net::TokenHash(guest_link.token)), std::string::npos);
+}
+
 TEST(ServerGame, ARoomNobodyIsInIsClosedAndItsFilesRemoved) {
   TempDir state;
   server::Settings settings = TestSettings();

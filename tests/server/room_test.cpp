@@ -9,6 +9,7 @@
 #include "game/state_json.h"
 #include "net/board_codec.h"
 #include "net/token.h"
+#include "net/token_hash.h"
 #include "server/room_file.h"
 #include "server/server_fixture.h"
 #include "support/game_driver.h"
@@ -70,6 +71,19 @@ struct TwoPersonRoom {
   TestClient host, guest;
   net::SeatLink link;
 };
+
+// Whether a side line `client` has received holds `text`.
+bool SawLine(const TestClient& client, const std::string& text) {
+  for (const net::SideLines& side : client.Messages<net::SideLines>()) {
+    for (const display::SideLine& line : side.lines) {
+      std::string whole;
+      for (const display::SideRun& run : line)
+        whole += run.text;
+      if (whole.find(text) != std::string::npos) return true;
+    }
+  }
+  return false;
+}
 
 // Whether `client` has been refused and closed.
 bool RefusedAndClosed(TestClient& client) {
@@ -206,6 +220,68 @@ TEST(ServerRoom, AnAwaySeatIsPlayedByTheComputerAndGivenBackOnItsReturn) {
     return probe.waiting && *probe.waiting == WaitKind::kClick;
   }));
   EXPECT_EQ(room.Control(2), 1);
+}
+
+TEST(ServerRoom, TheHostKeepsEverySeatsLinkForTheWholeGame) {
+  TwoPersonRoom room;
+  room.SetUp();
+  room.JoinSeatTwo();
+  room.PlayToSeatTwosPrompt();
+  // Seat 2 taken and played: its link is still the host's to show, and comes again when the
+  // host's client comes back.
+  EXPECT_EQ(InvitationOf(room.host, 2)->token, room.link.token);
+  TestClient host_again;
+  ASSERT_TRUE(
+      Join(host_again, room.server.Port(), *net::ParseLink(room.host.Last<net::Welcome>()->link)));
+  ASSERT_TRUE(
+      host_again.WaitFor([](const TestClient& c) { return !c.Messages<net::Links>().empty(); }));
+  EXPECT_EQ(InvitationOf(host_again, 2)->token, room.link.token);
+  EXPECT_TRUE(room.guest.Messages<net::Links>().empty());
+}
+
+// The F1 dialog opened by the host and answered with `key`; true once the dialog is over.
+bool AnswerFunctionKeyOne(TwoPersonRoom& room, const std::string& key) {
+  room.host.Send(net::ClientMessage{net::FunctionKey{1}});
+  if (!WaitForProbe(*room.room, [](const server::RoomProbe& probe) {
+        return probe.waiting && *probe.waiting == WaitKind::kKey;
+      }))
+    return false;
+  return SendTaken(room.host, *room.room, display::KeyEvent(key)) &&
+         WaitForProbe(*room.room, [](const server::RoomProbe& probe) {
+           return probe.waiting && *probe.waiting != WaitKind::kKey;
+         });
+}
+
+TEST(ServerRoom, TheHandsOpenOnlyWithEveryGuestsAgreementAndEverySeatIsTold) {
+  TwoPersonRoom room;
+  room.SetUp();
+  room.JoinSeatTwo();
+  room.PlayToSeatTwosPrompt();
+  const auto open = [&room] { return room.game.load()->state.OpenMode == 1; };
+  const auto both_saw = [&room](const std::string& text) {
+    return room.guest.WaitFor([&](const TestClient& c) { return SawLine(c, text); }) &&
+           room.host.WaitFor([&](const TestClient& c) { return SawLine(c, text); });
+  };
+  // Asked without seat 2's agreement, the hands stay closed and seat 2 is asked.
+  ASSERT_TRUE(AnswerFunctionKeyOne(room, "9"));
+  EXPECT_FALSE(open());
+  EXPECT_TRUE(both_saw("the host asks to show every hand; seats 2: type 9 to agree"));
+  // Seat 2's "9" is its agreement, which the room takes rather than the game.
+  SendEvent(room.guest, display::KeyEvent("9"));
+  EXPECT_TRUE(both_saw("seat 2 agrees to show every hand; the host's F1 9 shows them"));
+  ASSERT_TRUE(AnswerFunctionKeyOne(room, "9"));
+  EXPECT_TRUE(open());
+  EXPECT_TRUE(both_saw("F1: every hand is shown"));
+  ASSERT_TRUE(AnswerFunctionKeyOne(room, "9"));
+  EXPECT_FALSE(open());
+  EXPECT_TRUE(both_saw("F1: the hands are closed again"));
+  // The opening used the agreement up: opening again asks again.
+  ASSERT_TRUE(AnswerFunctionKeyOne(room, "9"));
+  EXPECT_FALSE(open());
+  // A seat F1 hands to the computer is told to every seat.
+  ASSERT_TRUE(AnswerFunctionKeyOne(room, "2"));
+  EXPECT_EQ(room.Control(2), 0);
+  EXPECT_TRUE(both_saw("F1: seat 2 is played by the computer"));
 }
 
 TEST(ServerRoom, TheHostsNewLinkForASeatEndsTheOldOne) {
@@ -388,6 +464,44 @@ TEST(ServerRoom, ALinkNamesTheHostTheHostCameByOnlyWhenItIsTheServersOwn) {
     EXPECT_TRUE(host.Last<net::Welcome>()->link.starts_with(test.origin + "#room="))
         << test.host_header << ": " << host.Last<net::Welcome>()->link;
   }
+}
+
+TEST(RoomFile, KeepsAnInvitationOnlyWhileItIsOutAndAsTheTokenOfItsHash) {
+  const std::string token(net::kTokenDigits, 'c');
+  const std::string hash = net::TokenHash(token);
+  const server::RoomRecord record{"0123456789abcdef",
+                                  {false, "play.example", 8443},
+                                  {{1, true, std::string(64, 'a'), true, false},
+                                   {2, false, hash, false, false, token},
+                                   {3, false, std::string(64, 'b'), true, false}}};
+  server::RoomRecord read;
+  std::string error;
+  ASSERT_TRUE(server::ParseRoomRecord(server::RoomRecordJson(record), read, error)) << error;
+  EXPECT_EQ(read, record);
+  struct Case {
+    const char* what;
+    server::SeatRecord seat;
+  };
+  for (const Case& c : {
+           Case{"another token than the hash's",
+                {2, false, std::string(64, 'b'), false, false, token}},
+           Case{"a token that is not one", {2, false, hash, false, false, "c"}},
+           Case{"a seat already taken", {2, false, hash, true, false, token}},
+       }) {
+    server::RoomRecord bad = record;
+    bad.seats[1] = c.seat;
+    EXPECT_FALSE(server::ParseRoomRecord(server::RoomRecordJson(bad), read, error)) << c.what;
+    EXPECT_EQ(error, "a seat's invitation is not the token of its hash") << c.what;
+  }
+  // A file of version 2 knows no invitations: its seats are read without them.
+  std::string old = server::RoomRecordJson(record);
+  old.replace(old.find(R"("version":3)"), 11, R"("version":2)");
+  EXPECT_FALSE(server::ParseRoomRecord(old, read, error));
+  const std::string member = R"(,"invitation":")";
+  for (std::size_t at = old.find(member); at != std::string::npos; at = old.find(member))
+    old.erase(at, old.find('"', at + member.size()) + 1 - at);
+  ASSERT_TRUE(server::ParseRoomRecord(old, read, error)) << error << "\n" << old;
+  EXPECT_TRUE(read.seats[1].invitation.empty());
 }
 
 TEST(RoomFile, KeepsTheOriginOfTheLinksAndReadsAFileFromBefore) {
