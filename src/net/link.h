@@ -1,6 +1,7 @@
 // The invitation link of a seat: http://HOST:PORT/#room=R&seat=S&token=T (https when the
-// server speaks TLS); seat 0 (kWatchSeat) is a room's watch link. The room, seat and token stand in the fragment, which a browser never
-// sends in a request. `zarubatosu --join URL` and the page read links with ParseLink.
+// server speaks TLS); seat 0 (kWatchSeat) is a room's watch link. The room, seat and token
+// stand in the fragment, which a browser never sends in a request. `zarubatosu --join URL` and
+// the page read links with ParseLink.
 #pragma once
 
 #include <string>
