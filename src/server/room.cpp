@@ -96,7 +96,8 @@ Room::Room(const Settings& settings, GameRunner runner, LinkBase base, RoomRecor
       writer_(writer),
       saved_(std::move(saved)),
       saved_identity_(saved_identity),
-      backend_(std::make_unique<Backend>(*this)) {
+      backend_(std::make_unique<Backend>(*this)),
+      watch_token_hash_(record.watch_token_hash) {
   for (const SeatRecord& seat : record.seats) {
     Claim& claim = claims_.emplace_back();
     claim.seat = seat.seat;
@@ -676,6 +677,7 @@ void Room::KeepRecordLocked() {
   RoomRecord record;
   record.id = id_;
   record.base = base_;
+  record.watch_token_hash = watch_token_hash_;
   for (const Claim& claim : claims_) {
     record.seats.push_back({claim.seat, claim.host, claim.token_hash, claim.taken, claim.stand_in});
   }

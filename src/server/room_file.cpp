@@ -15,8 +15,10 @@ namespace server {
 
 namespace {
 
-// Version 2 keeps where the room's links point; a file of version 1 is read without it.
-constexpr int kRecordVersion = 2;
+// Version 3 keeps the watch link's token hash, version 2 where the room's links point; a file
+// of version 2 is read without a watch link, one of version 1 without either.
+constexpr int kRecordVersion = 3;
+constexpr int kRecordVersionWithoutWatch = 2;
 constexpr int kRecordVersionWithoutBase = 1;
 constexpr const char* kRoomSuffix = ".room.json";
 constexpr const char* kGameSuffix = ".game.json";
@@ -79,6 +81,17 @@ bool ReadBase(const nlohmann::json& item, LinkBase& base, std::string& error) {
   return true;
 }
 
+// The watch link's token hash of a version 3 file: "" when the room has none yet.
+bool ReadWatchHash(const nlohmann::json& item, std::string& hash, std::string& error) {
+  if (!item.is_string() ||
+      (!item.get<std::string>().empty() && !IsHashForm(item.get<std::string>()))) {
+    error = "the room's watch_sha256 is neither empty nor a token hash";
+    return false;
+  }
+  hash = item.get<std::string>();
+  return true;
+}
+
 }  // namespace
 
 std::string RoomRecordJson(const RoomRecord& record) {
@@ -92,8 +105,11 @@ std::string RoomRecordJson(const RoomRecord& record) {
   }
   const nlohmann::json base{
       {"tls", record.base.tls}, {"host", record.base.host}, {"port", record.base.port}};
-  return nlohmann::json{
-      {"version", kRecordVersion}, {"room", record.id}, {"link_base", base}, {"seats", seats}}
+  return nlohmann::json{{"version", kRecordVersion},
+                        {"room", record.id},
+                        {"link_base", base},
+                        {"watch_sha256", record.watch_token_hash},
+                        {"seats", seats}}
       .dump();
 }
 
@@ -104,12 +120,15 @@ bool ParseRoomRecord(const std::string& text, RoomRecord& record, std::string& e
     error = "not a room's file";
     return false;
   }
-  const bool with_base = json["version"] == kRecordVersion;
+  const bool with_watch = json["version"] == kRecordVersion;
+  const bool with_base = with_watch || json["version"] == kRecordVersionWithoutWatch;
   if (!with_base && json["version"] != kRecordVersionWithoutBase) {
     error = "a room's file of another version";
     return false;
   }
-  if (json.size() != (with_base ? 4u : 3u) || (with_base && !json.contains("link_base"))) {
+  if (json.size() != 3u + (with_base ? 1u : 0u) + (with_watch ? 1u : 0u) ||
+      (with_base && !json.contains("link_base")) ||
+      (with_watch && !json.contains("watch_sha256"))) {
     error = "not a room's file";
     return false;
   }
@@ -125,6 +144,8 @@ bool ParseRoomRecord(const std::string& text, RoomRecord& record, std::string& e
   RoomRecord read;
   read.id = json["room"].get<std::string>();
   if (with_base && !ReadBase(json["link_base"], read.base, error)) return false;
+  if (with_watch && !ReadWatchHash(json["watch_sha256"], read.watch_token_hash, error))
+    return false;
   std::set<int> numbers;
   for (const nlohmann::json& item : seats) {
     SeatRecord seat;

@@ -1,6 +1,7 @@
 // A room's own file in the state folder, beside its saved game: the room's id, where its links
-// point, its seats with the SHA-256 of each token (never a token), the host's seat and which
-// seats the computer stands in for. A restarted server brings the room back from the two files.
+// point, its seats with the SHA-256 of each token (never a token) and that of its watch link,
+// the host's seat and which seats the computer stands in for. A restarted server brings the room
+// back from the two files.
 #pragma once
 
 #include <string>
@@ -29,6 +30,7 @@ struct RoomRecord {
   std::string id;
   LinkBase base;
   std::vector<SeatRecord> seats;  // the host's first
+  std::string watch_token_hash;   // "" until the room has a watch link
   friend bool operator==(const RoomRecord&, const RoomRecord&) = default;
 };
 

@@ -504,7 +504,7 @@ TEST(ServerGame, ARestartedServerBringsItsRoomsBackAndClientsGoOn) {
   const std::function<const GameState&()> current = [&]() -> const GameState& {
     return game.load()->state;
   };
-  net::SeatLink host_link, guest_link;
+  net::SeatLink host_link, guest_link, watch_link;
   std::string id;
   std::string saved_before;
   {
@@ -516,6 +516,7 @@ TEST(ServerGame, ARestartedServerBringsItsRoomsBackAndClientsGoOn) {
     ASSERT_TRUE(AnswerSetup(host, *room, TableAnswers(4, {true, true, false, false}, 5, 0, 0)));
     ASSERT_TRUE(host.WaitFor([](const TestClient& c) { return InvitationOf(c, 2).has_value(); }));
     guest_link = *InvitationOf(host, 2);
+    watch_link = *InvitationOf(host, net::kWatchSeat);
     host_link = *net::ParseLink(host.Last<net::Welcome>()->link);
     ASSERT_TRUE(Join(guest, first.Port(), guest_link));
     ASSERT_TRUE(PlayOn(host, guest, *room, current, 30));
@@ -529,6 +530,7 @@ TEST(ServerGame, ARestartedServerBringsItsRoomsBackAndClientsGoOn) {
     const std::string record = ReadText(server::RoomFilePath(settings.state_dir, id));
     EXPECT_EQ(record.find(guest_link.token), std::string::npos);
     EXPECT_EQ(record.find(host_link.token), std::string::npos);
+    EXPECT_EQ(record.find(watch_link.token), std::string::npos);
     EXPECT_NE(record.find(net::TokenHash(guest_link.token)), std::string::npos);
   }
   // The same folder, a new server: the room is back at the turn start it saved last.
@@ -538,10 +540,13 @@ TEST(ServerGame, ARestartedServerBringsItsRoomsBackAndClientsGoOn) {
   SavedGame saved;
   std::string error;
   ASSERT_TRUE(ParseSavedGame(saved_before, saved, error)) << error;
-  TestClient host, guest;
+  TestClient host, guest, watcher;
   ASSERT_TRUE(Join(host, second.Port(), host_link));
   ASSERT_TRUE(Join(guest, second.Port(), guest_link));
   EXPECT_TRUE(host.Last<net::Welcome>()->host);
+  // The watch link watches the room brought back.
+  ASSERT_TRUE(Join(watcher, second.Port(), watch_link));
+  EXPECT_EQ(watcher.Last<net::Welcome>()->seat, net::kWatchSeat);
   ASSERT_TRUE(WaitForProbe(*room, [](const server::RoomProbe& probe) {
     return probe.waiting && *probe.waiting == WaitKind::kClick;
   }));

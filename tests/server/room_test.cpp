@@ -391,10 +391,11 @@ TEST(ServerRoom, ALinkNamesTheHostTheHostCameByOnlyWhenItIsTheServersOwn) {
 }
 
 TEST(RoomFile, KeepsTheOriginOfTheLinksAndReadsAFileFromBefore) {
-  const server::RoomRecord record{"0123456789abcdef",
-                                  {false, "play.example", 8443},
-                                  {{0, true, std::string(64, 'a'), true, false},
-                                   {4, false, std::string(64, 'b'), false, true}}};
+  const server::RoomRecord record{
+      "0123456789abcdef",
+      {false, "play.example", 8443},
+      {{0, true, std::string(64, 'a'), true, false}, {4, false, std::string(64, 'b'), false, true}},
+      std::string(64, 'c')};
   server::RoomRecord read;
   std::string error;
   ASSERT_TRUE(server::ParseRoomRecord(server::RoomRecordJson(record), read, error)) << error;

@@ -10,6 +10,7 @@
 #include "display/display_runtime.h"
 #include "game/game.h"
 #include "game/state_json.h"
+#include "server/room_file.h"
 #include "server/server_fixture.h"
 #include "support/game_driver.h"
 
@@ -181,6 +182,30 @@ TEST(ServerWatchers, ANewWatchLinkEndsTheOldOne) {
   TestClient renewed;
   ASSERT_TRUE(TryJoin(renewed, room.server.Port(), *InvitationOf(room.host, net::kWatchSeat)));
   EXPECT_TRUE(room.HoldsWatchersBoard(renewed));
+}
+
+// The room's file keeps the watch link's hash (none: empty); a file from before watch links
+// reads as a room without one, and a hash of another form is refused.
+TEST(RoomFile, KeepsTheWatchLinksHash) {
+  server::RoomRecord record{"0123456789abcdef",
+                            {false, "play.example", 8443},
+                            {{1, true, std::string(64, 'a'), true, false}},
+                            ""};
+  server::RoomRecord read;
+  std::string error;
+  ASSERT_TRUE(server::ParseRoomRecord(server::RoomRecordJson(record), read, error)) << error;
+  EXPECT_EQ(read, record);
+  const std::string before =
+      R"({"version":2,"room":"0123456789abcdef","link_base":{"tls":false,"host":"h","port":1},)"
+      R"("seats":[{"seat":1,"host":true,"token_sha256":")" +
+      std::string(64, 'a') + R"(","taken":true,"stand_in":false}]})";
+  ASSERT_TRUE(server::ParseRoomRecord(before, read, error)) << error;
+  EXPECT_EQ(read.watch_token_hash, "");
+  for (const std::string& bad : {std::string(63, 'c'), std::string(64, 'C')}) {
+    record.watch_token_hash = bad;
+    EXPECT_FALSE(server::ParseRoomRecord(server::RoomRecordJson(record), read, error)) << bad;
+    EXPECT_EQ(error, "the room's watch_sha256 is neither empty nor a token hash");
+  }
 }
 
 }  // namespace
