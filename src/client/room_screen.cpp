@@ -75,6 +75,7 @@ std::string OwnSeatText(const Session& session) {
                   [&](const net::SeatStatus& status) {
                     return status.seat == welcome->seat && status.kind == net::SeatKind::kPerson;
                   });
+  if (welcome->seat == net::kWatchSeat) return "You are watching: you hold no seat.";
   if (!listed) return welcome->host ? "You are the host: the setup gives you your seat." : "";
   return "You are seat " + std::to_string(welcome->seat) + (welcome->host ? ", the host." : ".");
 }
@@ -213,7 +214,7 @@ void RoomScreen::DrawInvitations(const net::Links& links) {
     const auto invitation =
         std::find_if(links.links.begin(), links.links.end(),
                      [&](const net::Invitation& link) { return link.seat == place.seat; });
-    Put(composed_, 1, place.row, "Seat " + std::to_string(place.seat), kYellow);
+    Put(composed_, 1, place.row, InvitationName(place.seat), kYellow);
     DrawButton(composed_, kCopyColumn, place.row, "Copy");
     DrawButton(composed_, kQrButtonColumn, place.row, "QR");
     if (copied_seat_ == place.seat) Put(composed_, 23, place.row, "copied", kGreen);
@@ -243,7 +244,7 @@ void RoomScreen::DrawQr(const net::Invitation& invitation) {
     }
   }
   Put(composed_, kQrLeft / display::kCellWidth, kQrTop / display::kCellHeight - 1,
-      "Seat " + std::to_string(invitation.seat), kYellow);
+      InvitationName(invitation.seat), kYellow);
 }
 
 }  // namespace client
