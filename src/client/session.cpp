@@ -86,6 +86,8 @@ void Session::Reconnecting() {
 
 std::vector<std::string> Session::MessagesFor(const display::InputEvent& event) const {
   std::vector<std::string> messages;
+  // The room takes nothing from a watcher: sending it would only spend the connection's rate.
+  if (claim_ && claim_->seat == net::kWatchSeat) return messages;
   if (event.type == display::InputEvent::Type::kKeys) {
     // A long paste of keys goes in several messages, in order.
     for (std::size_t first = 0; first < event.keys.size(); first += net::kKeysLimit) {

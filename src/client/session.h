@@ -38,7 +38,7 @@ class Session {
   void Reconnecting();
 
   // The messages for an input event of the backend (a long run of keys takes several);
-  // none for a close or what the protocol cannot carry.
+  // none for a close, what the protocol cannot carry, or anything of a watcher's.
   std::vector<std::string> MessagesFor(const display::InputEvent& event) const;
 
   const display::BoardSurface& Board() const { return board_; }

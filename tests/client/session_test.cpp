@@ -198,6 +198,11 @@ TEST(Session, AWatcherIsToldItWatchesAndComesBackWatching) {
                                 "Seats: 1 here 2 computer"}));
   EXPECT_EQ(session.HelloText(),
             net::ClientMessageText(net::Hello{kRoom, net::kWatchSeat, kToken}));
+  display::InputEvent click = display::EventOf(display::InputEvent::Type::kClick);
+  click.x = 10;
+  click.y = 10;
+  EXPECT_TRUE(session.MessagesFor(click).empty());
+  EXPECT_EQ(client::Session(std::nullopt).MessagesFor(click).size(), 1u);
 }
 
 TEST(Session, TurnsInputIntoMessagesAndSplitsALongRunOfKeys) {
