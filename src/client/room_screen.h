@@ -56,8 +56,10 @@ class RoomScreen {
   display::BoardSurface composed_;
   std::optional<bool> chosen_;  // shown or hidden by F3; none: as the seats say
   bool awaited_before_ = false;
-  int selected_seat_ = 0;  // whose QR code is shown; 0: the first invitation's
-  int copied_seat_ = 0;    // whose link was copied last
+  // Whose QR code is shown (none: the first invitation's), and whose link was copied last;
+  // seat 0 is the watch link's.
+  std::optional<int> selected_seat_;
+  std::optional<int> copied_seat_;
 };
 
 }  // namespace client

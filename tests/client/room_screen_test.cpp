@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -62,13 +64,12 @@ std::string Rows(const display::BoardSurface& board) {
   return text;
 }
 
-// What zbarimg reads off the board as a PNG: the QR code's text.
+// What zbarimg reads off the board as a PNG: the QR code's text. The picture is named by the
+// process, as the tests run side by side.
 std::string Decoded(const display::BoardSurface& board) {
-  const std::string path =
-      (std::filesystem::temp_directory_path() /
-       ("room_screen_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-        ".png"))
-          .string();
+  const std::string path = (std::filesystem::temp_directory_path() /
+                            ("room_screen_" + std::to_string(getpid()) + ".png"))
+                               .string();
   std::string error;
   EXPECT_TRUE(display::WritePng(board, path, error)) << error;
   const std::unique_ptr<std::FILE, int (*)(std::FILE*)> decoder(
@@ -182,6 +183,9 @@ TEST_F(RoomScreenTest, TheWatchLinkStandsLastAndAWatcherIsToldItWatches) {
   const std::vector<client::InvitationPlace> places =
       client::PlaceInvitations(session.CurrentLinks());
   ASSERT_EQ(places.size(), 3u);
+  const std::string before = Rows(screen.Compose(session, ""));
+  EXPECT_EQ(before.find("copied"), std::string::npos) << before;
+  EXPECT_EQ(Decoded(screen.Compose(session, "")), link2) << "the first invitation's QR code";
   EXPECT_TRUE(screen.Take(Click(16, places[2].row), session, backend));
   const display::BoardSurface& shown = screen.Compose(session, "");
   EXPECT_EQ(shown.TextAt(1, places[2].row, 5), "Watch");
