@@ -1,6 +1,7 @@
 // How fast whole games run: an 8-seat game of computers, headless with no notice time, the
 // full program from the setup's clicks to "REPLAY ?", on a runtime that draws the board and
-// on one that draws nothing; and how fast the searching player looks ahead.
+// on one that draws nothing, and on one that draws a board for each seat as a server's room
+// does; and how fast the searching player looks ahead.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "board/seat_views.h"
 #include "display/display_runtime.h"
 #include "display/headless_backend.h"
 #include "flow/course.h"
@@ -44,8 +46,9 @@ class TurnCounter : public GameObserver {
   std::int64_t turns_ = 0;
 };
 
-// Whole games on the runtime given, through the program's own flow.
-void WholeGames(benchmark::State& bench, display::Drawing drawing) {
+// Whole games on the runtime given, through the program's own flow, with `seat_boards` boards
+// besides the desk (none: a game at one desk), each recording its damage as a room's do.
+void WholeGames(benchmark::State& bench, display::Drawing drawing, int seat_boards = 0) {
   std::int64_t games = 0;
   TurnCounter counter;
   // Seeds differ by thread and iteration, so every game is another deal.
@@ -55,6 +58,10 @@ void WholeGames(benchmark::State& bench, display::Drawing drawing) {
     display::Runtime screen(backend, drawing);
     SeededRandom random;
     Game g{GameState{}, screen, random, &counter};
+    if (seat_boards > 0) {
+      KeepSeatBoards(g, seat_boards);
+      screen.RecordDamage();
+    }
     int status = 0;
     try {
       ProgramFlow(g, seed++);
@@ -82,6 +89,11 @@ void BM_WholeGame(benchmark::State& bench) {
 
 void BM_WholeGameUndrawn(benchmark::State& bench) {
   WholeGames(bench, display::Drawing::kUndrawn);
+}
+
+// As a room draws: 8 boards, one for each seat, or 9, the watcher's too.
+void BM_WholeGameSeatBoards(benchmark::State& bench) {
+  WholeGames(bench, display::Drawing::kDrawn, static_cast<int>(bench.range(0)));
 }
 
 // Whole 8-seat games with a searching seat at a small budget, undrawn: the look-aheads its
@@ -117,6 +129,7 @@ void BM_SearchingSeat(benchmark::State& bench) {
 
 BENCHMARK(BM_WholeGame)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_WholeGameUndrawn)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_WholeGameSeatBoards)->Arg(8)->Arg(9)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_SearchingSeat)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_WholeGame)->Unit(benchmark::kMicrosecond)->UseRealTime()->ThreadPerCpu();
 BENCHMARK(BM_WholeGameUndrawn)->Unit(benchmark::kMicrosecond)->UseRealTime()->ThreadPerCpu();

@@ -28,7 +28,10 @@ int JoinGame(display::Backend& backend, const net::SeatLink& link, const display
   const Invited invited = [&out, &told](const net::Links& links) {
     for (const net::Invitation& invitation : links.links) {
       if (!told.insert(invitation.link).second) continue;
-      out << "zarubatosu: seat " << invitation.seat << "'s link: " << invitation.link << std::endl;
+      const std::string whose = invitation.seat == net::kWatchSeat
+                                    ? std::string("the watch link")
+                                    : "seat " + std::to_string(invitation.seat) + "'s link";
+      out << "zarubatosu: " << whose << ": " << invitation.link << std::endl;
     }
   };
   const int status = PlayRemote(backend, *connector, session, err, welcomed, invited);

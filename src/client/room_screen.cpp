@@ -78,6 +78,7 @@ std::string OwnSeatText(const Session& session) {
                   [&](const net::SeatStatus& status) {
                     return status.seat == welcome->seat && status.kind == net::SeatKind::kPerson;
                   });
+  if (welcome->seat == net::kWatchSeat) return "You are watching: you hold no seat.";
   if (!listed) return welcome->host ? "You are the host: the setup gives you your seat." : "";
   return "You are seat " + std::to_string(welcome->seat) + (welcome->host ? ", the host." : ".");
 }
@@ -152,7 +153,7 @@ bool RoomScreen::Take(const display::InputEvent& event, const Session& session,
 bool RoomScreen::Click(int x, int y, const Session& session, display::Backend& backend) {
   const int col = x / display::kCellWidth;
   const int row = y / display::kCellHeight;
-  const int confirming = std::exchange(confirm_seat_, 0);
+  const std::optional<int> confirming = std::exchange(confirm_seat_, std::nullopt);
   const net::Links& links = session.CurrentLinks();
   for (const InvitationPlace& place : PlaceInvitations(links, LinklessSeats(session))) {
     if (OnButton(col, row, kNewColumn, place.row)) {
@@ -185,7 +186,7 @@ void RoomScreen::PressNew(int seat, const Session& session) {
     confirm_seat_ = seat;
     return;
   }
-  confirm_seat_ = 0;
+  confirm_seat_.reset();
   relink_ = seat;
 }
 
@@ -242,9 +243,9 @@ void RoomScreen::DrawWaitingRoom(const Session& session) {
   DrawOwnLink(session.Welcome()->link);
   const std::vector<int> linkless = LinklessSeats(session);
   if (session.CurrentLinks().links.empty() && linkless.empty()) return;
-  if (confirm_seat_ != 0) {
+  if (confirm_seat_) {
     Put(composed_, 1, 4,
-        "Seat " + std::to_string(confirm_seat_) + " is here: New again cuts it off for a new link",
+        "Seat " + std::to_string(*confirm_seat_) + " is here: New again cuts it off for a new link",
         kYellow);
   } else {
     Put(composed_, 1, 4, "Send each seat its link, or scan its QR code:", kGreen);
@@ -265,7 +266,7 @@ void RoomScreen::DrawOwnLink(const std::string& link) {
 void RoomScreen::DrawInvitations(const net::Links& links, const std::vector<int>& linkless) {
   const net::Invitation* selected = Selected(links);
   for (const InvitationPlace& place : PlaceInvitations(links, linkless)) {
-    Put(composed_, 1, place.row, "Seat " + std::to_string(place.seat), kYellow);
+    Put(composed_, 1, place.row, InvitationName(place.seat), kYellow);
     DrawButton(composed_, kNewColumn, place.row, "New");
     if (!place.linked) {
       Put(composed_, kNoteColumn, place.row, "no link kept", kWhite);
@@ -304,7 +305,7 @@ void RoomScreen::DrawQr(const net::Invitation& invitation) {
     }
   }
   Put(composed_, kQrLeft / display::kCellWidth, kQrTop / display::kCellHeight - 1,
-      "Seat " + std::to_string(invitation.seat), kYellow);
+      InvitationName(invitation.seat), kYellow);
 }
 
 }  // namespace client

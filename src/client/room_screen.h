@@ -66,9 +66,11 @@ class RoomScreen {
   display::BoardSurface composed_;
   std::optional<bool> chosen_;  // shown or hidden by F3; none: as the seats say
   bool awaited_before_ = false;
-  int selected_seat_ = 0;  // whose QR code is shown; 0: the first invitation's
-  int copied_seat_ = 0;    // whose link was copied last
-  int confirm_seat_ = 0;   // whose "New" waits for its second press
+  // Whose QR code is shown (none: the first invitation's), whose link was copied last and whose
+  // "New" waits for its second press; seat 0 is the watch link's.
+  std::optional<int> selected_seat_;
+  std::optional<int> copied_seat_;
+  std::optional<int> confirm_seat_;
   std::optional<int> relink_;
 };
 

@@ -38,6 +38,10 @@ display::SideLine LineOf(std::string text, int colour) {
 
 }  // namespace
 
+std::string InvitationName(int seat) {
+  return seat == net::kWatchSeat ? "Watch" : "Seat " + std::to_string(seat);
+}
+
 display::SideLine SeatsLine(const net::Seats& seats, int own_seat) {
   display::SideLine line = LineOf("Seats:", kWhite);
   for (const net::SeatStatus& status : seats.seats) {
@@ -82,6 +86,8 @@ void Session::Reconnecting() {
 
 std::vector<std::string> Session::MessagesFor(const display::InputEvent& event) const {
   std::vector<std::string> messages;
+  // The room takes nothing from a watcher: sending it would only spend the connection's rate.
+  if (claim_ && claim_->seat == net::kWatchSeat) return messages;
   if (event.type == display::InputEvent::Type::kKeys) {
     // A long paste of keys goes in several messages, in order.
     for (std::size_t first = 0; first < event.keys.size(); first += net::kKeysLimit) {
@@ -120,12 +126,14 @@ void Session::Take(const net::Welcome& welcome) {
   }
   welcome_ = welcome;
   ++welcomes_;
+  if (welcome.seat == net::kWatchSeat && !std::exchange(told_watching_, true))
+    AddOwnLine("Watching: you hold no seat, and your clicks and keys play nothing", kWhite);
   NameOwnSeat();
 }
 
 void Session::NameOwnSeat() {
   // The host's seat is the setup's to give: the client names it once the seats list it.
-  if (!welcome_ || welcome_->seat == named_seat_) return;
+  if (!welcome_ || welcome_->seat == named_seat_ || welcome_->seat == net::kWatchSeat) return;
   for (const net::SeatStatus& status : seats_.seats) {
     if (status.seat != welcome_->seat || status.kind != net::SeatKind::kPerson) continue;
     named_seat_ = welcome_->seat;
@@ -149,7 +157,7 @@ void Session::Take(const net::Links& links) {
       shown = shown || old == invitation;
     if (!shown) {
       side_lines_.push_back(
-          {{"Seat " + std::to_string(invitation.seat) + ": ", kYellow}, {invitation.link, kWhite}});
+          {{InvitationName(invitation.seat) + ": ", kYellow}, {invitation.link, kWhite}});
     }
   }
   links_ = links;

@@ -38,7 +38,7 @@ class Session {
   void Reconnecting();
 
   // The messages for an input event of the backend (a long run of keys takes several);
-  // none for a close or what the protocol cannot carry.
+  // none for a close, what the protocol cannot carry, or anything of a watcher's.
   std::vector<std::string> MessagesFor(const display::InputEvent& event) const;
 
   const display::BoardSurface& Board() const { return board_; }
@@ -83,10 +83,14 @@ class Session {
   net::Seats seats_;
   net::Links links_;
   int named_seat_ = 0;  // the seat the client's own line last named
+  bool told_watching_ = false;
   std::string broken_;
   std::optional<std::string> refused_;
   std::optional<int> ended_;
 };
+
+// What an invitation of the host's list is called: "Seat N", or "Watch" for the watch link.
+std::string InvitationName(int seat);
 
 // The line beside the board that tells the seats: each seat's number and state, in the
 // colour of its state, the client's own seat marked.

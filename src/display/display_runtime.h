@@ -45,7 +45,10 @@ class FatalError : public std::runtime_error {
 using Audience = std::uint32_t;
 inline constexpr Audience kDeskAudience = 1;
 inline constexpr Audience kEveryBoard = ~Audience{0};
-inline constexpr int kMaxSeatBoards = 8;
+// A board for each of the eight seats a game can have, and one past them: the board of a seat
+// that holds no cards, which shows the game as a watcher may see it.
+inline constexpr int kMaxSeatBoards = 9;
+inline constexpr int kWatcherBoard = kMaxSeatBoards;
 constexpr Audience SeatAudience(int seat) {
   return Audience{1} << seat;
 }

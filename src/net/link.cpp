@@ -119,8 +119,8 @@ Parsed<SeatLink> ParseLink(std::string_view text) {
   link.room = std::string(rest.substr(0, kRoomIdDigits));
   rest.remove_prefix(kRoomIdDigits);
   if (!Take(rest, "&seat=")) return Result::Refused("the link's room is not followed by &seat=");
-  const std::optional<int> seat = TakeNumber(rest, 1, kSeatLimit);
-  if (!seat) return Result::Refused("the link's seat is not a number from 1 to 8");
+  const std::optional<int> seat = TakeNumber(rest, kWatchSeat, kSeatLimit);
+  if (!seat) return Result::Refused("the link's seat is not a number from 0 to 8");
   link.seat = *seat;
   if (!Take(rest, "&token=")) return Result::Refused("the link's seat is not followed by &token=");
   if (rest.size() != kTokenDigits || !IsTokenForm(rest))

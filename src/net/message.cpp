@@ -183,7 +183,7 @@ Parsed<ClientMessage> ReadHello(const json& object) {
   reader.Members({"type", "version", "room", "seat", "token"});
   Hello hello;
   hello.room = reader.Secret("room", IsRoomIdForm, "16 hex digits");
-  hello.seat = reader.Int("seat", 1, kSeatLimit);
+  hello.seat = reader.Int("seat", kWatchSeat, kSeatLimit);
   hello.token = reader.Secret("token", IsTokenForm, "32 hex digits");
   return Finish<ClientMessage>(reader, std::move(hello));
 }
@@ -231,7 +231,7 @@ Parsed<ClientMessage> ReadFunctionKey(const json& object) {
 Parsed<ClientMessage> ReadRelink(const json& object) {
   MessageReader reader(object, "a relink");
   reader.Members({"type", "seat"});
-  const int seat = reader.Int("seat", 1, kSeatLimit);
+  const int seat = reader.Int("seat", kWatchSeat, kSeatLimit);
   return Finish<ClientMessage>(reader, Relink{seat});
 }
 
@@ -249,7 +249,7 @@ Parsed<ServerMessage> ReadWelcome(const json& object) {
   reader.Members({"type", "version", "room", "seat", "host", "link", "room_idle"});
   Welcome welcome;
   welcome.room = reader.Secret("room", IsRoomIdForm, "16 hex digits");
-  welcome.seat = reader.Int("seat", 1, kSeatLimit);
+  welcome.seat = reader.Int("seat", kWatchSeat, kSeatLimit);
   welcome.host = reader.Truth("host");
   welcome.room_idle = reader.Int("room_idle", 0, kRoomIdleLimit);
   if (reader.ok()) welcome.link = LinkMember(reader, object["link"]);
@@ -273,9 +273,10 @@ int NameIndex(MessageReader& reader, const json& value, std::string_view member,
 constexpr std::array<const char*, 2> kSeatKindNames{"person", "computer"};
 constexpr std::array<const char*, 4> kSeatStateNames{"here", "awaited", "away", "stand-in"};
 
-// A seat number of an element of a list of seats, refused when an earlier element had it.
-int DistinctSeat(MessageReader& reader, std::set<int>& seen) {
-  const int seat = reader.Int("seat", 1, kSeatLimit);
+// A seat number from `low` to 8 of an element of a list of seats, refused when an earlier
+// element had it.
+int DistinctSeat(MessageReader& reader, std::set<int>& seen, int low) {
+  const int seat = reader.Int("seat", low, kSeatLimit);
   if (reader.ok() && !seen.insert(seat).second)
     reader.Refuse(reader.what() + " " + std::to_string(seat) + " stands twice");
   return seat;
@@ -291,7 +292,7 @@ Parsed<ServerMessage> ReadSeats(const json& object) {
     if (!element.is_object()) seat_reader.Refuse(reader.what() + "'s seat is not an object");
     seat_reader.Members({"seat", "kind", "state"});
     SeatStatus status;
-    status.seat = DistinctSeat(seat_reader, seen);
+    status.seat = DistinctSeat(seat_reader, seen, 1);
     if (seat_reader.ok())
       status.kind =
           static_cast<SeatKind>(NameIndex(seat_reader, element["kind"], "kind", kSeatKindNames));
@@ -314,7 +315,7 @@ Parsed<ServerMessage> ReadLinks(const json& object) {
     if (!element.is_object()) link_reader.Refuse(reader.what() + "'s link is not an object");
     link_reader.Members({"seat", "link", "qr"});
     Invitation invitation;
-    invitation.seat = DistinctSeat(link_reader, seen);
+    invitation.seat = DistinctSeat(link_reader, seen, kWatchSeat);
     if (link_reader.ok()) invitation.link = LinkMember(link_reader, element["link"]);
     invitation.qr = link_reader.Text("qr");
     if (link_reader.ok() && QrSide(invitation.qr) == 0)

@@ -29,10 +29,13 @@ inline constexpr int kServerDepthLimit = 4;
 // A keys message carries at most this many key texts.
 inline constexpr std::size_t kKeysLimit = 32;
 inline constexpr int kSeatLimit = 8;
+// The seat a watch link names: a watcher holds no seat, sees the room as a seat that holds no
+// cards would, and answers nothing.
+inline constexpr int kWatchSeat = 0;
 
 // --- client to server -------------------------------------------------------------------------
 
-// Claims a seat of a room with its token.
+// Claims a seat of a room with its token, or watches it (kWatchSeat) with its watch token.
 struct Hello {
   std::string room;
   int seat = 0;
@@ -62,7 +65,8 @@ struct FunctionKey {
   int key = 1;
   friend bool operator==(const FunctionKey&, const FunctionKey&) = default;
 };
-// The host asks for a new link for a seat, which makes the old one invalid.
+// The host asks for a new link for a seat (or the watch link), which makes the old one
+// invalid.
 struct Relink {
   int seat = 0;
   friend bool operator==(const Relink&, const Relink&) = default;
@@ -109,7 +113,8 @@ struct Seats {
   std::vector<SeatStatus> seats;
   friend bool operator==(const Seats&, const Seats&) = default;
 };
-// To the host only: the invitation link of each person seat not the host's.
+// To the host only: the invitation link of each person seat not the host's, and the room's
+// watch link (kWatchSeat).
 struct Invitation {
   int seat = 0;
   std::string link;

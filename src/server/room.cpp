@@ -111,7 +111,8 @@ Room::Room(const Settings& settings, GameRunner runner, LinkBase base, RoomRecor
       writer_(writer),
       saved_(std::move(saved)),
       saved_identity_(saved_identity),
-      backend_(std::make_unique<Backend>(*this)) {
+      backend_(std::make_unique<Backend>(*this)),
+      watch_token_hash_(record.watch_token_hash) {
   for (const SeatRecord& seat : record.seats) {
     Claim& claim = claims_.emplace_back();
     claim.seat = seat.seat;
@@ -184,6 +185,7 @@ void Room::Run() {
       }
       dropped.push_back(std::move(claim.peer));
     }
+    ReleaseWatchersLocked(stopping_ ? "" : ended, dropped);
     queue_.clear();
     remove = !keep_files_;
     stopping_ = true;
@@ -311,6 +313,8 @@ void Room::SendBoards(std::span<const display::BoardSurface> seats) {
       claim.peer->SendBinary(std::move(*delta));
     }
   }
+  if (seats.size() >= static_cast<std::size_t>(display::kWatcherBoard))
+    SendWatcherBoardsLocked(seats[display::kWatcherBoard - 1]);
   if (service_) ServiceLocked();
 }
 
@@ -337,13 +341,16 @@ void Room::AddLineLocked(const display::SideLine& line) {
   for (Claim& claim : claims_) {
     if (claim.peer) claim.peer->SendText(message);
   }
+  SendToWatchersLocked(message);
 }
 
 void Room::HoldForSeats() {
   std::vector<std::optional<std::string>> tokens = NewTokens(game_->state.PlayerCount);
+  const std::optional<std::string> watch_token = net::NewToken();
   std::vector<int> unlinked;
   {
     const MutexLock lock(mutex_);
+    MakeWatchLinkLocked(watch_token);
     unlinked = ClaimPersonSeatsLocked(tokens);
     seats_changed_ = true;
     ServiceLocked();
@@ -464,6 +471,7 @@ void Room::ServiceLocked() {
   for (Claim& claim : claims_) {
     if (claim.peer && claim.needs_whole) SendWholeLocked(claim);
   }
+  SendWatchersWholeLocked();
   if (seats_changed_) SendSeatsLocked();
 }
 
@@ -509,6 +517,7 @@ void Room::SendSeatsLocked() {
   for (Claim& claim : claims_) {
     if (claim.peer) claim.peer->SendText(text);
   }
+  SendToWatchersLocked(text);
 }
 
 void Room::SendLinksLocked() {
@@ -519,6 +528,7 @@ void Room::SendLinksLocked() {
     if (!claim.host && !claim.link.empty())
       links.links.push_back({claim.seat, claim.link, claim.qr});
   }
+  if (std::optional<net::Invitation> watch = WatchInvitationLocked()) links.links.push_back(*watch);
   host.peer->SendText(net::ServerMessageText(links));
 }
 
@@ -585,9 +595,12 @@ void Room::WelcomeLocked(Claim& claim, const std::string& token) {
   // Before the setup the host's link names seat 1, which no other person can hold: the host
   // takes the lowest person seat.
   const int seat = claim.seat == 0 ? 1 : claim.seat;
+  claim.peer->SendText(net::ServerMessageText(WelcomeOf(seat, claim.host, token)));
+}
+
+net::Welcome Room::WelcomeOf(int seat, bool host, const std::string& token) const {
   const auto idle_s = std::min<std::int64_t>(settings_.room_idle_ms / 1000, net::kRoomIdleLimit);
-  claim.peer->SendText(net::ServerMessageText(
-      net::Welcome{id_, seat, claim.host, LinkOf(seat, token), static_cast<int>(idle_s)}));
+  return net::Welcome{id_, seat, host, LinkOf(seat, token), static_cast<int>(idle_s)};
 }
 
 void Room::AttachHost(const std::shared_ptr<Peer>& peer, const std::string& token) {
@@ -613,6 +626,7 @@ Room::Claim* Room::ClaimOfLocked(const Peer* peer) {
 }
 
 std::string Room::Attach(const std::shared_ptr<Peer>& peer, int seat, const std::string& token) {
+  if (seat == net::kWatchSeat) return AttachWatcher(peer, token);
   Dropped dropped;
   {
     const MutexLock lock(mutex_);
@@ -654,7 +668,10 @@ void Room::Detach(const Peer* peer) {
   {
     const MutexLock lock(mutex_);
     Claim* claim = ClaimOfLocked(peer);
-    if (claim == nullptr) return;
+    if (claim == nullptr) {
+      DetachWatcherLocked(peer, dropped);
+      return;
+    }
     dropped.push_back(std::move(claim->peer));
     claim->encoder.reset();
     claim->away_since = Now();
@@ -687,6 +704,7 @@ std::string Room::Relink(const Peer* peer, int seat) {
     const MutexLock lock(mutex_);
     const Claim* asking = ClaimOfLocked(peer);
     if (asking == nullptr || !asking->host) return "only the host may ask for a new link";
+    if (seat == net::kWatchSeat) return RenewWatchLinkLocked(token, dropped);
     Claim* claim = nullptr;
     for (Claim& candidate : claims_) {
       if (candidate.seat == seat && !candidate.host) claim = &candidate;
@@ -718,6 +736,7 @@ void Room::KeepRecordLocked() {
   RoomRecord record;
   record.id = id_;
   record.base = base_;
+  record.watch_token_hash = watch_token_hash_;
   for (const Claim& claim : claims_) {
     // Once the seat is taken its token is its person's alone: the file keeps only its hash.
     const std::string invitation = claim.taken ? "" : claim.token;

@@ -79,7 +79,8 @@ class Room : public std::enable_shared_from_this<Room> {
   void Detach(const Peer* peer) EXCLUDES(mutex_);
   // An input message of `peer`; dropped unless the game's next wait takes it from there.
   void Input(const Peer* peer, const display::InputEvent& event) EXCLUDES(mutex_);
-  // The host asks for a new link for `seat`: "" done, else the reason it is refused.
+  // The host asks for a new link for `seat` (net::kWatchSeat: the watch link): "" done, else
+  // the reason it is refused.
   std::string Relink(const Peer* peer, int seat) EXCLUDES(mutex_);
 
   RoomProbe Probe() const EXCLUDES(mutex_);
@@ -122,6 +123,13 @@ class Room : public std::enable_shared_from_this<Room> {
     std::unique_ptr<net::BoardEncoder> encoder;
     bool needs_whole = false;
     std::int64_t away_since = 0;
+  };
+  // A client of the room's watch link: it sees the watcher's board (display::kWatcherBoard),
+  // holds no seat and answers nothing.
+  struct Watcher {
+    std::shared_ptr<Peer> peer;
+    std::unique_ptr<net::BoardEncoder> encoder;
+    bool needs_whole = true;
   };
   struct Queued {
     const Claim* claim;  // whose message: its seat is read when a wait takes it
@@ -180,6 +188,34 @@ class Room : public std::enable_shared_from_this<Room> {
   // Gives `claim` the invitation of `token`: its link and the link's QR code.
   void Invite(Claim& claim, const std::string& token) const;
   void WelcomeLocked(Claim& claim, const std::string& token) REQUIRES(mutex_);
+  net::Welcome WelcomeOf(int seat, bool host, const std::string& token) const;
+  // --- watchers (room_watchers.cpp) ---
+  // A client of the watch link with `token`: "" when it now watches, else the reason it is
+  // refused.
+  std::string AttachWatcher(const std::shared_ptr<Peer>& peer, const std::string& token)
+      EXCLUDES(mutex_);
+  // Lets go of `peer` when it is a watcher; false when it is none.
+  bool DetachWatcherLocked(const Peer* peer, std::vector<std::shared_ptr<Peer>>& dropped)
+      REQUIRES(mutex_);
+  // Gives the room a watch link from `token` when it has none yet.
+  void MakeWatchLinkLocked(const std::optional<std::string>& token) REQUIRES(mutex_);
+  // A new watch link from `token`; the watchers of the old one are refused.
+  std::string RenewWatchLinkLocked(const std::optional<std::string>& token,
+                                   std::vector<std::shared_ptr<Peer>>& dropped) REQUIRES(mutex_);
+  // The watch link as the host's list of links shows it, if the room has one to show.
+  std::optional<net::Invitation> WatchInvitationLocked() const REQUIRES(mutex_);
+  // Hands each watcher the delta of the watcher's board (`board`), or a whole one.
+  void SendWatcherBoardsLocked(const display::BoardSurface& board) REQUIRES(mutex_);
+  void SendWatchersWholeLocked() REQUIRES(mutex_);
+  void SendToWatchersLocked(const std::string& text) REQUIRES(mutex_);
+  // The room's game is over: each watcher gets `last` ("" nothing) and is let go of.
+  void ReleaseWatchersLocked(const std::string& last, std::vector<std::shared_ptr<Peer>>& dropped)
+      REQUIRES(mutex_);
+  // Tells the settings' watch of the frame just made for `watcher`.
+  void WatchWatcherFrameLocked(const Watcher& watcher) REQUIRES(mutex_);
+  // The watcher's board, once the game keeps one.
+  const display::BoardSurface* WatcherBoardLocked() const REQUIRES(mutex_);
+
   // Hands the room's file to the writer. Under the room's mutex, so that a later record always
   // follows an earlier one there; the writer's own mutex guards no I/O.
   void KeepRecordLocked() REQUIRES(mutex_);
@@ -217,6 +253,12 @@ class Room : public std::enable_shared_from_this<Room> {
   // Whether the host has asked to show every hand, and bit s set: seat s has agreed.
   bool hands_asked_ GUARDED_BY(mutex_) = false;
   unsigned hands_agreed_ GUARDED_BY(mutex_) = 0;
+  // The watch link's token hash (empty until the first battle start makes it), the link and
+  // its QR code (empty when the room came back from its files, until a relink).
+  std::string watch_token_hash_ GUARDED_BY(mutex_);
+  std::string watch_link_ GUARDED_BY(mutex_);
+  std::string watch_qr_ GUARDED_BY(mutex_);
+  std::vector<Watcher> watchers_ GUARDED_BY(mutex_);
 
   // The game's thread only (and its end, in Run, once the game is over).
   Game* game_ = nullptr;

@@ -15,9 +15,10 @@ namespace server {
 
 namespace {
 
-// Version 3 keeps the invitations out, version 2 where the room's links point; a file of an
-// older version is read without what it does not know.
-constexpr int kRecordVersion = 3;
+// Version 4 keeps the watch link's token hash, version 3 the invitations, version 2 where the
+// room's links point; a file of an older version is read without what it does not know.
+constexpr int kRecordVersion = 4;
+constexpr int kRecordVersionWithoutWatch = 3;
 constexpr int kRecordVersionWithoutInvitations = 2;
 constexpr int kRecordVersionWithoutBase = 1;
 constexpr const char* kRoomSuffix = ".room.json";
@@ -103,6 +104,17 @@ bool ReadBase(const nlohmann::json& item, LinkBase& base, std::string& error) {
   return true;
 }
 
+// The watch link's token hash of a version 4 file: "" when the room has none yet.
+bool ReadWatchHash(const nlohmann::json& item, std::string& hash, std::string& error) {
+  if (!item.is_string() ||
+      (!item.get<std::string>().empty() && !IsHashForm(item.get<std::string>()))) {
+    error = "the room's watch_sha256 is neither empty nor a token hash";
+    return false;
+  }
+  hash = item.get<std::string>();
+  return true;
+}
+
 }  // namespace
 
 std::string RoomRecordJson(const RoomRecord& record) {
@@ -117,8 +129,11 @@ std::string RoomRecordJson(const RoomRecord& record) {
   }
   const nlohmann::json base{
       {"tls", record.base.tls}, {"host", record.base.host}, {"port", record.base.port}};
-  return nlohmann::json{
-      {"version", kRecordVersion}, {"room", record.id}, {"link_base", base}, {"seats", seats}}
+  return nlohmann::json{{"version", kRecordVersion},
+                        {"room", record.id},
+                        {"link_base", base},
+                        {"watch_sha256", record.watch_token_hash},
+                        {"seats", seats}}
       .dump();
 }
 
@@ -129,13 +144,16 @@ bool ParseRoomRecord(const std::string& text, RoomRecord& record, std::string& e
     error = "not a room's file";
     return false;
   }
-  const bool with_invitations = json["version"] == kRecordVersion;
+  const bool with_watch = json["version"] == kRecordVersion;
+  const bool with_invitations = with_watch || json["version"] == kRecordVersionWithoutWatch;
   const bool with_base = with_invitations || json["version"] == kRecordVersionWithoutInvitations;
   if (!with_base && json["version"] != kRecordVersionWithoutBase) {
     error = "a room's file of another version";
     return false;
   }
-  if (json.size() != (with_base ? 4u : 3u) || (with_base && !json.contains("link_base"))) {
+  if (json.size() != 3u + (with_base ? 1u : 0u) + (with_watch ? 1u : 0u) ||
+      (with_base && !json.contains("link_base")) ||
+      (with_watch && !json.contains("watch_sha256"))) {
     error = "not a room's file";
     return false;
   }
@@ -151,6 +169,8 @@ bool ParseRoomRecord(const std::string& text, RoomRecord& record, std::string& e
   RoomRecord read;
   read.id = json["room"].get<std::string>();
   if (with_base && !ReadBase(json["link_base"], read.base, error)) return false;
+  if (with_watch && !ReadWatchHash(json["watch_sha256"], read.watch_token_hash, error))
+    return false;
   std::set<int> numbers;
   for (const nlohmann::json& item : seats) {
     SeatRecord seat;

@@ -29,14 +29,16 @@ struct Limits {
   std::size_t input_queue = 64;           // input messages a room holds for its next wait
   std::size_t file_bytes = 64u << 20;     // the largest file of the browser build served
   int hello_timeout_ms = 10'000;          // for a new WebSocket connection's hello
+  std::size_t watchers_per_room = 8;      // clients of one room's watch link at once
 };
 
 // What a test may watch of its rooms as it happens, on each room's thread (under the room's
 // lock, with the game still as it was when the frame or line was made): every board frame made
 // for a client, and every line added beside the board.
 struct RoomWatch {
-  // `seat` the client's (0: the host before the setup gives it one), `board_seat` the seat
-  // whose board the frame carries (0: the desk), `sequence` the frame's number.
+  // `seat` the client's (0: the host before the setup gives it one; display::kWatcherBoard: a
+  // watcher), `board_seat` the seat whose board the frame carries (0: the desk), `sequence`
+  // the frame's number.
   std::function<void(int seat, int board_seat, std::uint32_t sequence)> frame;
   std::function<void(const display::SideLine& line)> line;
 };

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -64,13 +66,12 @@ std::string Rows(const display::BoardSurface& board) {
   return text;
 }
 
-// What zbarimg reads off the board as a PNG: the QR code's text.
+// What zbarimg reads off the board as a PNG: the QR code's text. The picture is named by the
+// process, as the tests run side by side.
 std::string Decoded(const display::BoardSurface& board) {
-  const std::string path =
-      (std::filesystem::temp_directory_path() /
-       ("room_screen_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-        ".png"))
-          .string();
+  const std::string path = (std::filesystem::temp_directory_path() /
+                            ("room_screen_" + std::to_string(getpid()) + ".png"))
+                               .string();
   std::string error;
   EXPECT_TRUE(display::WritePng(board, path, error)) << error;
   const std::unique_ptr<std::FILE, int (*)(std::FILE*)> decoder(
@@ -223,6 +224,36 @@ TEST_F(RoomScreenTest, ANewLinkIsAskedAtOnceButCutsOffAPersonWhoIsHereOnlyAtASec
   EXPECT_TRUE(backend.copied.empty());
 }
 
+// The host's list ends with the watch link, called so, with its QR code; a watcher's room says
+// it watches and shows no link.
+TEST_F(RoomScreenTest, TheWatchLinkStandsLastAndAWatcherIsToldItWatches) {
+  Host();
+  const std::string watch = LinkOf(net::kWatchSeat, 'd');
+  Take(net::Links{{{2, link2, server::QrModules(link2)},
+                   {4, link4, server::QrModules(link4)},
+                   {net::kWatchSeat, watch, server::QrModules(watch)}}});
+  const std::vector<client::InvitationPlace> places =
+      client::PlaceInvitations(session.CurrentLinks(), client::LinklessSeats(session));
+  ASSERT_EQ(places.size(), 3u);
+  const std::string before = Rows(screen.Compose(session, ""));
+  EXPECT_EQ(before.find("copied"), std::string::npos) << before;
+  EXPECT_EQ(Decoded(screen.Compose(session, "")), link2) << "the first invitation's QR code";
+  EXPECT_TRUE(screen.Take(Click(16, places[2].row), session, backend));
+  const display::BoardSurface& shown = screen.Compose(session, "");
+  EXPECT_EQ(shown.TextAt(1, places[2].row, 5), "Watch");
+  EXPECT_EQ(shown.TextAt(56, 4, 5), "Watch") << "over its QR code";
+  EXPECT_EQ(Decoded(shown), watch);
+
+  client::Session watcher{net::Hello{kRoom, net::kWatchSeat, std::string(32, 'd')}};
+  watcher.TakeText(net::ServerMessageText(net::Welcome{kRoom, net::kWatchSeat, false, watch, 600}));
+  watcher.TakeText(net::ServerMessageText(seats));
+  client::RoomScreen watching;
+  const std::string rows = Rows(watching.Compose(watcher, ""));
+  EXPECT_NE(rows.find("You are watching: you hold no seat."), std::string::npos) << rows;
+  EXPECT_EQ(rows.find("(you)"), std::string::npos) << rows;
+  EXPECT_EQ(rows.find("http://"), std::string::npos) << rows;
+}
+
 TEST_F(RoomScreenTest, TheConnectionsNoteStandsOverTheBoard) {
   EXPECT_EQ(&screen.Compose(session, ""), &session.Board()) << "nothing over it: the board";
   const display::BoardSurface& shown = screen.Compose(session, "connecting to 127.0.0.1:8080...");
@@ -230,12 +261,13 @@ TEST_F(RoomScreenTest, TheConnectionsNoteStandsOverTheBoard) {
 }
 
 TEST(PlaceInvitations, SevenLongLinksKeepTheirButtonsOnTheBoard) {
-  // Seven seats of a long host name: the list gives up the last links' rows, never the seats.
+  // Seven seats and the watch link of a long host name: the list gives up the last links'
+  // rows, never the seats.
   net::Links links;
-  for (int seat = 2; seat <= 8; ++seat)
+  for (const int seat : {2, 3, 4, 5, 6, 7, 8, net::kWatchSeat})
     links.links.push_back({seat, LinkOf(seat, 'a', std::string(120, 'h') + ".example"), ""});
   const std::vector<client::InvitationPlace> places = client::PlaceInvitations(links);
-  ASSERT_EQ(places.size(), 7u);
+  ASSERT_EQ(places.size(), 8u);
   EXPECT_GT(places.front().link_rows, 0);
   EXPECT_EQ(places.back().link_rows, 0);
   EXPECT_LT(places.back().row, display::kTextRows);

@@ -146,33 +146,63 @@ TEST(Session, ShowsTheSeatsTheLinksAndTheBattleLogBesideTheBoard) {
   const std::string link2 = link_of(2, 'a');
   const std::string link4 = link_of(4, 'b');
   const std::string relinked4 = link_of(4, 'c');
+  const std::string watch = link_of(net::kWatchSeat, 'd');
   const display::SideLine battle = {{"1 ", 7}, {"FIRE", 2}};
   for (const net::ServerMessage& message : std::vector<net::ServerMessage>{
-           seats, net::Links{{{2, link2, kQr}, {4, link4, kQr}}},
+           seats, net::Links{{{2, link2, kQr}, {4, link4, kQr}, {net::kWatchSeat, watch, kQr}}},
            net::SideLines{{battle, {{"next", 4}}}},
            // What comes again after a reconnect is not shown again; a new link for a seat is.
-           seats, net::Links{{{2, link2, kQr}, {4, relinked4, kQr}}}}) {
+           seats,
+           net::Links{{{2, link2, kQr}, {4, relinked4, kQr}, {net::kWatchSeat, watch, kQr}}}}) {
     session.TakeText(Text(message));
   }
   ASSERT_EQ(session.Broken(), "");
   const std::vector<display::SideLine> lines = session.TakeSideLines();
   EXPECT_EQ(TextsOf(lines),
-            (std::vector<std::string>{
-                "Seat 1, the host", "Seats: 1 here (you) 2 awaited 3 computer 4 stand-in",
-                "Seat 2: " + link2, "Seat 4: " + link4, "1 FIRE", "next", "Seat 4: " + relinked4}));
+            (std::vector<std::string>{"Seat 1, the host",
+                                      "Seats: 1 here (you) 2 awaited 3 computer 4 stand-in",
+                                      "Seat 2: " + link2, "Seat 4: " + link4, "Watch: " + watch,
+                                      "1 FIRE", "next", "Seat 4: " + relinked4}));
   // Each seat in the colour of its state: here green, awaited yellow, a computer cyan, a seat
   // played by the computer for its away person red.
   std::vector<int> colours;
   for (const display::SideRun& run : lines[1])
     colours.push_back(run.colour);
   EXPECT_EQ(colours, (std::vector<int>{7, 4, 6, 5, 2}));
-  EXPECT_EQ(lines[4], battle);
+  EXPECT_EQ(lines[5], battle);
   EXPECT_TRUE(session.TakeSideLines().empty());
 
   session.TakeText(Text(net::Refused{"the room is full"}));
   session.TakeText(Text(net::Ended{3}));
   EXPECT_EQ(session.RefusedReason(), "the room is full");
   EXPECT_EQ(session.EndStatus(), 3);
+}
+
+// A watcher's session says once that it watches, names no seat its own, and comes back by its
+// watch link.
+TEST(Session, AWatcherIsToldItWatchesAndComesBackWatching) {
+  const std::string watch =
+      net::LinkText({false, "127.0.0.1", 8080, kRoom, net::kWatchSeat, kToken});
+  client::Session session(net::Hello{kRoom, net::kWatchSeat, kToken});
+  const net::Seats seats{{{1, net::SeatKind::kPerson, net::SeatState::kHere},
+                          {2, net::SeatKind::kComputer, net::SeatState::kHere}}};
+  for (const net::ServerMessage& message : std::vector<net::ServerMessage>{
+           net::Welcome{kRoom, net::kWatchSeat, false, watch, 600}, seats,
+           net::Welcome{kRoom, net::kWatchSeat, false, watch, 600}}) {
+    session.TakeText(Text(message));
+  }
+  ASSERT_EQ(session.Broken(), "");
+  EXPECT_EQ(
+      TextsOf(session.TakeSideLines()),
+      (std::vector<std::string>{"Watching: you hold no seat, and your clicks and keys play nothing",
+                                "Seats: 1 here 2 computer"}));
+  EXPECT_EQ(session.HelloText(),
+            net::ClientMessageText(net::Hello{kRoom, net::kWatchSeat, kToken}));
+  display::InputEvent click = display::EventOf(display::InputEvent::Type::kClick);
+  click.x = 10;
+  click.y = 10;
+  EXPECT_TRUE(session.MessagesFor(click).empty());
+  EXPECT_EQ(client::Session(std::nullopt).MessagesFor(click).size(), 1u);
 }
 
 TEST(Session, TurnsInputIntoMessagesAndSplitsALongRunOfKeys) {

@@ -68,7 +68,9 @@ class BoardWatch : public GameObserver {
     desk_.Fold(screen_.Board(), screen_, operation);
     if (screen_.SeatBoardCount() == 0 || !failure_.empty()) return;
     ++checks_;
-    for (int v = 1; v <= state.PlayerCount && failure_.empty(); ++v) {
+    for (int v = 1; v <= screen_.SeatBoardCount() && failure_.empty(); ++v) {
+      // The watcher's board is checked as a seat's that holds no cards.
+      if (v > state.PlayerCount && v != display::kWatcherBoard) continue;
       const display::BoardSurface& board = screen_.SeatBoard(v);
       std::string fault = HiddenCardsShown(board, state, v);
       // In an open game every board shows what the desk shows, but for the list's labels.

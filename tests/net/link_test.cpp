@@ -22,6 +22,9 @@ TEST(SeatLinks, EachComesBackAsWritten) {
        "00112233445566778899aabbccddeeff"},
       {{false, "::1", 1, kRoom, 1, kToken},
        "http://[::1]:1/#room=0123456789abcdef&seat=1&token=00112233445566778899aabbccddeeff"},
+      // A watch link.
+      {{false, "h", 80, kRoom, 0, kToken},
+       "http://h:80/#room=0123456789abcdef&seat=0&token=00112233445566778899aabbccddeeff"},
   };
   for (const auto& test : cases) {
     EXPECT_EQ(net::LinkText(test.link), test.text);
@@ -32,6 +35,9 @@ TEST(SeatLinks, EachComesBackAsWritten) {
   // Blanks and a line end around a pasted link are no part of it.
   EXPECT_TRUE(net::ParseLink(std::string(" ") + cases[0].text + "\n"));
   EXPECT_EQ(net::OriginText(cases[2].link), "http://[::1]:1/");
+  EXPECT_TRUE(net::IsWatchLink(cases[3].link));
+  EXPECT_FALSE(net::IsWatchLink(cases[0].link));
+  EXPECT_FALSE(net::IsWatchLink(*net::ParseServerRoot("http://h:80/")));
 }
 
 TEST(SeatLinks, AnythingElseIsRefused) {
@@ -53,7 +59,7 @@ TEST(SeatLinks, AnythingElseIsRefused) {
       {"http://h:80/?" + tail, "not followed by /#"},
       {"http://h:80/#seat=2&room=" + std::string(kRoom) + "&token=" + kToken, "start with room="},
       {"http://h:80/#room=0123456789ABCDEF&seat=2&token=" + std::string(kToken), "16 hex digits"},
-      {"http://h:80/#room=" + std::string(kRoom) + "&seat=9&token=" + kToken, "from 1 to 8"},
+      {"http://h:80/#room=" + std::string(kRoom) + "&seat=9&token=" + kToken, "from 0 to 8"},
       {"http://h:80/#room=" + std::string(kRoom) + "0&seat=2&token=" + kToken,
        "followed by &seat="},
       {"http://h:80/#room=" + std::string(kRoom) + "&seat=2", "followed by &token="},

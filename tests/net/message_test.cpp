@@ -17,6 +17,7 @@ constexpr const char* kLink =
 TEST(ClientMessages, EachComesBackAsWritten) {
   const net::ClientMessage messages[] = {
       net::Hello{kRoom, 8, kToken},
+      net::Hello{kRoom, net::kWatchSeat, kToken},
       net::CreateRoom{},
       net::Click{0, 0},
       net::Click{639, 431},
@@ -24,6 +25,7 @@ TEST(ClientMessages, EachComesBackAsWritten) {
       net::NonCharacterKey{},
       net::FunctionKey{2},
       net::Relink{3},
+      net::Relink{net::kWatchSeat},
   };
   for (const net::ClientMessage& message : messages) {
     const std::string text = net::ClientMessageText(message);
@@ -79,7 +81,7 @@ TEST(ClientMessages, BrokenRulesAreRefusedInOneLine) {
       {std::string(R"({"type":"keys","keys":[")") + '\0' + "\"]}", "a NUL byte at byte 24"},
       {R"({"type":"key","key":1})", "no member \"key\""},
       {R"({"type":"fkey","key":3})", "from 1 to 2"},
-      {R"({"type":"relink","seat":0})", "from 1 to 8"},
+      {R"({"type":"relink","seat":9})", "from 0 to 8"},
       {R"({"type":"hello","version":1,"create":true})", "only version 2"},
       {R"({"type":"hello","version":1,"create":true,"name":"x"})", "only version 2"},
       {R"({"type":"hello","create":true})", "lacks its member \"version\""},
@@ -98,7 +100,7 @@ TEST(ClientMessages, BrokenRulesAreRefusedInOneLine) {
        "token is not 32 hex digits"},
       {std::string(R"({"type":"hello","version":2,"room":")") + kRoom + R"(","seat":9,"token":")" +
            kToken + "\"}",
-       "seat is not a whole number from 1 to 8"},
+       "seat is not a whole number from 0 to 8"},
       {std::string(R"({"type":"hello","version":2,"room":")") + kRoom + R"(","token":")" + kToken +
            "\"}",
        "lacks its member \"seat\""},
@@ -218,6 +220,7 @@ TEST(ServerMessages, EachComesBackAsWritten) {
   const net::ServerMessage messages[] = {
       net::Welcome{kRoom, 2, false, kLink, 600},
       net::Welcome{kRoom, 1, true, kLink, 0},
+      net::Welcome{kRoom, net::kWatchSeat, false, kLink, 600},
       net::Seats{{{1, net::SeatKind::kPerson, net::SeatState::kHere},
                   {2, net::SeatKind::kPerson, net::SeatState::kAwaited},
                   {3, net::SeatKind::kComputer, net::SeatState::kHere},
@@ -225,6 +228,7 @@ TEST(ServerMessages, EachComesBackAsWritten) {
                   {5, net::SeatKind::kPerson, net::SeatState::kStandIn}}},
       net::Seats{},
       net::Links{{{2, kLink, std::string(21 * 21, '1')}, {3, kLink, std::string(177 * 177, '0')}}},
+      net::Links{{{net::kWatchSeat, kLink, std::string(21 * 21, '1')}}},
       net::SideLines{{{{"第1戦", 7}, {" 2 -> 5", 2}}, {}}},
       net::Refused{"a click's x is not a whole number from 0 to 639"},
       net::Ended{0},

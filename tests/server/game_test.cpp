@@ -145,10 +145,12 @@ OneDeskGame PlayAtOneDesk(const SetupAnswers& setup, const Options& options, End
 
 // Sends the answers of `game` over the network, each from the client of the seat that makes
 // it once its wait has come; seats 2 to `persons` join through the host's invitations when the
-// first battle waits for them. `before` runs before answer k is sent.
+// first battle waits for them. `before` runs before answer k is sent, `held` while the first
+// battle waits, before the seats join.
 void SendAnswers(const server::Room& room, int port,
                  std::vector<std::unique_ptr<TestClient>>& clients, const OneDeskGame& game,
-                 int persons, const std::function<void(std::size_t k)>& before) {
+                 int persons, const std::function<void(std::size_t k)>& before,
+                 const std::function<void()>& held = {}) {
   for (std::size_t k = 0; k < game.answers.size(); ++k) {
     if (k == game.setup_events) {
       ASSERT_TRUE(WaitForProbe(room, [](const server::RoomProbe& probe) { return probe.held; }));
@@ -158,6 +160,7 @@ void SendAnswers(const server::Room& room, int port,
         }
         return true;
       }));
+      if (held) held();
       for (int seat = 2; seat <= persons; ++seat)
         ASSERT_TRUE(
             Join(*clients[static_cast<std::size_t>(seat)], port, *InvitationOf(*clients[1], seat)));
@@ -392,33 +395,69 @@ TEST_P(ServerCapture, NoClientReceivesACardItsSeatMayNotSee) {
   const OneDeskGame game = PlayAtOneDesk(captured.setup, options, local);
 
   std::atomic<Game*> room_game{nullptr};
+  Ending remote;
+  ObserverList observers;
   server::Settings settings = TestSettings();
   Capture capture(settings, room_game, 1);
-  ServerUnderTest server(settings, RunnerWith(options, [&](Game& g) { room_game = &g; }));
+  ServerUnderTest server(settings, RunnerWith(options, [&](Game& g) {
+                           room_game = &g;
+                           remote.game = &g;
+                           if (g.observer != nullptr) observers.Add(*g.observer);
+                           observers.Add(remote);
+                           g.observer = &observers;
+                         }));
   std::vector<std::unique_ptr<TestClient>> clients = ClientsFor(captured.persons);
   ASSERT_TRUE(CreateRoom(*clients[1], server.Port()));
   const std::shared_ptr<server::Room> room = server.OnlyRoom();
   ASSERT_TRUE(room);
   const auto seat = static_cast<std::size_t>(captured.reconnect_seat);
   std::unique_ptr<TestClient> dropped;
-  SendAnswers(*room, server.Port(), clients, game, captured.persons, [&](std::size_t k) {
-    if (k != (game.setup_events + game.answers.size()) / 2) return;
-    const net::SeatLink link = *net::ParseLink(clients[seat]->Last<net::Welcome>()->link);
-    dropped = std::move(clients[seat]);
-    dropped->Close();
-    clients[seat] = std::make_unique<TestClient>();
-    ASSERT_TRUE(Join(*clients[seat], server.Port(), link));
+  // A watcher comes while the first battle waits, drops and comes back with the seat, and
+  // sends every answer before the seat that makes it: none may be taken.
+  std::optional<net::SeatLink> watch;
+  auto watcher = std::make_unique<TestClient>();
+  std::unique_ptr<TestClient> dropped_watcher;
+  const auto drop_and_come_back = [&server](std::unique_ptr<TestClient>& client,
+                                            std::unique_ptr<TestClient>& gone,
+                                            const net::SeatLink& link) {
+    gone = std::move(client);
+    gone->Close();
+    client = std::make_unique<TestClient>();
+    ASSERT_TRUE(Join(*client, server.Port(), link));
     // Its whole board has come.
-    ASSERT_TRUE(clients[seat]->WaitFor([](const TestClient& c) {
+    ASSERT_TRUE(client->WaitFor([](const TestClient& c) {
       return display::TextDump(c.Board()).find_first_not_of(" \n") != std::string::npos;
     }));
-  });
+  };
+  const auto held = [&] {
+    watch = InvitationOf(*clients[1], net::kWatchSeat);
+    ASSERT_TRUE(watch);
+    ASSERT_TRUE(Join(*watcher, server.Port(), *watch));
+  };
+  SendAnswers(
+      *room, server.Port(), clients, game, captured.persons,
+      [&](std::size_t k) {
+        SendEvent(*watcher, game.answers[k].event);
+        if (k != (game.setup_events + game.answers.size()) / 2) return;
+        drop_and_come_back(clients[seat], dropped,
+                           *net::ParseLink(clients[seat]->Last<net::Welcome>()->link));
+        drop_and_come_back(watcher, dropped_watcher, *watch);
+      },
+      held);
   for (std::size_t p = 1; p < clients.size(); ++p) {
     std::vector<const TestClient*> of_seat;
     if (p == seat) of_seat.push_back(dropped.get());
     of_seat.push_back(clients[p].get());
     capture.CheckSeat(static_cast<int>(p), of_seat);
   }
+  ASSERT_TRUE(dropped_watcher);
+  EXPECT_TRUE(
+      watcher->WaitFor([](const TestClient& c) { return c.Last<net::Ended>().has_value(); }));
+  const std::size_t seats_frames = capture.checked_frames;
+  capture.CheckSeat(display::kWatcherBoard, {dropped_watcher.get(), watcher.get()});
+  EXPECT_GT(capture.checked_frames - seats_frames, 50u);
+  // Had a watcher's answer been taken, the game would have gone another way.
+  EXPECT_EQ(remote.signature.Value(), local.signature.Value());
   EXPECT_GT(capture.checked_frames, 100u);
   std::cout << captured.name << ": " << capture.checked_frames << " frames and "
             << capture.checked_texts << " text messages checked\n";
@@ -465,7 +504,7 @@ TEST(ServerGame, ARestartedServerBringsItsRoomsBackAndClientsGoOn) {
   const std::function<const GameState&()> current = [&]() -> const GameState& {
     return game.load()->state;
   };
-  net::SeatLink host_link, guest_link;
+  net::SeatLink host_link, guest_link, watch_link;
   std::string id;
   std::string saved_before;
   {
@@ -477,6 +516,7 @@ TEST(ServerGame, ARestartedServerBringsItsRoomsBackAndClientsGoOn) {
     ASSERT_TRUE(AnswerSetup(host, *room, TableAnswers(4, {true, true, false, false}, 5, 0, 0)));
     ASSERT_TRUE(host.WaitFor([](const TestClient& c) { return InvitationOf(c, 2).has_value(); }));
     guest_link = *InvitationOf(host, 2);
+    watch_link = *InvitationOf(host, net::kWatchSeat);
     host_link = *net::ParseLink(host.Last<net::Welcome>()->link);
     ASSERT_TRUE(Join(guest, first.Port(), guest_link));
     ASSERT_TRUE(PlayOn(host, guest, *room, current, 30));
@@ -490,6 +530,7 @@ TEST(ServerGame, ARestartedServerBringsItsRoomsBackAndClientsGoOn) {
     const std::string record = ReadText(server::RoomFilePath(settings.state_dir, id));
     EXPECT_EQ(record.find(guest_link.token), std::string::npos);
     EXPECT_EQ(record.find(host_link.token), std::string::npos);
+    EXPECT_EQ(record.find(watch_link.token), std::string::npos);
     EXPECT_NE(record.find(net::TokenHash(guest_link.token)), std::string::npos);
   }
   // The same folder, a new server: the room is back at the turn start it saved last.
@@ -499,10 +540,13 @@ TEST(ServerGame, ARestartedServerBringsItsRoomsBackAndClientsGoOn) {
   SavedGame saved;
   std::string error;
   ASSERT_TRUE(ParseSavedGame(saved_before, saved, error)) << error;
-  TestClient host, guest;
+  TestClient host, guest, watcher;
   ASSERT_TRUE(Join(host, second.Port(), host_link));
   ASSERT_TRUE(Join(guest, second.Port(), guest_link));
   EXPECT_TRUE(host.Last<net::Welcome>()->host);
+  // The watch link watches the room brought back.
+  ASSERT_TRUE(Join(watcher, second.Port(), watch_link));
+  EXPECT_EQ(watcher.Last<net::Welcome>()->seat, net::kWatchSeat);
   ASSERT_TRUE(WaitForProbe(*room, [](const server::RoomProbe& probe) {
     return probe.waiting && *probe.waiting == WaitKind::kClick;
   }));

@@ -473,7 +473,8 @@ TEST(RoomFile, KeepsAnInvitationOnlyWhileItIsOutAndAsTheTokenOfItsHash) {
                                   {false, "play.example", 8443},
                                   {{1, true, std::string(64, 'a'), true, false},
                                    {2, false, hash, false, false, token},
-                                   {3, false, std::string(64, 'b'), true, false}}};
+                                   {3, false, std::string(64, 'b'), true, false}},
+                                  std::string(64, 'd')};
   server::RoomRecord read;
   std::string error;
   ASSERT_TRUE(server::ParseRoomRecord(server::RoomRecordJson(record), read, error)) << error;
@@ -495,7 +496,10 @@ TEST(RoomFile, KeepsAnInvitationOnlyWhileItIsOutAndAsTheTokenOfItsHash) {
   }
   // A file of version 2 knows no invitations: its seats are read without them.
   std::string old = server::RoomRecordJson(record);
-  old.replace(old.find(R"("version":3)"), 11, R"("version":2)");
+  old.replace(old.find(R"("version":4)"), 11, R"("version":2)");
+  const std::string watch = R"(,"watch_sha256":")";
+  const std::size_t watch_at = old.find(watch);
+  old.erase(watch_at, old.find('"', watch_at + watch.size()) + 1 - watch_at);
   EXPECT_FALSE(server::ParseRoomRecord(old, read, error));
   const std::string member = R"(,"invitation":")";
   for (std::size_t at = old.find(member); at != std::string::npos; at = old.find(member))
@@ -505,10 +509,11 @@ TEST(RoomFile, KeepsAnInvitationOnlyWhileItIsOutAndAsTheTokenOfItsHash) {
 }
 
 TEST(RoomFile, KeepsTheOriginOfTheLinksAndReadsAFileFromBefore) {
-  const server::RoomRecord record{"0123456789abcdef",
-                                  {false, "play.example", 8443},
-                                  {{0, true, std::string(64, 'a'), true, false},
-                                   {4, false, std::string(64, 'b'), false, true}}};
+  const server::RoomRecord record{
+      "0123456789abcdef",
+      {false, "play.example", 8443},
+      {{0, true, std::string(64, 'a'), true, false}, {4, false, std::string(64, 'b'), false, true}},
+      std::string(64, 'c')};
   server::RoomRecord read;
   std::string error;
   ASSERT_TRUE(server::ParseRoomRecord(server::RoomRecordJson(record), read, error)) << error;

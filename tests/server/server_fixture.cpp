@@ -117,6 +117,18 @@ bool AnswerSetup(TestClient& host, const server::Room& room, const SetupAnswers&
   return true;
 }
 
+std::shared_ptr<server::Room> HeldRoom(TestClient& host, const ServerUnderTest& server,
+                                       const SetupAnswers& answers) {
+  if (!CreateRoom(host, server.Port())) return nullptr;
+  std::shared_ptr<server::Room> room = server.OnlyRoom();
+  if (!room || !AnswerSetup(host, *room, answers) ||
+      !WaitForProbe(*room, [](const server::RoomProbe& probe) { return probe.held; }) ||
+      !host.WaitFor(
+          [](const TestClient& c) { return InvitationOf(c, net::kWatchSeat).has_value(); }))
+    return nullptr;
+  return room;
+}
+
 std::optional<net::SeatLink> InvitationOf(const TestClient& host, int seat) {
   const std::optional<net::Links> links = host.Last<net::Links>();
   if (!links) return std::nullopt;

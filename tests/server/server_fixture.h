@@ -62,6 +62,10 @@ bool CreateRoom(TestClient& host, int port);
 // The setup's answers sent by the host one at a time; true when the room holds the first battle
 // for its seats (or, with no other person seat, plays on).
 bool AnswerSetup(TestClient& host, const server::Room& room, const SetupAnswers& answers);
+// A new room of `host`'s, its setup answered with `answers`, once its first battle waits for
+// its person seats and the host holds their links and the watch link; none when that fails.
+std::shared_ptr<server::Room> HeldRoom(TestClient& host, const ServerUnderTest& server,
+                                       const SetupAnswers& answers);
 // The invitation link of `seat`, from the host's last links message.
 std::optional<net::SeatLink> InvitationOf(const TestClient& host, int seat);
 // Connects `client` with the hello of `link`; true once its welcome has arrived.
