@@ -49,7 +49,10 @@ int main(int argc, char** argv) {
   }
   server::Settings settings = ServerSettings(parsed.options, "/proc/self/exe", std::cerr);
   settings.limits.rooms = rooms;
-  settings.limits.connections_per_address = per_address;
+  settings.limits.seats_per_address = per_address;
+  // Every bench client comes from loopback: one address makes every room.
+  settings.limits.rooms_per_address = rooms;
+  settings.limits.rooms_per_address_a_minute = rooms * 100;
   if (io_threads > 0) settings.io_threads = io_threads;
   return server::Serve(settings, ServerRunner(parsed.options, std::cerr), std::cout, std::cerr);
 }
