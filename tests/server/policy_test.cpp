@@ -28,10 +28,10 @@ InputEvent EventOfType(Type type) {
 
 struct AnswerCase {
   const char* what;
-  bool battle;    // the F-keys are enabled: a battle is played
-  int current;    // CurrentPlayer
-  bool person;    // the current seat is a person's
-  unsigned held;  // bit s: a client holds seat s
+  bool battle;     // the F-keys are enabled: a battle is played
+  int current;     // CurrentPlayer
+  bool person;     // the current seat is a person's
+  unsigned held;   // bit s: a client holds seat s
   WaitKind kind;
   Type type;
   server::Sender sender;
@@ -54,12 +54,13 @@ TEST(ServerPolicy, MayAnswerTakesOnlyTheSeatThatMustDecide) {
        Type::kFunctionKey, kHostBeforeSetup, true},
       {"an F-key from a guest, even in its own turn", true, 2, true, kBoth, WaitKind::kClick,
        Type::kFunctionKey, kSeat2, false},
-      {"a close, from anyone", true, 1, true, kBoth, WaitKind::kClick, Type::kClose, kHost, false},
-      {"a click at a pause", true, 1, true, kBoth, WaitKind::kPause, Type::kClick, kHost, false},
-      {"keys at a key wait from the host", false, 0, false, kHostOnly, WaitKind::kKey, Type::kKeys,
-       kHostBeforeSetup, true},
-      {"keys at a key wait from a guest", true, 2, true, kBoth, WaitKind::kKey, Type::kKeys, kSeat2,
+      {"a close, from anyone", true, 1, true, kBoth, WaitKind::kClick, Type::kClose, kHost,
        false},
+      {"a click at a pause", true, 1, true, kBoth, WaitKind::kPause, Type::kClick, kHost, false},
+      {"keys at a key wait from the host", false, 0, false, kHostOnly, WaitKind::kKey,
+       Type::kKeys, kHostBeforeSetup, true},
+      {"keys at a key wait from a guest", true, 2, true, kBoth, WaitKind::kKey, Type::kKeys,
+       kSeat2, false},
       {"a click at a key wait", true, 1, true, kBoth, WaitKind::kKey, Type::kClick, kHost, false},
       {"a key that types nothing at an input wait from the host", false, 0, false, kHostOnly,
        WaitKind::kInput, Type::kNonCharacterKey, kHost, true},
@@ -68,18 +69,18 @@ TEST(ServerPolicy, MayAnswerTakesOnlyTheSeatThatMustDecide) {
        Type::kClick, kHost, true},
       {"a click outside a battle from a guest", false, 2, true, kBoth, WaitKind::kClick,
        Type::kClick, kSeat2, false},
-      {"a click in a held person's turn from that person", true, 2, true, kBoth, WaitKind::kClick,
-       Type::kClick, kSeat2, true},
+      {"a click in a held person's turn from that person", true, 2, true, kBoth,
+       WaitKind::kClick, Type::kClick, kSeat2, true},
       {"a click in a held person's turn from the host", true, 2, true, kBoth, WaitKind::kClick,
        Type::kClick, kHost, false},
       {"a click in a person's turn nobody holds from the host", true, 2, true, kHostOnly,
        WaitKind::kClick, Type::kClick, kHost, true},
       {"a click in a person's turn nobody holds from another guest", true, 2, true, kHostOnly,
        WaitKind::kClick, Type::kClick, kSeat3, false},
-      {"a notice in a computer's turn from any guest", true, 3, false, kBoth, WaitKind::kClickOrKey,
-       Type::kClick, kSeat2, true},
-      {"a key ending a notice in a computer's turn", true, 3, false, kBoth, WaitKind::kClickOrKey,
-       Type::kKeys, kSeat2, true},
+      {"a notice in a computer's turn from any guest", true, 3, false, kBoth,
+       WaitKind::kClickOrKey, Type::kClick, kSeat2, true},
+      {"a key ending a notice in a computer's turn", true, 3, false, kBoth,
+       WaitKind::kClickOrKey, Type::kKeys, kSeat2, true},
       {"a prompt a computer took over from a guest", true, 3, false, kBoth, WaitKind::kClick,
        Type::kClick, kSeat2, false},
       {"a prompt a computer took over from the host", true, 3, false, kBoth, WaitKind::kClick,
@@ -112,25 +113,15 @@ struct RateCase {
 
 TEST(ServerPolicy, RateLimitLetsABurstThroughThenTheSteadyRate) {
   const std::vector<RateCase> cases = {
-      {"a burst, then nothing until time passes",
-       10,
-       3,
+      {"a burst, then nothing until time passes", 10, 3,
        {{0, true}, {0, true}, {0, true}, {0, false}, {50, false}, {100, true}, {100, false}}},
-      {"a long silence fills the bucket to the burst, no more",
-       10,
-       2,
+      {"a long silence fills the bucket to the burst, no more", 10, 2,
        {{0, true}, {0, true}, {0, false}, {60'000, true}, {60'000, true}, {60'000, false}}},
-      {"half a message's worth of time is not enough",
-       2,
-       1,
+      {"half a message's worth of time is not enough", 2, 1,
        {{0, true}, {250, false}, {500, true}, {500, false}}},
-      {"a refused message costs nothing",
-       1,
-       1,
+      {"a refused message costs nothing", 1, 1,
        {{0, true}, {10, false}, {20, false}, {1000, true}}},
-      {"the steady rate holds message after message",
-       100,
-       1,
+      {"the steady rate holds message after message", 100, 1,
        {{0, true}, {10, true}, {20, true}, {25, false}, {30, true}}},
   };
   for (const RateCase& c : cases) {
@@ -150,8 +141,8 @@ TEST(ServerPolicy, LogBudgetTellsOnceThatAMinutesRestIsNotLogged) {
     Verdict verdict;
   };
   const std::vector<Line> lines = {
-      {0, Verdict::kWrite},      {1, Verdict::kWrite},         {2, Verdict::kSuppress},
-      {3, Verdict::kDrop},       {59'999, Verdict::kDrop},     {60'000, Verdict::kWrite},
+      {0, Verdict::kWrite},      {1, Verdict::kWrite},      {2, Verdict::kSuppress},
+      {3, Verdict::kDrop},       {59'999, Verdict::kDrop},  {60'000, Verdict::kWrite},
       {60'001, Verdict::kWrite}, {60'002, Verdict::kSuppress}, {200'000, Verdict::kWrite},
   };
   server::LogBudget budget(2, 60'000);
