@@ -1,9 +1,12 @@
 // The limits that keep one client from costing the others anything, as a family behind one
 // router and an attacker meet them: seats and rooms counted against an address, connections in
 // all, rooms nobody came to, and how the server tells each refusal and its own stop.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
+#include <boost/asio/ip/tcp.hpp>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -124,6 +127,49 @@ TEST(ServerLimits, TheServerTakesAtMostItsConnectionsInAll) {
   EXPECT_NE(logged.StoppedLog().find("zarubatosu: a connection was closed at once (127.0.0.1): "
                                      "the server holds its 3 connections\n"),
             std::string::npos);
+}
+
+// Counts the lines of `log` that start with `prefix`.
+int LinesStartingWith(const std::string& log, const std::string& prefix) {
+  int count = 0;
+  std::istringstream in(log);
+  for (std::string line; std::getline(in, line);)
+    count += line.starts_with(prefix) ? 1 : 0;
+  return count;
+}
+
+// A connection waiting to be accepted while the process has no file descriptor left: the
+// listener waits between its attempts (100 ms), where retrying at once would fill the log's
+// budget of the minute within milliseconds and spin a core.
+TEST(ServerLimits, OutOfDescriptorsTheListenerWaitsInsteadOfSpinning) {
+#if defined(ZARUBATOSU_ADDRESS_SANITIZER) || defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizers' own checks need file descriptors";
+#endif
+  LoggedServer logged(TestSettings());
+  const int port = logged.server.Port();
+  boost::asio::io_context io;
+  // Its descriptor taken before they run out; it connects once they have.
+  boost::asio::ip::tcp::socket waiting(io, boost::asio::ip::tcp::v4());
+  rlimit limit{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
+  rlimit low = limit;
+  low.rlim_cur = 4096;
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+  std::vector<int> filler;
+  for (int fd = open("/dev/null", O_RDONLY); fd >= 0; fd = open("/dev/null", O_RDONLY))
+    filler.push_back(fd);
+  waiting.connect({boost::asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(port)});
+  std::this_thread::sleep_for(500ms);
+  for (const int fd : filler)
+    close(fd);
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &limit), 0);
+  // And it takes connections again once descriptors are free.
+  EXPECT_NE(HttpGet(port, "/").status, 0);
+  const std::string log = logged.StoppedLog();
+  const int faults = LinesStartingWith(log, "zarubatosu: a connection could not be accepted: ");
+  EXPECT_GE(faults, 1) << log;
+  EXPECT_LE(faults, 10) << log;
+  EXPECT_EQ(log.find("more session errors this minute are not logged"), std::string::npos) << log;
 }
 
 // One client making room after room: past the rooms its address may hold at once, and past
