@@ -116,9 +116,6 @@ std::vector<std::string> OwnHosts(const std::string& address) {
 
 // How long the rooms each address made are counted.
 constexpr std::int64_t kRoomMinuteMs = 60'000;
-// File descriptors kept for the rooms' files, the listener and the program itself when the
-// connections are fitted to the file limit.
-constexpr std::uint64_t kFilesBesideConnections = 64;
 
 // An origin as --allow-origin takes it (its port may be left out) as the base of links.
 // Scheme and host are compared in any case, as origins are.
@@ -269,10 +266,10 @@ bool ServerState::OriginAllowed(const std::string& origin) const {
 }
 
 void ServerState::FitConnectionsTo(std::uint64_t file_limit) {
-  const std::uint64_t reserved = kFilesBesideConnections + 2 * settings_.limits.rooms;
-  const std::uint64_t room = file_limit > reserved ? file_limit - reserved : 1;
-  if (room >= static_cast<std::uint64_t>(connection_limit_)) return;
-  connection_limit_ = static_cast<int>(room);
+  // The other half is the rooms' files', the listener's and the program's own.
+  const std::uint64_t half = std::max<std::uint64_t>(file_limit / 2, 1);
+  if (half >= static_cast<std::uint64_t>(connection_limit_)) return;
+  connection_limit_ = static_cast<int>(half);
   log_ << "zarubatosu: the process may open " << file_limit << " files: at most "
        << connection_limit_ << " connections are taken at once\n";
 }

@@ -274,13 +274,15 @@ TEST(ServerLimits, TheConnectionsFitTheFileLimitAndTheSoftLimitIsRaised) {
   settings.limits.rooms = 10;
   std::ostringstream log;
   server::ServerState state(settings, RunnerWith(Options{}), log);
-  // 64 files kept beside the connections, and two for each room.
-  state.FitConnectionsTo(200);
+  // Half the files for the connections, the other half for the rest; a limit above twice the
+  // connections changes nothing.
+  state.FitConnectionsTo(4000);
+  state.FitConnectionsTo(256);
   EXPECT_EQ(log.str(),
-            "zarubatosu: the process may open 200 files: at most 116 connections are "
+            "zarubatosu: the process may open 256 files: at most 128 connections are "
             "taken at once\n");
   std::vector<std::shared_ptr<server::ConnectionSlot>> slots;
-  for (int k = 0; k < 116; ++k)
+  for (int k = 0; k < 128; ++k)
     slots.push_back(state.TakeSlot("127.0.0.1"));
   EXPECT_NE(slots.back(), nullptr);
   EXPECT_EQ(state.TakeSlot("127.0.0.1"), nullptr);
