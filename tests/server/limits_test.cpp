@@ -230,6 +230,27 @@ TEST(ServerLimits, ARoomOnlyItsMakerWasEverInClosesSoonerThanOneSomebodyCameTo) 
   EXPECT_EQ(server.server->RoomIds().size(), 1u);
 }
 
+// After a restart a room whose game never reached a turn start is one nobody came to: it does
+// not stay the whole --room-idle again.
+TEST(ServerLimits, ARoomMadeAndLeftIsNotKeptLongerByARestart) {
+  TempDir dir;
+  server::Settings settings = TestSettings();
+  settings.state_dir = (dir.path / "rooms").string();
+  settings.room_idle_ms = 600'000;
+  {
+    ServerUnderTest first(settings);
+    TestClient maker;
+    ASSERT_TRUE(CreateRoom(maker, first.Port()));
+    first.server->FlushFiles();
+  }
+  settings.unjoined_room_idle_ms = 500;
+  ServerUnderTest second(settings);
+  EXPECT_EQ(second.server->RoomIds().size(), 1u);
+  EXPECT_TRUE(NoRoomLeft(*second.server));
+  second.server->FlushFiles();
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path / "rooms"));
+}
+
 TEST(ServerLimits, AStoppingServerClosesEachClientWithItsReason) {
   ServerUnderTest server(TestSettings());
   TestClient host, waiting;
