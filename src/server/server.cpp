@@ -5,7 +5,9 @@
 #include <boost/asio/ssl/context.hpp>
 #include <boost/beast/core/error.hpp>
 
+#include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <optional>
 #include <thread>
 #include <utility>
