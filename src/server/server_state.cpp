@@ -551,10 +551,14 @@ void ServerState::Reap() {
     if (stopping_) break;
     const std::int64_t now = SteadyMs();
     std::vector<std::shared_ptr<Room>> ended;
+    std::vector<std::string> left;  // the makers of the rooms nobody came to
     for (auto it = rooms_.begin(); it != rooms_.end();) {
       // Each room's mutex, taken under the server's.
       const std::optional<std::int64_t> empty = it->second->EmptySince();
-      if (it->second->Finished() || (empty && now - *empty >= IdleLimitOf(it->first))) {
+      const bool finished = it->second->Finished();
+      if (finished || (empty && now - *empty >= IdleLimitOf(it->first))) {
+        const RoomOrigin origin = origins_[it->first];
+        if (!finished && !origin.joined) left.push_back(origin.maker);
         ended.push_back(it->second);
         origins_.erase(it->first);
         it = rooms_.erase(it);
@@ -563,6 +567,8 @@ void ServerState::Reap() {
       }
     }
     lock.Unlock();
+    for (const std::string& maker : left)
+      faults_.Fault("a room nobody came to was closed", maker, "its maker left it");
     for (const std::shared_ptr<Room>& room : ended)
       room->Stop(false);
     ended.clear();  // a room that ends here ends without the server's mutex

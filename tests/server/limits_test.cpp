@@ -203,6 +203,12 @@ TEST(ServerLimits, OneAddressMakesOnlySoManyRoomsAtOnceAndAMinute) {
                      "this address in the last minute\n"),
             std::string::npos)
       << log;
+  // Each room left by its maker is told when it goes.
+  EXPECT_EQ(LinesStartingWith(log,
+                              "zarubatosu: a room nobody came to was closed (127.0.0.1): "
+                              "its maker left it"),
+            3)
+      << log;
 }
 
 TEST(ServerLimits, ARoomOnlyItsMakerWasEverInClosesSoonerThanOneSomebodyCameTo) {
