@@ -183,6 +183,7 @@ TEST(ServerHttp, ABrowserPageOfAnotherOriginCannotConnect) {
       {"http://localhost:" + port, "localhost:" + port, true},
       // Scheme and host are compared in any case, as origins are.
       {"HTTP://LocalHost:" + port, "", true},
+      {"http://[::1]:" + port, "[::1]:" + port, true},
       {"https://friends.example", "", true},
       {"HTTPS://FRIENDS.example", "", true},
       // Every --allow-origin counts, not only the last.
