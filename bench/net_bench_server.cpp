@@ -1,8 +1,10 @@
-// `zarubatosu --serve` with two of the server's limits raised for the load benchmark: rooms on
-// the server at once, and connections from one address (every bot connects from 127.0.0.1).
+// `zarubatosu --serve` with the server's limits raised for the load benchmark: rooms on the
+// server at once, and seats and rooms from one address (every bot connects from 127.0.0.1),
+// and connections in all to match.
 // With --io-threads N, the server's network I/O runs on N threads instead of its default.
 // Usage: net_bench_server --room-limit N --address-limit N [--io-threads N] --serve
 //        --listen 127.0.0.1:PORT ...
+#include <algorithm>
 #include <charconv>
 #include <iostream>
 #include <string>
@@ -49,7 +51,11 @@ int main(int argc, char** argv) {
   }
   server::Settings settings = ServerSettings(parsed.options, "/proc/self/exe", std::cerr);
   settings.limits.rooms = rooms;
-  settings.limits.connections_per_address = per_address;
+  settings.limits.seats_per_address = per_address;
+  // Every bench client comes from loopback: one address makes every room.
+  settings.limits.rooms_per_address = rooms;
+  settings.limits.rooms_per_address_a_minute = rooms * 100;
+  settings.limits.connections = std::max(settings.limits.connections, per_address);
   if (io_threads > 0) settings.io_threads = io_threads;
   return server::Serve(settings, ServerRunner(parsed.options, std::cerr), std::cout, std::cerr);
 }

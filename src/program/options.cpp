@@ -83,6 +83,8 @@ constexpr NumberOption kNumberOptions[] = {
     {"--search-threads", &Options::search_threads, 1, 256},
     {"--grace", &Options::grace, 0, 86'400},
     {"--room-idle", &Options::room_idle, 1, 604'800},
+    {"--max-connections", &Options::max_connections, 1, 1'000'000},
+    {"--rooms-per-address", &Options::rooms_per_address, 1, 100'000},
 };
 
 // The languages --lang names.
@@ -206,7 +208,7 @@ bool ApplyOption(std::string_view name, const std::optional<std::string>& value,
       return fail("--allow-origin needs an origin such as https://example.org:8443, not '" +
                   MessageText(*value) + "'");
     }
-    result.options.allow_origin = *value;
+    result.options.allow_origins.push_back(*value);
     return true;
   }
   if (name == "--search-seats") {
@@ -260,6 +262,11 @@ bool ApplyOption(std::string_view name, const std::optional<std::string>& value,
     return true;
   }
   return fail("unknown option '" + MessageText(name) + "'");
+}
+
+// An option each of whose values counts, every time it is given.
+bool MayRepeat(std::string_view name) {
+  return name == "--allow-origin";
 }
 
 bool TakesValue(std::string_view name) {
@@ -397,10 +404,12 @@ std::string ServerConflict(const Options& options) {
   const bool server_value = !options.listen_address.empty() || !options.state_dir.empty() ||
                             options.grace >= 0 || options.room_idle >= 0 ||
                             !options.web_root.empty() || !options.tls_cert.empty() ||
-                            !options.tls_key.empty() || !options.allow_origin.empty();
+                            !options.tls_key.empty() || !options.allow_origins.empty() ||
+                            options.max_connections >= 0 || options.rooms_per_address >= 0;
   if (!options.serve)
-    return server_value ? "--listen, --state-dir, --grace, --room-idle, --web-root, --tls-cert, "
-                          "--tls-key and --allow-origin need --serve or --host"
+    return server_value ? "--listen, --state-dir, --grace, --room-idle, --max-connections, "
+                          "--rooms-per-address, --web-root, --tls-cert, --tls-key and "
+                          "--allow-origin need --serve or --host"
                         : "";
   if (options.tls_cert.empty() != options.tls_key.empty())
     return "--tls-cert and --tls-key go together: give both or neither";
@@ -478,7 +487,7 @@ OptionParse ParseOptions(const std::vector<std::string>& args) {
     } else if (TakesValue(name) && i + 1 < args.size()) {
       value = args[++i];
     }
-    if (std::find(given.begin(), given.end(), name) != given.end()) {
+    if (!MayRepeat(name) && std::find(given.begin(), given.end(), name) != given.end()) {
       result.error = std::string(name) + " is given twice: give it once";
       result.action = OptionParse::Action::kError;
       return result;
@@ -545,12 +554,17 @@ std::string UsageText() {
       "                     (default 60)\n"
       "  --room-idle SECONDS\n"
       "                     close a room no client has been in for so long (default 600)\n"
+      "  --max-connections N\n"
+      "                     connections open at once, all clients together (default 1024)\n"
+      "  --rooms-per-address N\n"
+      "                     rooms made from one address on the server at once (default 16)\n"
       "  --web-root DIR     the browser build's files (default: build/web beside the\n"
       "                     program's build, as scripts/web builds it)\n"
       "  --tls-cert FILE    serve HTTPS and WSS with this certificate chain (PEM)\n"
       "  --tls-key FILE     and this private key (PEM)\n"
       "  --allow-origin ORIGIN\n"
-      "                     pages of ORIGIN (https://example.org) may connect too\n"
+      "                     pages of ORIGIN (https://example.org) may connect too; may be\n"
+      "                     given more than once\n"
       "  --join URL         play the seat of a server's room that the link URL invites to,\n"
       "                     in the window (http://HOST:PORT/#room=R&seat=S&token=T); a\n"
       "                     server's address (http://HOST:PORT/) makes a room there\n"

@@ -53,8 +53,8 @@ struct Options {
   bool rotate_seats = false;
 
   // The server (--serve): where it listens, keeps its rooms and finds the browser build's
-  // files; the waits in seconds (-1 when not given: the server's defaults); TLS; the one
-  // origin besides its own whose pages may connect.
+  // files; the waits in seconds and the limits (-1 when not given: the server's defaults); TLS;
+  // the origins besides its own whose pages may connect.
   bool serve = false;
   bool host = false;           // serve in this process, make a room there and play its host's seat
   std::string listen_address;  // "" not given: 127.0.0.1
@@ -62,10 +62,12 @@ struct Options {
   std::string state_dir;
   int grace = -1;
   int room_idle = -1;
+  int max_connections = -1;
+  int rooms_per_address = -1;
   std::string web_root;
   std::string tls_cert;
   std::string tls_key;
-  std::string allow_origin;
+  std::vector<std::string> allow_origins;  // every --allow-origin, in order
 };
 
 struct OptionParse {

@@ -31,7 +31,9 @@ server::Settings ServerSettings(const Options& options, const std::string& progr
   }
   settings.tls_cert = options.tls_cert;
   settings.tls_key = options.tls_key;
-  if (!options.allow_origin.empty()) settings.allowed_origins.push_back(options.allow_origin);
+  settings.allowed_origins = options.allow_origins;
+  if (options.max_connections >= 0) settings.limits.connections = options.max_connections;
+  if (options.rooms_per_address >= 0) settings.limits.rooms_per_address = options.rooms_per_address;
   return settings;
 }
 
@@ -78,7 +80,7 @@ std::unique_ptr<server::Server> StartHostServer(const Options& options,
     err << "zarubatosu: " << error << "\n";
     return nullptr;
   }
-  out << "zarubatosu: serving at " << server::PageAddress(settings, started->Port()) << std::endl;
+  server::TellPageAddresses(settings, started->Port(), out);
   // On a wildcard address the host's window comes in by loopback.
   server::Settings own = settings;
   if (own.address == "0.0.0.0") own.address = "127.0.0.1";

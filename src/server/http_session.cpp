@@ -108,19 +108,11 @@ class HttpSession : public std::enable_shared_from_this<HttpSession<Stream>> {
     Answer(request);
   }
 
-  // The Origin a browser sends must be the server's own (or one --allow-origin names); a
-  // client that sends none is no browser, and no page of another site can speak for it.
+  // The Origin a browser sends must be one of the server's own (or an --allow-origin); a client
+  // that sends none is no browser, and no page of another site can speak for it.
   bool OriginAllowed(const http::request<http::empty_body>& request) const {
     const auto origin = request.find(http::field::origin);
-    if (origin == request.end()) return true;
-    const std::string value(origin->value());
-    const std::string own =
-        std::string(Tls() ? "https://" : "http://") + std::string(request[http::field::host]);
-    if (value == own) return true;
-    for (const std::string& allowed : state_.settings().allowed_origins) {
-      if (value == allowed) return true;
-    }
-    return false;
+    return origin == request.end() || state_.OriginAllowed(std::string(origin->value()));
   }
 
   void Upgrade(http::request<http::empty_body> request) {

@@ -3,6 +3,7 @@
 #include <boost/asio/post.hpp>
 #include <boost/asio/strand.hpp>
 #include <boost/beast/core/error.hpp>
+#include <chrono>
 #include <memory>
 #include <utility>
 
@@ -17,8 +18,16 @@ std::string HostText(const std::string& address) {
   return address.find(':') != std::string::npos ? "[" + address + "]" : address;
 }
 
+namespace {
+
+// How long the listener waits before it accepts again after running out of descriptors (or
+// any fault of its own): connections that end meanwhile give theirs back.
+constexpr auto kAcceptBackoff = std::chrono::milliseconds(100);
+
+}  // namespace
+
 Listener::Listener(ServerState& state, asio::io_context& io, asio::ssl::context* tls)
-    : state_(state), io_(io), tls_(tls), acceptor_(io) {}
+    : state_(state), io_(io), tls_(tls), acceptor_(io), retry_(acceptor_.get_executor()) {}
 
 bool Listener::Open(std::string& error) {
   const Settings& settings = state_.settings();
@@ -34,8 +43,8 @@ bool Listener::Open(std::string& error) {
   if (!fault) acceptor_.bind(endpoint, fault);
   if (!fault) acceptor_.listen(asio::socket_base::max_listen_connections, fault);
   if (fault) {
-    error = "cannot listen on " + HostText(settings.address) + ":" +
-            std::to_string(settings.port) + ": " + fault.message();
+    error = "cannot listen on " + HostText(settings.address) + ":" + std::to_string(settings.port) +
+            ": " + fault.message();
     return false;
   }
   return true;
@@ -46,15 +55,28 @@ int Listener::Port() const {
 }
 
 void Listener::Accept() {
-  acceptor_.async_accept(asio::make_strand(io_), [this](boost::beast::error_code error,
-                                                        tcp::socket socket) {
-    if (error == asio::error::operation_aborted || !acceptor_.is_open()) return;
-    if (error) {
-      state_.faults().Fault("a connection could not be accepted", "", error.message());
-    } else {
-      OnAccept(std::move(socket));
-    }
+  acceptor_.async_accept(asio::make_strand(io_),
+                         [this](boost::beast::error_code error, tcp::socket socket) {
+                           if (error == asio::error::operation_aborted || !acceptor_.is_open())
+                             return;
+                           if (error) {
+                             AcceptAfter(error);
+                             return;
+                           }
+                           OnAccept(std::move(socket));
+                           Accept();
+                         });
+}
+
+void Listener::AcceptAfter(const boost::system::error_code& error) {
+  if (error == asio::error::connection_aborted) {
     Accept();
+    return;
+  }
+  state_.faults().Fault("a connection could not be accepted", "", error.message());
+  retry_.expires_after(kAcceptBackoff);
+  retry_.async_wait([this](const boost::system::error_code& timer_error) {
+    if (!timer_error && acceptor_.is_open()) Accept();
   });
 }
 
@@ -79,6 +101,7 @@ void Listener::OnAccept(tcp::socket socket) {
 void Listener::Close() {
   asio::post(io_, [this] {
     boost::beast::error_code ignored;
+    retry_.cancel();
     acceptor_.close(ignored);
   });
 }

@@ -1,10 +1,12 @@
-// The listener: accepts connections on the server's address and port, counts each against its
-// address (ServerState::TakeSlot) and hands it to an HTTP session.
+// The listener: accepts connections on the server's address and port, counts each in the
+// server's total (ServerState::TakeSlot) and hands it to an HTTP session. When the process runs
+// out of file descriptors it waits a while before it accepts again, instead of spinning.
 #pragma once
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl/context.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <string>
 
 #include "server/server_state.h"
@@ -25,11 +27,14 @@ class Listener {
 
  private:
   void OnAccept(boost::asio::ip::tcp::socket socket);
+  // After a failed accept: at once when only that client went, a while later otherwise.
+  void AcceptAfter(const boost::system::error_code& error);
 
   ServerState& state_;
   boost::asio::io_context& io_;
   boost::asio::ssl::context* tls_;
   boost::asio::ip::tcp::acceptor acceptor_;
+  boost::asio::steady_timer retry_;
 };
 
 // An address as it stands before a port: IPv6 in brackets.

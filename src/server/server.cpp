@@ -1,9 +1,13 @@
 #include "server/server.h"
 
+#include <sys/resource.h>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ssl/context.hpp>
 #include <boost/beast/core/error.hpp>
+
+#include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <optional>
 #include <thread>
 #include <utility>
@@ -41,6 +45,22 @@ Server::~Server() {
 
 namespace {
 
+// How long a stopping server waits for its WebSocket clients to take the close it sends.
+constexpr auto kStopPatience = std::chrono::seconds(2);
+
+// Raises the process's soft limit of open files to its hard limit, so that the connections the
+// server takes are not cut short by a low default; the soft limit now in force.
+std::uint64_t RaiseFileLimit() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return RLIM_INFINITY;
+  if (limit.rlim_cur < limit.rlim_max) {
+    rlimit raised = limit;
+    raised.rlim_cur = limit.rlim_max;
+    if (setrlimit(RLIMIT_NOFILE, &raised) == 0) limit = raised;
+  }
+  return limit.rlim_cur;
+}
+
 // The certificate and key of --tls-cert and --tls-key; false with a one-line `error`.
 bool LoadCertificate(const Settings& settings, ssl::context& tls, std::string& error) {
   tls.set_options(ssl::context::default_workarounds | ssl::context::no_sslv2 |
@@ -67,6 +87,7 @@ bool Server::Start(std::string& error) {
   Impl& impl = *impl_;
   const Settings& settings = impl.state.settings();
   if (!impl.state.ClaimStateDir(error)) return false;
+  impl.state.FitConnectionsTo(RaiseFileLimit());
   if (!settings.tls_cert.empty()) {
     impl.tls.emplace(ssl::context::tls_server);
     if (!LoadCertificate(settings, *impl.tls, error)) return false;
@@ -88,8 +109,10 @@ int Server::Port() const {
 
 void Server::Stop() {
   Impl& impl = *impl_;
-  impl.state.Stop();
   if (impl.listener) impl.listener->Close();
+  // Before the rooms stop, while the I/O threads still run the closes.
+  if (!impl.threads.empty()) impl.state.CloseSessions(kStopPatience);
+  impl.state.Stop();
   impl.io.stop();
   for (std::thread& thread : impl.threads)
     thread.join();
@@ -108,9 +131,28 @@ void Server::FlushFiles() {
   impl_->state.FlushFiles();
 }
 
+std::vector<std::string> PageAddresses(const Settings& settings, int port) {
+  std::vector<std::string> hosts = ReachableAddresses(settings.address);
+  if (hosts.empty()) hosts.push_back(settings.address);
+  std::vector<std::string> pages;
+  for (const std::string& host : hosts) {
+    pages.push_back(std::string(settings.tls_cert.empty() ? "http://" : "https://") +
+                    HostText(host) + ":" + std::to_string(port) + "/");
+  }
+  return pages;
+}
+
 std::string PageAddress(const Settings& settings, int port) {
-  return std::string(settings.tls_cert.empty() ? "http://" : "https://") +
-         HostText(settings.address) + ":" + std::to_string(port) + "/";
+  return PageAddresses(settings, port).front();
+}
+
+void TellPageAddresses(const Settings& settings, int port, std::ostream& out,
+                       const std::string& after) {
+  const std::vector<std::string> pages = PageAddresses(settings, port);
+  out << "zarubatosu: serving at " << pages.front() << after << "\n";
+  for (std::size_t k = 1; k < pages.size(); ++k)
+    out << "zarubatosu: also at " << pages[k] << "\n";
+  out << std::flush;
 }
 
 int Serve(const Settings& settings, GameRunner runner, std::ostream& out, std::ostream& err) {
@@ -127,8 +169,7 @@ int Serve(const Settings& settings, GameRunner runner, std::ostream& out, std::o
     err << "zarubatosu: " << error << "\n";
     return 1;
   }
-  out << "zarubatosu: serving at " << PageAddress(settings, server.Port()) << " (Ctrl+C stops it)"
-      << std::endl;
+  TellPageAddresses(settings, server.Port(), out, " (Ctrl+C stops it)");
   int signal = 0;
   sigwait(&stop_signals, &signal);
   server.Stop();

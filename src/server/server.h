@@ -42,8 +42,14 @@ class Server {
   std::unique_ptr<Impl> impl_;
 };
 
-// The address of the page for `settings` as a browser opens it: http://127.0.0.1:8080/.
+// The addresses of the page for `settings` as a browser opens it: http://127.0.0.1:8080/; on a
+// wildcard address one for each address of the machine that others can reach (the address
+// itself when there is none).
+std::vector<std::string> PageAddresses(const Settings& settings, int port);
 std::string PageAddress(const Settings& settings, int port);
+// "zarubatosu: serving at PAGE" and `after`, then a line for each further page address.
+void TellPageAddresses(const Settings& settings, int port, std::ostream& out,
+                       const std::string& after = "");
 
 // Serves until SIGINT or SIGTERM, printing the page's address on `out`; the exit status.
 int Serve(const Settings& settings, GameRunner runner, std::ostream& out, std::ostream& err);

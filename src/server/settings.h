@@ -19,11 +19,16 @@ struct Game;
 namespace server {
 
 struct Limits {
-  std::size_t message_bytes = 4096;       // a client's message
-  int messages_per_second = 20;           // per connection, as a steady rate
-  int message_burst = 40;                 // the burst above that rate a connection may send
-  int connections_per_address = 8;        // open at once from one address
+  std::size_t message_bytes = 4096;  // a client's message
+  int messages_per_second = 20;      // per connection, as a steady rate
+  int message_burst = 40;            // the burst above that rate a connection may send
+  // A family or a classroom behind one router shares one address: these let some dozens of
+  // players through from it and stop one client that would take every room.
+  int seats_per_address = 32;             // seats held at once by connections from one address
+  int connections = 1024;                 // TCP connections open at once, every address together
   int rooms = 200;                        // rooms on the server at once
+  int rooms_per_address = 16;             // rooms made from one address on the server at once
+  int rooms_per_address_a_minute = 30;    // rooms made from one address in any minute
   std::size_t outgoing_bytes = 4u << 20;  // queued for one connection before it is closed
   int socket_send_buffer = 0;             // the system's buffer for each socket; 0 its own
   std::size_t input_queue = 64;           // input messages a room holds for its next wait
@@ -49,6 +54,9 @@ struct Settings {
   std::string state_dir;
   std::int64_t grace_ms = 60'000;
   std::int64_t room_idle_ms = 600'000;
+  // A room no client has come to with a hello since it was made (only its maker was ever in
+  // it) is closed this soon once empty: it was most likely made and left.
+  std::int64_t unjoined_room_idle_ms = 60'000;
   std::string web_root;
   std::string tls_cert;
   std::string tls_key;

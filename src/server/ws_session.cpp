@@ -44,7 +44,9 @@ websocket::permessage_deflate Deflate() {
 }
 
 template <class Stream>
-class WsSession : public Peer, public std::enable_shared_from_this<WsSession<Stream>> {
+class WsSession : public Peer,
+                  public StoppableSession,
+                  public std::enable_shared_from_this<WsSession<Stream>> {
  public:
   WsSession(ServerState& state, Stream&& stream, std::shared_ptr<ConnectionSlot> slot,
             std::optional<LinkBase> base)
@@ -61,7 +63,9 @@ class WsSession : public Peer, public std::enable_shared_from_this<WsSession<Str
     timeout.idle_timeout = std::chrono::seconds(60);
     timeout.keep_alive_pings = true;
     ws_.set_option(timeout);
-    ws_.read_message_max(state_.settings().limits.message_bytes);
+    // No limit of the WebSocket layer's, which would close a long message with 1009 before
+    // the server could say why: Read stops one byte past the server's own limit.
+    ws_.read_message_max(0);
     ws_.set_option(Deflate());
     beast::get_lowest_layer(ws_).expires_never();
     ws_.async_accept(request, [self = this->shared_from_this()](beast::error_code error) {
@@ -87,6 +91,14 @@ class WsSession : public Peer, public std::enable_shared_from_this<WsSession<Str
       if (!self->writing_) self->Close();
     });
   }
+  // The client is told that the server goes (1001), without a refusal, so that it comes back.
+  void CloseForStop() override {
+    closing_ = true;  // nothing more is queued meanwhile
+    asio::post(ws_.get_executor(), [self = this->shared_from_this()] {
+      self->stopping_ = true;
+      self->CloseWhenSent();
+    });
+  }
 
  private:
   struct Outgoing {
@@ -105,6 +117,7 @@ class WsSession : public Peer, public std::enable_shared_from_this<WsSession<Str
       Fault("a WebSocket upgrade failed", error);
       return;
     }
+    slot_->Watch(this->weak_from_this());
     hello_timer_.expires_after(
         std::chrono::milliseconds(state_.settings().limits.hello_timeout_ms));
     hello_timer_.async_wait([self = this->shared_from_this()](beast::error_code timer_error) {
@@ -113,22 +126,31 @@ class WsSession : public Peer, public std::enable_shared_from_this<WsSession<Str
     Read();
   }
 
+  // Reads the next part of a message, never more than one byte past the limit of a message.
   void Read() {
-    ws_.async_read(buffer_, [self = this->shared_from_this()](
-                                beast::error_code error, std::size_t) { self->OnRead(error); });
+    const std::size_t room = state_.settings().limits.message_bytes + 1 - buffer_.size();
+    ws_.async_read_some(buffer_, room,
+                        [self = this->shared_from_this()](beast::error_code error, std::size_t) {
+                          self->OnRead(error);
+                        });
   }
 
   void OnRead(beast::error_code error) {
     if (error) {
-      if (error == websocket::error::message_too_big) {
-        Refuse("the message is too long");
-      } else {
-        Fault("a WebSocket read failed", error);
-      }
+      Fault("a WebSocket read failed", error);
       Leave();
       return;
     }
     if (closing_) return;
+    const std::size_t limit = state_.settings().limits.message_bytes;
+    if (buffer_.size() > limit) {
+      Refuse("a message of more than " + std::to_string(limit) + " bytes");
+      return;
+    }
+    if (!ws_.is_message_done()) {
+      Read();
+      return;
+    }
     if (!ws_.got_text()) {
       Refuse("a client sends text messages only");
       return;
@@ -154,23 +176,38 @@ class WsSession : public Peer, public std::enable_shared_from_this<WsSession<Str
 
   // What a message asks for; the reason it is refused, or "".
   std::string Handle(const net::ClientMessage& message) {
-    if (const auto* hello = std::get_if<net::Hello>(&message)) {
-      if (room_) return "a connection says hello once";
-      std::shared_ptr<Room> room = state_.Find(hello->room);
-      if (!room) return "there is no such room";
-      const std::string refusal = room->Attach(this->shared_from_this(), hello->seat, hello->token);
-      if (refusal.empty()) room_ = room;
+    const bool hello = std::holds_alternative<net::Hello>(message);
+    const bool create = std::holds_alternative<net::CreateRoom>(message);
+    if ((hello || create) && room_) return "a connection says hello once";
+    if ((hello || create) && !slot_->TakeSeat())
+      return "too many seats are taken from this address";
+    if (hello) return Join(std::get<net::Hello>(message));
+    if (create) {
+      const std::string refusal = state_.CreateRoom(this->shared_from_this(), slot_->Address(),
+                                                    state_.LinkBaseFor(base_), room_);
+      if (!refusal.empty()) slot_->GiveBackSeat();
       return refusal;
-    }
-    if (std::holds_alternative<net::CreateRoom>(message)) {
-      if (room_) return "a connection says hello once";
-      return state_.CreateRoom(this->shared_from_this(), state_.LinkBaseFor(base_), room_);
     }
     if (!room_) return "the first message is a hello";
     if (const auto* relink = std::get_if<net::Relink>(&message))
       return room_->Relink(this, relink->seat);
     if (const std::optional<display::InputEvent> event = net::EventOfMessage(message))
       room_->Input(this, *event);
+    return "";
+  }
+
+  // The seat a hello claims; the reason it is refused, or "".
+  std::string Join(const net::Hello& hello) {
+    std::shared_ptr<Room> room = state_.Find(hello.room);
+    const std::string refusal =
+        room ? room->Attach(this->shared_from_this(), hello.seat, hello.token)
+             : "there is no such room";
+    if (!refusal.empty()) {
+      slot_->GiveBackSeat();
+      return refusal;
+    }
+    room_ = room;
+    state_.NoteJoined(hello.room);
     return "";
   }
 
@@ -240,9 +277,11 @@ class WsSession : public Peer, public std::enable_shared_from_this<WsSession<Str
     close_started_ = true;
     closing_ = true;
     Leave();
-    const websocket::close_reason reason{
+    websocket::close_reason reason{
         refusal_.empty() ? websocket::close_code::normal : websocket::close_code::policy_error,
         refusal_.substr(0, 120)};
+    if (stopping_ && refusal_.empty())
+      reason = websocket::close_reason(websocket::close_code::going_away, "the server is stopping");
     ws_.async_close(reason, [self = this->shared_from_this()](beast::error_code error) {
       self->Fault("a WebSocket close failed", error);
     });
@@ -272,6 +311,7 @@ class WsSession : public Peer, public std::enable_shared_from_this<WsSession<Str
   bool writing_ = false;
   bool close_when_sent_ = false;
   bool close_started_ = false;
+  bool stopping_ = false;  // the server stops
   std::string refusal_;
 };
 

@@ -363,10 +363,29 @@ TEST(Options, TheSearchingPlayerInTheGameAndInSimulations) {
 }  // namespace
 
 TEST(Options, TheServersOptionsTakeTheirValuesAndNeedServe) {
-  const OptionParse good =
-      ParseOptions({"--serve", "--listen", "[::1]:9000", "--state-dir", "/tmp/rooms", "--grace",
-                    "0", "--room-idle", "30", "--web-root", "/srv/web", "--tls-cert", "c.pem",
-                    "--tls-key", "k.pem", "--allow-origin", "https://friends.example:8443"});
+  const OptionParse good = ParseOptions({"--serve",
+                                         "--listen",
+                                         "[::1]:9000",
+                                         "--state-dir",
+                                         "/tmp/rooms",
+                                         "--grace",
+                                         "0",
+                                         "--room-idle",
+                                         "30",
+                                         "--web-root",
+                                         "/srv/web",
+                                         "--tls-cert",
+                                         "c.pem",
+                                         "--tls-key",
+                                         "k.pem",
+                                         "--allow-origin",
+                                         "https://friends.example:8443",
+                                         "--allow-origin",
+                                         "http://school.example",
+                                         "--max-connections",
+                                         "300",
+                                         "--rooms-per-address",
+                                         "40"});
   ASSERT_EQ(good.action, Action::kRun) << good.error;
   EXPECT_TRUE(good.options.serve);
   EXPECT_EQ(good.options.listen_address, "::1");
@@ -375,7 +394,11 @@ TEST(Options, TheServersOptionsTakeTheirValuesAndNeedServe) {
   EXPECT_EQ(good.options.grace, 0);
   EXPECT_EQ(good.options.room_idle, 30);
   EXPECT_EQ(good.options.web_root, "/srv/web");
-  EXPECT_EQ(good.options.allow_origin, "https://friends.example:8443");
+  // Every origin counts, not only the last one given.
+  EXPECT_EQ(good.options.allow_origins,
+            (std::vector<std::string>{"https://friends.example:8443", "http://school.example"}));
+  EXPECT_EQ(good.options.max_connections, 300);
+  EXPECT_EQ(good.options.rooms_per_address, 40);
   const std::string listen =
       "--listen needs ADDR:PORT (an IPv4 address, or an IPv6 address in brackets, and a port "
       "from 1 to 65535), not '";
@@ -397,8 +420,13 @@ TEST(Options, TheServersOptionsTakeTheirValuesAndNeedServe) {
        "--tls-cert and --tls-key go together: give both or "
        "neither"},
       {{"--grace", "5"},
-       "--listen, --state-dir, --grace, --room-idle, --web-root, --tls-cert, --tls-key and "
-       "--allow-origin need --serve or --host"},
+       "--listen, --state-dir, --grace, --room-idle, --max-connections, --rooms-per-address, "
+       "--web-root, --tls-cert, --tls-key and --allow-origin need --serve or --host"},
+      {{"--rooms-per-address", "5"},
+       "--listen, --state-dir, --grace, --room-idle, --max-connections, --rooms-per-address, "
+       "--web-root, --tls-cert, --tls-key and --allow-origin need --serve or --host"},
+      {{"--serve", "--max-connections", "0"},
+       "--max-connections needs a whole number from 1 to 1000000, not '0'"},
       {{"--serve", "--headless"},
        "--serve runs the games of its rooms: it takes only --lang, the server's and the "
        "searching player's options"},

@@ -168,48 +168,41 @@ TEST(ServerHttp, TheWebRootBesideTheProgramIsTheOneScriptsWebBuilds) {
 
 TEST(ServerHttp, ABrowserPageOfAnotherOriginCannotConnect) {
   server::Settings settings = TestSettings();
-  settings.allowed_origins = {"https://friends.example"};
+  settings.allowed_origins = {"https://friends.example", "http://School.Example:8000"};
   ServerUnderTest server(settings);
-  const std::string own = "http://127.0.0.1:" + std::to_string(server.Port());
+  const std::string port = std::to_string(server.Port());
+  const std::string own = "http://127.0.0.1:" + port;
   struct Case {
     std::string origin;
+    std::string host;  // the Host header; "" the server's address
     bool connects;
   };
   const Case cases[] = {
-      {"", true},  // no browser
-      {own, true},
-      {"https://friends.example", true},
-      {"http://evil.example", false},
-      {own + ".evil.example", false},
-      {"null", false},
+      {"", "", true},  // no browser
+      {own, "", true},
+      {"http://localhost:" + port, "localhost:" + port, true},
+      // Scheme and host are compared in any case, as origins are.
+      {"HTTP://LocalHost:" + port, "", true},
+      {"http://[::1]:" + port, "[::1]:" + port, true},
+      {"https://friends.example", "", true},
+      {"HTTPS://FRIENDS.example", "", true},
+      // Every --allow-origin counts, not only the last.
+      {"http://school.example:8000", "", true},
+      {"http://school.example", "", false},
+      {"http://evil.example", "", false},
+      // A page of another site whose name resolves to this server (DNS rebinding) sends its
+      // own name as both Origin and Host.
+      {"http://evil.example:" + port, "evil.example:" + port, false},
+      {own + ".evil.example", "", false},
+      {"https://127.0.0.1:" + port, "", false},
+      {"http://127.0.0.1:1", "", false},
+      {"null", "", false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.origin);
+    SCOPED_TRACE(c.origin + " from " + c.host);
     TestClient client;
-    EXPECT_EQ(client.Connect(server.Port(), c.origin), c.connects);
+    EXPECT_EQ(client.Connect(server.Port(), c.origin, false, c.host), c.connects);
   }
-}
-
-TEST(ServerHttp, OneAddressHoldsAtMostItsConnections) {
-  server::Settings settings = TestSettings();
-  settings.limits.connections_per_address = 3;
-  ServerUnderTest server(settings);
-  std::vector<std::unique_ptr<TestClient>> clients;
-  for (int i = 0; i < 3; ++i) {
-    clients.push_back(std::make_unique<TestClient>());
-    ASSERT_TRUE(clients.back()->Connect(server.Port()));
-  }
-  TestClient one_more;
-  EXPECT_FALSE(one_more.Connect(server.Port()));
-  clients.back()->Close();
-  // The slot is given back once the server has seen the connection go.
-  bool connected = false;
-  for (int attempt = 0; attempt < 100 && !connected; ++attempt) {
-    TestClient again;
-    connected = again.Connect(server.Port());
-    if (!connected) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  EXPECT_TRUE(connected);
 }
 
 // Sends `bytes` on a connection of its own, and nothing more, and reads until the server closes

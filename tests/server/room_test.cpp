@@ -336,6 +336,7 @@ TEST(ServerRoom, EveryBadMessageIsRefusedAndChangesNothing) {
            room.link.token + "\"}"},
       {"a binary frame", false, "\x01\x02", true},
       {"a message too long", false, std::string(5000, ' ')},
+      {"a message far too long", false, std::string(1 << 20, 'x')},
       {"a second hello", true, R"({"type":"hello","version":2,"create":true})"},
       {"a click off the board", true, R"({"type":"click","x":640,"y":5})"},
       {"a relink by a guest", true, R"({"type":"relink","seat":2})"},
@@ -358,13 +359,15 @@ TEST(ServerRoom, EveryBadMessageIsRefusedAndChangesNothing) {
       client.Send(c.message);
     }
     EXPECT_TRUE(RefusedAndClosed(client));
+    // Every fault is told, a message too long for the server among them, and the close
+    // carries the same reason.
     const std::optional<net::Refused> refused = client.Last<net::Refused>();
-    if (c.message.size() < 5000) {
-      ASSERT_TRUE(refused);
-      EXPECT_FALSE(refused->reason.empty());
-      EXPECT_EQ(refused->reason.find(room.link.token), std::string::npos);
-      EXPECT_EQ(refused->reason.find(room_id), std::string::npos);
-    }
+    ASSERT_TRUE(refused);
+    EXPECT_FALSE(refused->reason.empty());
+    EXPECT_EQ(refused->reason.find(room.link.token), std::string::npos);
+    EXPECT_EQ(refused->reason.find(room_id), std::string::npos);
+    EXPECT_EQ(client.CloseCode(), 1008);
+    EXPECT_EQ(client.CloseReason(), refused->reason);
     EXPECT_EQ(room.room->Probe().taken, taken);
     EXPECT_EQ(room.StateAtWait(), before);
   }

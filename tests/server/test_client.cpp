@@ -33,7 +33,7 @@ int NativeHandle(Socket& socket) {
 struct TestClient::Connection {
   virtual ~Connection() = default;
   virtual void StartReading(std::function<void(bool, std::string)> on_message,
-                            std::function<void()> on_close) = 0;
+                            std::function<void(int, std::string)> on_close) = 0;
   virtual void Write(bool binary, std::string bytes) = 0;
   virtual void Shutdown() = 0;
   asio::io_context io;
@@ -48,7 +48,7 @@ struct WsConnection : TestClient::Connection {
   explicit WsConnection(Args&... args) : ws(this->io, args...) {}
 
   void StartReading(std::function<void(bool, std::string)> on_message,
-                    std::function<void()> on_close) override {
+                    std::function<void(int, std::string)> on_close) override {
     message = std::move(on_message);
     closed = std::move(on_close);
     Read();
@@ -57,7 +57,7 @@ struct WsConnection : TestClient::Connection {
   void Read() {
     ws.async_read(buffer, [this](beast::error_code error, std::size_t) {
       if (error) {
-        closed();
+        closed(ws.reason().code, std::string(ws.reason().reason.data(), ws.reason().reason.size()));
         return;
       }
       message(ws.got_binary(), beast::buffers_to_string(buffer.data()));
@@ -89,7 +89,7 @@ struct WsConnection : TestClient::Connection {
   beast::flat_buffer buffer;
   std::deque<std::pair<bool, std::string>> queue;
   std::function<void(bool, std::string)> message;
-  std::function<void()> closed;
+  std::function<void(int, std::string)> closed;
 };
 
 using PlainConnection = WsConnection<tcp::socket>;
@@ -147,9 +147,11 @@ bool TestClient::Connect(int port, const std::string& origin, bool tls, const st
         received_.push_back({binary, std::move(bytes)});
         changed_.notify_all();
       },
-      [this] {
+      [this](int code, std::string reason) {
         const std::lock_guard lock(mutex_);
         closed_ = true;
+        close_code_ = code;
+        close_reason_ = std::move(reason);
         changed_.notify_all();
       });
   return true;
@@ -187,6 +189,16 @@ bool TestClient::WaitFor(const std::function<bool(const TestClient&)>& test,
 bool TestClient::Closed() const {
   const std::lock_guard lock(mutex_);
   return closed_;
+}
+
+int TestClient::CloseCode() const {
+  const std::lock_guard lock(mutex_);
+  return close_code_;
+}
+
+std::string TestClient::CloseReason() const {
+  const std::lock_guard lock(mutex_);
+  return close_reason_;
 }
 
 display::BoardSurface TestClient::Board() const {

@@ -81,6 +81,10 @@ class TestClient {
   }
   // Whether the connection has been closed (by either side).
   bool Closed() const;
+  // The code and reason of the server's close frame, once closed (0: the connection ended
+  // without one, which a browser reports as 1006).
+  int CloseCode() const;
+  std::string CloseReason() const;
   // Copies, as the reading thread goes on changing them.
   display::BoardSurface Board() const;
   std::vector<Received> Everything() const;
@@ -101,6 +105,8 @@ class TestClient {
   net::BoardDecoder decoder_;
   std::vector<std::string> bad_frames_;
   bool closed_ = false;
+  int close_code_ = 0;
+  std::string close_reason_;
 };
 
 // A WebSocket connection that sends but never reads, with a small receive buffer.
