@@ -20,6 +20,7 @@
 #include "saves/save_writer.h"
 #include "server/clock.h"
 #include "server/qr_code.h"
+#include "server/room_save_news.h"
 
 namespace server {
 
@@ -108,7 +109,9 @@ Room::Room(const Settings& settings, GameRunner runner, LinkBase base, RoomRecor
   }
   empty_since_ = SteadyMs();
   if (writer_ != nullptr) {
-    save_ = std::make_unique<SaveFile>(RoomGamePath(settings_.state_dir, id_), log_, writer_);
+    save_news_ = std::make_shared<RoomSaveNews>([this] { wake_.NotifyAll(); });
+    save_ = std::make_unique<SaveFile>(RoomGamePath(settings_.state_dir, id_), log_, writer_,
+                                       save_news_);
     if (!save_->Claim()) {
       save_.reset();
       writer_ = nullptr;
@@ -118,6 +121,8 @@ Room::Room(const Settings& settings, GameRunner runner, LinkBase base, RoomRecor
 
 Room::~Room() {
   if (thread_.joinable()) Stop(true);
+  // The writer may hear of the room's files after the room is gone.
+  if (save_news_) save_news_->StopWaking();
 }
 
 std::int64_t Room::Now() const {
@@ -213,6 +218,7 @@ display::BlockResult Room::Wait(display::WaitKind kind, int timeout_ms) {
       probe_.waiting.reset();
       return {display::EventOf(display::InputEvent::Type::kClose), false};
     }
+    TellSaveNewsLocked();
     if (service_) ServiceLocked();
     const unsigned held = HeldSeatsLocked();
     // A pause takes the host's F-keys only (Poll hands them over); what else was sent waits
@@ -322,6 +328,18 @@ void Room::AddLineLocked(const display::SideLine& line) {
   }
 }
 
+void Room::TellSaveNewsLocked() {
+  if (!save_news_) return;
+  const Language language = game_ != nullptr ? game_->language : Language::kEnglish;
+  const std::vector<display::SideLine> lines = save_news_->TakeLines(language);
+  if (lines.empty()) return;
+  host_lines_.insert(host_lines_.end(), lines.begin(), lines.end());
+  while (host_lines_.size() > kSideLineHistory)
+    host_lines_.pop_front();
+  Claim& host = claims_.front();
+  if (host.peer) host.peer->SendText(net::ServerMessageText(net::SideLines{lines}));
+}
+
 void Room::HoldForSeats() {
   std::vector<std::optional<std::string>> tokens = NewTokens(game_->state.PlayerCount);
   std::vector<int> unlinked;
@@ -343,6 +361,7 @@ void Room::HoldForSeats() {
       probe_.held = false;
       throw display::ProgramEnd{0};
     }
+    TellSaveNewsLocked();
     if (service_) ServiceLocked();
     wake_.Wait(mutex_);
     const std::vector<int> now_waiting = AwaitedSeatsLocked();
@@ -582,6 +601,10 @@ std::string Room::Attach(const std::shared_ptr<Peer>& peer, int seat, const std:
       peer->SendText(net::ServerMessageText(
           net::SideLines{std::vector<display::SideLine>(side_lines_.begin(), side_lines_.end())}));
     }
+    if (claim->host && !host_lines_.empty()) {
+      peer->SendText(net::ServerMessageText(
+          net::SideLines{std::vector<display::SideLine>(host_lines_.begin(), host_lines_.end())}));
+    }
     if (claim->host) SendLinksLocked();
     if (first) KeepRecordLocked();
     seats_changed_ = true;
@@ -662,7 +685,7 @@ void Room::KeepRecordLocked() {
   for (const Claim& claim : claims_) {
     record.seats.push_back({claim.seat, claim.host, claim.token_hash, claim.taken, claim.stand_in});
   }
-  writer_->Write(RoomFilePath(settings_.state_dir, id_), RoomRecordJson(record));
+  writer_->Write(RoomFilePath(settings_.state_dir, id_), RoomRecordJson(record), save_news_);
 }
 
 void Room::RemoveFiles() {
