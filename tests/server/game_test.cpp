@@ -31,6 +31,7 @@
 #include "proof/signature.h"
 #include "saves/save_file.h"
 #include "server/server_fixture.h"
+#include "server/server_state.h"
 #include "support/game_driver.h"
 #include "support/seat_board_check.h"
 
@@ -642,6 +643,25 @@ TEST(ServerGame, RoomsBeyondTheLimitStayOnTheDiskAndTheNewestComeBack) {
   }
   EXPECT_TRUE(std::filesystem::exists(server::RoomFilePath(settings.state_dir, ids[0])));
   EXPECT_TRUE(std::filesystem::exists(server::RoomFilePath(settings.state_dir, ids[1])));
+}
+
+// A state folder that cannot be listed at the start is told in one line with the system's
+// reason; the server goes on without the rooms it could not list, and keeps their files.
+TEST(ServerGame, AStateFolderThatCannotBeListedIsToldInOneLine) {
+  TempDir state;
+  const std::filesystem::path not_a_folder = state.path / "rooms";
+  std::ofstream(not_a_folder) << "a file where the folder should be\n";
+  server::Settings settings = TestSettings();
+  settings.state_dir = not_a_folder.string();
+  std::ostringstream log;
+  {
+    server::ServerState listed(settings, RunnerWith({}), log);
+    listed.BringBackRooms();
+    EXPECT_TRUE(listed.RoomIds().empty());
+  }
+  EXPECT_EQ(log.str(), "zarubatosu: cannot list the rooms kept in " + settings.state_dir +
+                           ": Not a directory: the rooms not listed are not brought back\n");
+  EXPECT_EQ(ReadText(not_a_folder), "a file where the folder should be\n");
 }
 
 // How many times `client` has been sent `lines`, one after the other in one message.
