@@ -664,19 +664,6 @@ TEST(ServerGame, AStateFolderThatCannotBeListedIsToldInOneLine) {
   EXPECT_EQ(ReadText(not_a_folder), "a file where the folder should be\n");
 }
 
-// How many times `client` has been sent `lines`, one after the other in one message.
-int TimesSent(const TestClient& client, const std::vector<display::SideLine>& lines) {
-  int times = 0;
-  for (const net::SideLines& message : client.Messages<net::SideLines>()) {
-    const std::vector<display::SideLine>& sent = message.lines;
-    for (std::size_t at = 0; at + lines.size() <= sent.size(); ++at) {
-      if (std::equal(lines.begin(), lines.end(), sent.begin() + static_cast<std::ptrdiff_t>(at)))
-        ++times;
-    }
-  }
-  return times;
-}
-
 // A room's file or game that cannot be written is told to the room's host alone, as the window
 // tells it, once however many writes fail the same way; once a write goes through again, the
 // host is told that too, and a host that connects again is told both again. A folder stands
