@@ -60,7 +60,8 @@ TEST(ServerFault, AStateFolderThatCannotBeListedIsToldAndTheServerServesOn) {
   server::Server second(settings, RunnerWith({}), log);
   std::string error;
   ASSERT_TRUE(second.Start(error)) << error;
-  EXPECT_EQ(log.str(), "zarubatosu: cannot list the rooms kept in " + settings.state_dir +
+  // Without the fault (the library not loaded) the rest would wait for a refusal in vain.
+  ASSERT_EQ(log.str(), "zarubatosu: cannot list the rooms kept in " + settings.state_dir +
                            ": Permission denied: the rooms not listed are not brought back\n");
   TestClient guest;
   ASSERT_TRUE(guest.Connect(second.Port()));
