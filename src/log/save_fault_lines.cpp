@@ -1,9 +1,9 @@
 #include "log/save_fault_lines.h"
 
 #include <string_view>
+#include <utility>
 
 #include "display/display_runtime.h"
-#include "display/side_text.h"
 #include "game/game.h"
 #include "log/log_words.h"
 
@@ -13,29 +13,43 @@ constexpr int kFaultColour = 2;
 constexpr int kReasonColour = 7;
 constexpr int kRecoveryColour = 4;
 
-// `text` beside the board, broken into lines every window shows whole.
-void AddWrapped(display::Runtime& screen, std::string_view text, int colour) {
-  for (const display::SideLine& line : display::WrapSideText(text, colour))
+// `text` broken into lines every window shows whole, after `lines`.
+void AddWrapped(std::vector<display::SideLine>& lines, std::string_view text, int colour) {
+  for (display::SideLine& line : display::WrapSideText(text, colour))
+    lines.push_back(std::move(line));
+}
+
+void AddAll(display::Runtime& screen, const std::vector<display::SideLine>& lines) {
+  for (const display::SideLine& line : lines)
     screen.AddSideLine(line);
 }
 
 }  // namespace
 
-void SaveFaultLines::KeepingFailed(const KeeperFault& fault) {
-  if (!screen_.ShowsSideText()) return;
+std::vector<display::SideLine> KeepingFailedLines(const KeeperFault& fault, Language language) {
   const bool unsaved = fault.kind == KeeperFault::Kind::kUnsaved;
-  AddWrapped(screen_,
-             WordText(language_, unsaved ? LogWord::kCannotSave : LogWord::kSavedNotDurable),
+  std::vector<display::SideLine> lines;
+  AddWrapped(lines, WordText(language, unsaved ? LogWord::kCannotSave : LogWord::kSavedNotDurable),
              kFaultColour);
-  AddWrapped(screen_, fault.reason, kReasonColour);
-  AddWrapped(screen_,
-             WordText(language_, unsaved ? LogWord::kGoesOnUnsaved : LogWord::kCrashCouldLoseIt),
+  AddWrapped(lines, fault.reason, kReasonColour);
+  AddWrapped(lines,
+             WordText(language, unsaved ? LogWord::kGoesOnUnsaved : LogWord::kCrashCouldLoseIt),
              kReasonColour);
+  return lines;
+}
+
+std::vector<display::SideLine> KeepingWorksAgainLines(Language language) {
+  std::vector<display::SideLine> lines;
+  AddWrapped(lines, WordText(language, LogWord::kSavingWorksAgain), kRecoveryColour);
+  return lines;
+}
+
+void SaveFaultLines::KeepingFailed(const KeeperFault& fault) {
+  if (screen_.ShowsSideText()) AddAll(screen_, KeepingFailedLines(fault, language_));
 }
 
 void SaveFaultLines::KeepingWorksAgain() {
-  if (!screen_.ShowsSideText()) return;
-  AddWrapped(screen_, WordText(language_, LogWord::kSavingWorksAgain), kRecoveryColour);
+  if (screen_.ShowsSideText()) AddAll(screen_, KeepingWorksAgainLines(language_));
 }
 
 SaveFaultsBeside::SaveFaultsBeside(GameKeeper& keeper, Game& g)

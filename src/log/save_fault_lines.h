@@ -3,6 +3,9 @@
 // language with the system's reason, and the news that saving works again.
 #pragma once
 
+#include <vector>
+
+#include "display/side_text.h"
 #include "game/game_keeper.h"
 #include "game/keeper_faults.h"
 #include "game/language.h"
@@ -11,6 +14,11 @@ namespace display {
 class Runtime;
 }
 struct Game;
+
+// The lines beside a board that tell `fault` in `language`, and those that tell that saving works
+// again: the window's, the page's and a room host's alike.
+std::vector<display::SideLine> KeepingFailedLines(const KeeperFault& fault, Language language);
+std::vector<display::SideLine> KeepingWorksAgainLines(Language language);
 
 class SaveFaultLines : public KeeperFaultListener {
  public:

@@ -264,7 +264,7 @@ void SaveFile::ReportWriteFailure(const std::string& line, const KeeperFault& fa
 
 void SaveFile::AtTurnStart(const Game& g) {
   if (writer_ != nullptr) {
-    writer_->Write(path_, SavedGameJson(SaveOf(g, next_setup_seed_)) + "\n");
+    writer_->Write(path_, SavedGameJson(SaveOf(g, next_setup_seed_)) + "\n", written_);
     return;
   }
   std::string error;

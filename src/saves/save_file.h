@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -13,6 +14,7 @@
 
 struct Game;
 class SaveWriter;
+class SaveWriteListener;
 
 // Which file stands at a path: a file written again, or replaced by another program, differs.
 struct FileIdentity {
@@ -84,10 +86,12 @@ class SaveFile : public GameKeeper {
  public:
   // `err` hears of the first write that fails, once, and of every other fault of the save.
   // With a `writer`, the saves and the removal at the game's end are handed to it, and the game
-  // never waits for the disk; the writer then reports what fails. A listener, when one is set,
-  // hears of each write that fails as KeeperFaultTeller tells it.
-  SaveFile(std::string path, std::ostream& err, SaveWriter* writer = nullptr)
-      : path_(std::move(path)), err_(err), writer_(writer) {}
+  // never waits for the disk; the writer then reports what fails, and tells `written` how each
+  // save went. A listener, when one is set, hears of each write that fails as
+  // KeeperFaultTeller tells it.
+  SaveFile(std::string path, std::ostream& err, SaveWriter* writer = nullptr,
+           std::weak_ptr<SaveWriteListener> written = {})
+      : path_(std::move(path)), err_(err), writer_(writer), written_(std::move(written)) {}
   ~SaveFile() override;
   SaveFile(const SaveFile&) = delete;
   SaveFile& operator=(const SaveFile&) = delete;
@@ -126,6 +130,7 @@ class SaveFile : public GameKeeper {
   std::string path_;
   std::ostream& err_;
   SaveWriter* writer_;
+  std::weak_ptr<SaveWriteListener> written_;
   std::optional<std::int64_t> next_setup_seed_;
   bool write_failure_reported_ = false;
   KeeperFaultTeller faults_;

@@ -41,7 +41,8 @@ SaveWriter::~SaveWriter() {
   thread_.join();
 }
 
-void SaveWriter::Write(const std::string& path, std::string text) {
+void SaveWriter::Write(const std::string& path, std::string text,
+                       std::weak_ptr<SaveWriteListener> listener) {
   bool newly_due = false;
   {
     const std::lock_guard lock(mutex_);
@@ -52,6 +53,7 @@ void SaveWriter::Write(const std::string& path, std::string text) {
     }
     entry.due = Entry::Due::kWrite;
     entry.text = std::move(text);
+    entry.listener = std::move(listener);
   }
   if (newly_due) wake_.notify_one();
 }
@@ -62,6 +64,7 @@ void SaveWriter::Remove(const std::string& path) {
     Entry& entry = entries_[path];
     entry.due = Entry::Due::kRemove;
     entry.text = std::string();
+    entry.listener.reset();
     entry.not_before = Clock::now();
   }
   wake_.notify_one();
@@ -137,6 +140,7 @@ std::vector<SaveWriter::Job> SaveWriter::TakeDue(Clock::time_point now, bool eve
       job.path = at->first;
       job.remove = entry.due == Entry::Due::kRemove;
       job.text = std::move(entry.text);
+      job.listener = entry.listener;
       entry.text = std::string();
       entry.due = Entry::Due::kNothing;
       entry.last_taken = now;
@@ -158,7 +162,8 @@ void SaveWriter::Commit(std::vector<Job>& group) {
     std::filesystem::create_directories(folder, ignored);  // a failure shows in the next step
   }
   const auto failed = [](Job& job, const std::string& step) {
-    job.failure = step + ": " + ErrnoText();
+    job.error = errno;
+    job.failure = step + ": " + ErrnoText(job.error);
     if (job.fd >= 0) close(job.fd);
     job.fd = -1;
     if (!job.temporary.empty()) unlink(job.temporary.c_str());
@@ -187,26 +192,42 @@ void SaveWriter::Commit(std::vector<Job>& group) {
     }
     const int closed = close(job.fd);
     job.fd = -1;
-    if (closed != 0 || std::rename(job.temporary.c_str(), job.path.c_str()) != 0)
+    if (closed != 0 || std::rename(job.temporary.c_str(), job.path.c_str()) != 0) {
       failed(job, "cannot put it in place");
+    } else {
+      job.placed = true;
+    }
   }
   for (Job& job : group) {
-    if (job.remove && unlink(job.path.c_str()) != 0 && errno != ENOENT)
-      job.failure = "cannot remove it: " + ErrnoText();
+    if (job.remove && unlink(job.path.c_str()) != 0 && errno != ENOENT) {
+      job.error = errno;
+      job.failure = "cannot remove it: " + ErrnoText(job.error);
+    }
   }
   // One flush of each folder makes every rename and removal in it durable.
   for (const std::string& folder : folders) {
     std::string error;
     if (SyncFolder(folder, error)) continue;
+    const int number = errno;
     for (Job& job : group) {
-      if (job.failure.empty() && FolderOf(job.path) == folder) job.failure = error;
+      if (!job.failure.empty() || FolderOf(job.path) != folder) continue;
+      job.failure = error;
+      job.error = number;
     }
   }
 }
 
 void SaveWriter::Report(const std::vector<Job>& group) {
-  if (!report_) return;
   for (const Job& job : group) {
-    if (!job.failure.empty()) report_(job.path, job.failure);
+    if (!job.failure.empty() && report_) report_(job.path, job.failure);
+    if (job.remove) continue;
+    if (const std::shared_ptr<SaveWriteListener> listener = job.listener.lock())
+      listener->Written(job.path, FaultOf(job));
   }
+}
+
+std::optional<KeeperFault> SaveWriter::FaultOf(const Job& job) {
+  if (job.failure.empty()) return std::nullopt;
+  return KeeperFault{job.placed ? KeeperFault::Kind::kNotDurable : KeeperFault::Kind::kUnsaved,
+                     ErrnoText(job.error)};
 }

@@ -13,12 +13,24 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
 #include <unordered_map>
 #include <vector>
+
+#include "game/keeper_faults.h"
+
+// Hears how each text handed over with it went to the disk, on the writer's thread and with no
+// lock of the writer held: written, or its fault (the reason is the system's alone, naming no
+// path). It must only take note and never wait, so that no file waits for whoever listens.
+class SaveWriteListener {
+ public:
+  virtual ~SaveWriteListener() = default;
+  virtual void Written(const std::string& path, const std::optional<KeeperFault>& fault) = 0;
+};
 
 class SaveWriter {
  public:
@@ -43,8 +55,10 @@ class SaveWriter {
 
   // `text` is to stand at `path`, in place of whatever was handed over for it before and is
   // not yet written. It is written at once when `path` was last written a spacing ago or more,
-  // else when the spacing has passed. Never waits for the disk.
-  void Write(const std::string& path, std::string text);
+  // else when the spacing has passed. Never waits for the disk. `listener`, while it lives,
+  // hears how the text went (or the one written in its place).
+  void Write(const std::string& path, std::string text,
+             std::weak_ptr<SaveWriteListener> listener = {});
   // The file at `path` is to be removed, after every text handed over for it before (which is
   // then never written) and before any handed over after; at once, whatever the spacing.
   void Remove(const std::string& path);
@@ -61,6 +75,7 @@ class SaveWriter {
     std::string text;
     Clock::time_point not_before{};
     std::optional<Clock::time_point> last_taken;
+    std::weak_ptr<SaveWriteListener> listener;
   };
   // One path of a group, on its way to the disk.
   struct Job {
@@ -70,6 +85,9 @@ class SaveWriter {
     std::string temporary;
     int fd = -1;
     std::string failure;  // "" while it goes well
+    int error = 0;        // the system's error number of the failure
+    bool placed = false;  // renamed into place: a later failure leaves it written, not durable
+    std::weak_ptr<SaveWriteListener> listener;
   };
 
   void Run();
@@ -79,6 +97,8 @@ class SaveWriter {
                            std::optional<Clock::time_point>& next);
   void Commit(std::vector<Job>& group);
   void Report(const std::vector<Job>& group);
+  // What the listener of a written job hears of it.
+  static std::optional<KeeperFault> FaultOf(const Job& job);
 
   FailureReport report_;
   const Clock::duration spacing_;

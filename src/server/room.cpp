@@ -20,6 +20,7 @@
 #include "saves/save_writer.h"
 #include "server/clock.h"
 #include "server/qr_code.h"
+#include "server/room_save_news.h"
 
 namespace server {
 
@@ -125,7 +126,9 @@ Room::Room(const Settings& settings, GameRunner runner, LinkBase base, RoomRecor
   }
   empty_since_ = SteadyMs();
   if (writer_ != nullptr) {
-    save_ = std::make_unique<SaveFile>(RoomGamePath(settings_.state_dir, id_), log_, writer_);
+    save_news_ = std::make_shared<RoomSaveNews>([this] { wake_.NotifyAll(); });
+    save_ = std::make_unique<SaveFile>(RoomGamePath(settings_.state_dir, id_), log_, writer_,
+                                       save_news_);
     if (!save_->Claim()) {
       save_.reset();
       writer_ = nullptr;
@@ -135,6 +138,8 @@ Room::Room(const Settings& settings, GameRunner runner, LinkBase base, RoomRecor
 
 Room::~Room() {
   if (thread_.joinable()) Stop(true);
+  // The writer may hear of the room's files after the room is gone.
+  if (save_news_) save_news_->StopWaking();
 }
 
 std::int64_t Room::Now() const {
@@ -232,6 +237,7 @@ display::BlockResult Room::Wait(display::WaitKind kind, int timeout_ms) {
       probe_.waiting.reset();
       return {display::EventOf(display::InputEvent::Type::kClose), false};
     }
+    TellSaveNewsLocked();
     if (service_) ServiceLocked();
     const unsigned held = HeldSeatsLocked();
     // A pause takes the host's F-keys only (Poll hands them over); what else was sent waits
@@ -344,6 +350,18 @@ void Room::AddLineLocked(const display::SideLine& line) {
   SendToWatchersLocked(message);
 }
 
+void Room::TellSaveNewsLocked() {
+  if (!save_news_) return;
+  const Language language = game_ != nullptr ? game_->language : Language::kEnglish;
+  const std::vector<display::SideLine> lines = save_news_->TakeLines(language);
+  if (lines.empty()) return;
+  host_lines_.insert(host_lines_.end(), lines.begin(), lines.end());
+  while (host_lines_.size() > kSideLineHistory)
+    host_lines_.pop_front();
+  Claim& host = claims_.front();
+  if (host.peer) host.peer->SendText(net::ServerMessageText(net::SideLines{lines}));
+}
+
 void Room::HoldForSeats() {
   std::vector<std::optional<std::string>> tokens = NewTokens(game_->state.PlayerCount);
   const std::optional<std::string> watch_token = net::NewToken();
@@ -367,6 +385,7 @@ void Room::HoldForSeats() {
       probe_.held = false;
       throw display::ProgramEnd{0};
     }
+    TellSaveNewsLocked();
     if (service_) ServiceLocked();
     wake_.Wait(mutex_);
     const std::vector<int> now_waiting = AwaitedSeatsLocked();
@@ -654,6 +673,10 @@ std::string Room::Attach(const std::shared_ptr<Peer>& peer, int seat, const std:
       peer->SendText(net::ServerMessageText(
           net::SideLines{std::vector<display::SideLine>(side_lines_.begin(), side_lines_.end())}));
     }
+    if (claim->host && !host_lines_.empty()) {
+      peer->SendText(net::ServerMessageText(
+          net::SideLines{std::vector<display::SideLine>(host_lines_.begin(), host_lines_.end())}));
+    }
     if (claim->host) SendLinksLocked();
     if (first) KeepRecordLocked();
     seats_changed_ = true;
@@ -743,7 +766,7 @@ void Room::KeepRecordLocked() {
     record.seats.push_back(
         {claim.seat, claim.host, claim.token_hash, claim.taken, claim.stand_in, invitation});
   }
-  writer_->Write(RoomFilePath(settings_.state_dir, id_), RoomRecordJson(record));
+  writer_->Write(RoomFilePath(settings_.state_dir, id_), RoomRecordJson(record), save_news_);
 }
 
 void Room::RemoveFiles() {

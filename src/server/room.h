@@ -39,6 +39,8 @@ class SaveWriter;
 
 namespace server {
 
+class RoomSaveNews;
+
 // What a test may watch of a room: the events its waits have taken, and the kind of the wait
 // it is blocked in, if any.
 struct RoomProbe {
@@ -177,6 +179,9 @@ class Room : public std::enable_shared_from_this<Room> {
   // A line beside the board for every client, kept for those who come later.
   void AddLineLocked(const display::SideLine& line) REQUIRES(mutex_);
   void AddRoomLineLocked(const std::string& text, int colour) REQUIRES(mutex_);
+  // What the writer has told of the room's files since, to the host alone: the one who can
+  // see to the server's disk, or have its operator see to it.
+  void TellSaveNewsLocked() REQUIRES(mutex_);
   // Person seats of the game's setup without a claim get one, with a link made from the next of
   // `tokens` (drawn before the mutex was taken); the seats left without one for want of random
   // bits.
@@ -242,6 +247,8 @@ class Room : public std::enable_shared_from_this<Room> {
       GUARDED_BY(mutex_);  // the host's first; never shrinks, so pointers stay
   std::deque<Queued> queue_ GUARDED_BY(mutex_);
   std::deque<display::SideLine> side_lines_ GUARDED_BY(mutex_);
+  // The host's own lines (TellSaveNewsLocked), kept for its next connection.
+  std::deque<display::SideLine> host_lines_ GUARDED_BY(mutex_);
   bool service_ GUARDED_BY(mutex_) = false;  // the game's thread has something to send
   bool seats_changed_ GUARDED_BY(mutex_) = false;
   bool stopping_ GUARDED_BY(mutex_) = false;
@@ -265,6 +272,8 @@ class Room : public std::enable_shared_from_this<Room> {
   const display::BoardSurface* board_ = nullptr;
   bool switching_ = false;
   std::unique_ptr<SaveFile> save_;
+  // Set with the writer, and kept (the writer's thread queues into it) while the room lives.
+  std::shared_ptr<RoomSaveNews> save_news_;
   // Whoever watched the game before the room (the battle log), then the seat hold.
   ObserverList observers_;
   // The seat boards of a present whose frames have not gone yet, and when frames last went.

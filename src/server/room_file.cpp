@@ -193,16 +193,19 @@ std::string RoomGamePath(const std::string& dir, const std::string& id) {
   return (std::filesystem::path(dir) / (id + kGameSuffix)).string();
 }
 
-std::vector<std::string> RoomIdsIn(const std::string& dir) {
+std::vector<std::string> RoomIdsIn(const std::string& dir, std::string& error) {
   std::vector<std::string> ids;
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(dir, error)) {
-    const std::string name = entry.path().filename().string();
+  std::error_code code;
+  // Stepped with the error code, so that a folder failing while it is read is told, not thrown.
+  for (std::filesystem::directory_iterator entry(dir, code), end; !code && entry != end;
+       entry.increment(code)) {
+    const std::string name = entry->path().filename().string();
     const std::string suffix = kRoomSuffix;
     if (name.size() <= suffix.size() || !name.ends_with(suffix)) continue;
     const std::string id = name.substr(0, name.size() - suffix.size());
     if (net::IsRoomIdForm(id)) ids.push_back(id);
   }
+  error = code ? code.message() : "";
   std::sort(ids.begin(), ids.end());
   return ids;
 }

@@ -44,7 +44,8 @@ bool ParseRoomRecord(const std::string& text, RoomRecord& record, std::string& e
 // The files of room `id` in `dir`.
 std::string RoomFilePath(const std::string& dir, const std::string& id);
 std::string RoomGamePath(const std::string& dir, const std::string& id);
-// The ids of the rooms whose files stand in `dir`.
-std::vector<std::string> RoomIdsIn(const std::string& dir);
+// The ids of the rooms whose files stand in `dir`; `error` says why the folder could not be
+// listed (whole), else "".
+std::vector<std::string> RoomIdsIn(const std::string& dir, std::string& error);
 
 }  // namespace server

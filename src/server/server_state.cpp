@@ -507,8 +507,14 @@ void ServerState::BringBackRooms() {
   const std::string& dir = settings_.state_dir;
   if (dir.empty()) return;
   std::vector<std::pair<std::filesystem::file_time_type, std::string>> by_age;
-  for (const std::string& id : RoomIdsIn(dir))
+  std::string error;
+  for (const std::string& id : RoomIdsIn(dir, error))
     by_age.emplace_back(LastKept(dir, id), id);
+  // The server serves on, with the rooms it could list, and keeps the files of the rest.
+  if (!error.empty()) {
+    log_ << "zarubatosu: cannot list the rooms kept in " << MessageText(dir) << ": " << error
+         << ": the rooms not listed are not brought back\n";
+  }
   std::sort(by_age.begin(), by_age.end(), std::greater<>());
   int brought = 0;
   int left = 0;

@@ -14,7 +14,9 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -48,6 +50,27 @@ class Failures {
   }
 
  private:
+  mutable std::mutex mutex_;
+  std::vector<std::string> lines_;
+};
+
+// What a listener of the writes hears, kept for the test: each path with its fault's kind and
+// reason ("written" when it went well).
+class Heard : public SaveWriteListener {
+ public:
+  void Written(const std::string& path, const std::optional<KeeperFault>& fault) override {
+    const std::lock_guard lock(mutex_);
+    lines_.push_back(path + ": " + (!fault ? "written" : KindName(fault->kind) + fault->reason));
+  }
+  std::vector<std::string> Lines() const {
+    const std::lock_guard lock(mutex_);
+    return lines_;
+  }
+
+ private:
+  static std::string KindName(KeeperFault::Kind kind) {
+    return kind == KeeperFault::Kind::kUnsaved ? "unsaved, " : "not durable, ";
+  }
   mutable std::mutex mutex_;
   std::vector<std::string> lines_;
 };
@@ -197,31 +220,45 @@ TEST_F(SaveWriterTest, AFailureIsToldAndTheRestIsStillWritten) {
   std::ofstream(Path("a file")) << "not a folder\n";
   fs::create_directories(Path("a folder.json/inside"));
   const struct {
-    std::string path, reason;
+    std::string path, reason, heard;
   } cases[] = {
-      {Path("a file/room.json"), "cannot create a file beside it: Not a directory"},
-      {Path("a folder.json"), "cannot put it in place: Is a directory"},
+      {Path("a file/room.json"), "cannot create a file beside it: Not a directory",
+       "unsaved, Not a directory"},
+      {Path("a folder.json"), "cannot put it in place: Is a directory", "unsaved, Is a directory"},
   };
+  auto heard = std::make_shared<Heard>();
   SaveWriter writer(failures_.Report(), 1h);
   for (const auto& c : cases)
-    writer.Write(c.path, "text\n");
-  writer.Write(Path("good.json"), "good\n");
+    writer.Write(c.path, "text\n", heard);
+  writer.Write(Path("good.json"), "good\n", heard);
   writer.Flush();
-  std::vector<std::string> expected;
-  for (const auto& c : cases)
+  std::vector<std::string> expected, expected_heard{Path("good.json") + ": written"};
+  for (const auto& c : cases) {
     expected.push_back(c.path + ": " + c.reason);
-  std::vector<std::string> told = failures_.Lines();
+    expected_heard.push_back(c.path + ": " + c.heard);
+  }
+  std::vector<std::string> told = failures_.Lines(), listened = heard->Lines();
   std::sort(told.begin(), told.end());
   std::sort(expected.begin(), expected.end());
+  std::sort(listened.begin(), listened.end());
+  std::sort(expected_heard.begin(), expected_heard.end());
   EXPECT_EQ(told, expected);
+  // The listener hears the system's reason alone, which names no path of the server's.
+  EXPECT_EQ(listened, expected_heard);
   EXPECT_EQ(ReadText(Path("good.json")), "good\n");
   EXPECT_EQ(writer.Counts().failed, 2u);
   EXPECT_EQ(OtherNames({"a file", "good.json"}), std::vector<std::string>{});
   // The folder is out of the way now: the next text of that path goes to the disk.
   fs::remove_all(Path("a folder.json"));
-  writer.Write(Path("a folder.json"), "later\n");
+  writer.Write(Path("a folder.json"), "later\n", heard);
   writer.Flush();
   EXPECT_EQ(ReadText(Path("a folder.json")), "later\n");
+  EXPECT_EQ(heard->Lines().back(), Path("a folder.json") + ": written");
+  // A listener gone before its text is written is told nothing, and the text is written.
+  writer.Write(Path("good.json"), "again\n", heard);
+  heard.reset();
+  writer.Flush();
+  EXPECT_EQ(ReadText(Path("good.json")), "again\n");
 }
 
 // A text that tells whether it is whole: its length, then that many bytes of its version.

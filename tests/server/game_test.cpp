@@ -21,14 +21,17 @@
 #include "display/side_text.h"
 #include "flow/course.h"
 #include "game/game.h"
+#include "game/keeper_faults.h"
 #include "game/observer.h"
 #include "game/tables.h"
+#include "log/save_fault_lines.h"
 #include "net/board_codec.h"
 #include "net/token_hash.h"
 #include "program/program.h"
 #include "proof/signature.h"
 #include "saves/save_file.h"
 #include "server/server_fixture.h"
+#include "server/server_state.h"
 #include "support/game_driver.h"
 #include "support/seat_board_check.h"
 
@@ -479,10 +482,11 @@ std::string ReadText(const std::filesystem::path& path) {
 }
 
 // Answers `steps` click waits, each from the seat that decides (`current` reads it at the wait):
-// the host, or seat 2, with a click on a place a prompt offers.
+// the host, or seat 2, with a click on a place a prompt offers (from the `first` of the varied
+// clicks on).
 bool PlayOn(TestClient& host, TestClient& guest, const server::Room& room,
-            const std::function<const GameState&()>& state, int steps) {
-  for (int step = 0; step < steps; ++step) {
+            const std::function<const GameState&()>& state, int steps, int first = 0) {
+  for (int step = first; step < first + steps; ++step) {
     if (!WaitForProbe(room, [](const server::RoomProbe& probe) {
           return probe.waiting && *probe.waiting == WaitKind::kClick;
         }))
@@ -493,17 +497,31 @@ bool PlayOn(TestClient& host, TestClient& guest, const server::Room& room,
   return true;
 }
 
-TEST(ServerGame, ARestartedServerBringsItsRoomsBackAndClientsGoOn) {
+// The seeded game of the rooms of a server whose rooms are kept in a folder of their own, and
+// the game's state as it stands at the wait its room is blocked in.
+struct KeptRooms {
+  KeptRooms() { settings.state_dir = state.path.string(); }
+  static Options Seeded() {
+    Options options;
+    options.seed = kSeed;
+    return options;
+  }
+
   TempDir state;
   server::Settings settings = TestSettings();
-  settings.state_dir = state.path.string();
   std::atomic<Game*> game{nullptr};
-  Options options;
-  options.seed = kSeed;
-  const server::GameRunner runner = RunnerWith(options, [&](Game& g) { game = &g; });
-  const std::function<const GameState&()> current = [&]() -> const GameState& {
+  const server::GameRunner runner = RunnerWith(Seeded(), [this](Game& g) { game = &g; });
+  const std::function<const GameState&()> current = [this]() -> const GameState& {
     return game.load()->state;
   };
+};
+
+TEST(ServerGame, ARestartedServerBringsItsRoomsBackAndClientsGoOn) {
+  KeptRooms kept;
+  const server::Settings& settings = kept.settings;
+  const server::GameRunner& runner = kept.runner;
+  const std::function<const GameState&()>& current = kept.current;
+  std::atomic<Game*>& game = kept.game;
   net::SeatLink host_link, guest_link, watch_link;
   std::string id;
   std::string saved_before;
@@ -709,6 +727,95 @@ TEST(ServerGame, RoomsBeyondTheLimitStayOnTheDiskAndTheNewestComeBack) {
   }
   EXPECT_TRUE(std::filesystem::exists(server::RoomFilePath(settings.state_dir, ids[0])));
   EXPECT_TRUE(std::filesystem::exists(server::RoomFilePath(settings.state_dir, ids[1])));
+}
+
+// A state folder that cannot be listed at the start is told in one line with the system's
+// reason; the server goes on without the rooms it could not list, and keeps their files.
+TEST(ServerGame, AStateFolderThatCannotBeListedIsToldInOneLine) {
+  TempDir state;
+  const std::filesystem::path not_a_folder = state.path / "rooms";
+  std::ofstream(not_a_folder) << "a file where the folder should be\n";
+  server::Settings settings = TestSettings();
+  settings.state_dir = not_a_folder.string();
+  std::ostringstream log;
+  {
+    server::ServerState listed(settings, RunnerWith({}), log);
+    listed.BringBackRooms();
+    EXPECT_TRUE(listed.RoomIds().empty());
+  }
+  EXPECT_EQ(log.str(), "zarubatosu: cannot list the rooms kept in " + settings.state_dir +
+                           ": Not a directory: the rooms not listed are not brought back\n");
+  EXPECT_EQ(ReadText(not_a_folder), "a file where the folder should be\n");
+}
+
+// A room's file or game that cannot be written is told to the room's host alone, as the window
+// tells it, once however many writes fail the same way; once a write goes through again, the
+// host is told that too, and a host that connects again is told both again. A folder stands
+// where the file is to be renamed, which no rename replaces, even as root.
+TEST(ServerGame, ARoomsFileThatCannotBeWrittenIsToldToItsHostAlone) {
+  const struct {
+    const char* file;
+    bool game;
+  } cases[] = {{"the room's file", false}, {"the room's game", true}};
+  for (const auto& failing : cases) {
+    SCOPED_TRACE(failing.file);
+    KeptRooms kept;
+    const server::Settings& settings = kept.settings;
+    const std::function<const GameState&()>& current = kept.current;
+    ServerUnderTest server(settings, kept.runner);
+    TestClient host, guest;
+    ASSERT_TRUE(CreateRoom(host, server.Port()));
+    const std::shared_ptr<server::Room> room = server.OnlyRoom();
+    server.server->FlushFiles();
+    const std::filesystem::path path = failing.game
+                                           ? server::RoomGamePath(settings.state_dir, room->Id())
+                                           : server::RoomFilePath(settings.state_dir, room->Id());
+    std::filesystem::remove(path);
+    std::filesystem::create_directory(path);
+    // The setup gives the seats links (the room's file), the battle's turns start (its game).
+    ASSERT_TRUE(AnswerSetup(host, *room, TableAnswers(4, {true, true, false, false}, 5, 0, 0)));
+    ASSERT_TRUE(host.WaitFor([](const TestClient& c) { return InvitationOf(c, 2).has_value(); }));
+    const net::SeatLink guest_link = *InvitationOf(host, 2);
+    const net::SeatLink host_link = *net::ParseLink(host.Last<net::Welcome>()->link);
+    if (failing.game) {
+      ASSERT_TRUE(Join(guest, server.Port(), guest_link));
+    }
+    const Language language = kept.game.load()->language;
+    const std::vector<display::SideLine> failed =
+        KeepingFailedLines({KeeperFault::Kind::kUnsaved, "Is a directory"}, language);
+    const std::vector<display::SideLine> again = KeepingWorksAgainLines(language);
+    ASSERT_TRUE(host.WaitFor([&](const TestClient& h) { return TimesSent(h, failed) > 0; }));
+    if (failing.game) {
+      ASSERT_TRUE(PlayOn(host, guest, *room, current, 12));
+    }
+    server.server->FlushFiles();
+
+    std::filesystem::remove(path);
+    if (!failing.game) {
+      ASSERT_TRUE(Join(guest, server.Port(), guest_link));
+    }
+    bool recovered = false;
+    // Played on, a click at a time, until a write of the file goes through.
+    for (int step = 0; step < 200 && !recovered; ++step) {
+      recovered = host.WaitFor([&](const TestClient& h) { return TimesSent(h, again) > 0; },
+                               std::chrono::milliseconds(50));
+      if (!recovered) {
+        ASSERT_TRUE(PlayOn(host, guest, *room, current, 1, step));
+      }
+    }
+    EXPECT_TRUE(recovered);
+    EXPECT_EQ(TimesSent(host, failed), 1);
+    EXPECT_EQ(TimesSent(host, again), 1);
+    EXPECT_EQ(TimesSent(guest, failed), 0);
+    EXPECT_EQ(TimesSent(guest, again), 0);
+    EXPECT_TRUE(std::filesystem::is_regular_file(path));
+
+    TestClient host_again;
+    ASSERT_TRUE(Join(host_again, server.Port(), host_link));
+    EXPECT_TRUE(host_again.WaitFor([&](const TestClient& h) {
+      return TimesSent(h, failed) == 1 && TimesSent(h, again) == 1;
+    }));
+  }
 }
 
 // A browser offers permessage-deflate and gets it; a client that does not offer it is sent the

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 #include <thread>
@@ -144,4 +145,16 @@ bool Join(TestClient& client, int port, const net::SeatLink& link) {
   if (!client.Connect(port)) return false;
   client.Send(net::ClientMessage{net::Hello{link.room, link.seat, link.token}});
   return client.WaitFor([](const TestClient& c) { return c.Last<net::Welcome>().has_value(); });
+}
+
+int TimesSent(const TestClient& client, const std::vector<display::SideLine>& lines) {
+  int times = 0;
+  for (const net::SideLines& message : client.Messages<net::SideLines>()) {
+    const std::vector<display::SideLine>& sent = message.lines;
+    for (std::size_t at = 0; at + lines.size() <= sent.size(); ++at) {
+      if (std::equal(lines.begin(), lines.end(), sent.begin() + static_cast<std::ptrdiff_t>(at)))
+        ++times;
+    }
+  }
+  return times;
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "display/backend.h"
+#include "display/side_text.h"
 #include "flow/setup_answers.h"
 #include "game/game_state.h"
 #include "net/link.h"
@@ -70,3 +71,5 @@ std::shared_ptr<server::Room> HeldRoom(TestClient& host, const ServerUnderTest& 
 std::optional<net::SeatLink> InvitationOf(const TestClient& host, int seat);
 // Connects `client` with the hello of `link`; true once its welcome has arrived.
 bool Join(TestClient& client, int port, const net::SeatLink& link);
+// How many times `client` has been sent `lines`, one after the other in one `side` message.
+int TimesSent(const TestClient& client, const std::vector<display::SideLine>& lines);
