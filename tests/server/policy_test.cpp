@@ -2,8 +2,10 @@
 // send, how many session faults a minute the log takes.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "flow/setup_answers.h"
@@ -28,10 +30,10 @@ InputEvent EventOfType(Type type) {
 
 struct AnswerCase {
   const char* what;
-  bool battle;     // the F-keys are enabled: a battle is played
-  int current;     // CurrentPlayer
-  bool person;     // the current seat is a person's
-  unsigned held;   // bit s: a client holds seat s
+  bool battle;    // the F-keys are enabled: a battle is played
+  int current;    // CurrentPlayer
+  bool person;    // the current seat is a person's
+  unsigned held;  // bit s: a client holds seat s
   WaitKind kind;
   Type type;
   server::Sender sender;
@@ -54,13 +56,12 @@ TEST(ServerPolicy, MayAnswerTakesOnlyTheSeatThatMustDecide) {
        Type::kFunctionKey, kHostBeforeSetup, true},
       {"an F-key from a guest, even in its own turn", true, 2, true, kBoth, WaitKind::kClick,
        Type::kFunctionKey, kSeat2, false},
-      {"a close, from anyone", true, 1, true, kBoth, WaitKind::kClick, Type::kClose, kHost,
-       false},
+      {"a close, from anyone", true, 1, true, kBoth, WaitKind::kClick, Type::kClose, kHost, false},
       {"a click at a pause", true, 1, true, kBoth, WaitKind::kPause, Type::kClick, kHost, false},
-      {"keys at a key wait from the host", false, 0, false, kHostOnly, WaitKind::kKey,
-       Type::kKeys, kHostBeforeSetup, true},
-      {"keys at a key wait from a guest", true, 2, true, kBoth, WaitKind::kKey, Type::kKeys,
-       kSeat2, false},
+      {"keys at a key wait from the host", false, 0, false, kHostOnly, WaitKind::kKey, Type::kKeys,
+       kHostBeforeSetup, true},
+      {"keys at a key wait from a guest", true, 2, true, kBoth, WaitKind::kKey, Type::kKeys, kSeat2,
+       false},
       {"a click at a key wait", true, 1, true, kBoth, WaitKind::kKey, Type::kClick, kHost, false},
       {"a key that types nothing at an input wait from the host", false, 0, false, kHostOnly,
        WaitKind::kInput, Type::kNonCharacterKey, kHost, true},
@@ -69,18 +70,18 @@ TEST(ServerPolicy, MayAnswerTakesOnlyTheSeatThatMustDecide) {
        Type::kClick, kHost, true},
       {"a click outside a battle from a guest", false, 2, true, kBoth, WaitKind::kClick,
        Type::kClick, kSeat2, false},
-      {"a click in a held person's turn from that person", true, 2, true, kBoth,
-       WaitKind::kClick, Type::kClick, kSeat2, true},
+      {"a click in a held person's turn from that person", true, 2, true, kBoth, WaitKind::kClick,
+       Type::kClick, kSeat2, true},
       {"a click in a held person's turn from the host", true, 2, true, kBoth, WaitKind::kClick,
        Type::kClick, kHost, false},
       {"a click in a person's turn nobody holds from the host", true, 2, true, kHostOnly,
        WaitKind::kClick, Type::kClick, kHost, true},
       {"a click in a person's turn nobody holds from another guest", true, 2, true, kHostOnly,
        WaitKind::kClick, Type::kClick, kSeat3, false},
-      {"a notice in a computer's turn from any guest", true, 3, false, kBoth,
-       WaitKind::kClickOrKey, Type::kClick, kSeat2, true},
-      {"a key ending a notice in a computer's turn", true, 3, false, kBoth,
-       WaitKind::kClickOrKey, Type::kKeys, kSeat2, true},
+      {"a notice in a computer's turn from any guest", true, 3, false, kBoth, WaitKind::kClickOrKey,
+       Type::kClick, kSeat2, true},
+      {"a key ending a notice in a computer's turn", true, 3, false, kBoth, WaitKind::kClickOrKey,
+       Type::kKeys, kSeat2, true},
       {"a prompt a computer took over from a guest", true, 3, false, kBoth, WaitKind::kClick,
        Type::kClick, kSeat2, false},
       {"a prompt a computer took over from the host", true, 3, false, kBoth, WaitKind::kClick,
@@ -99,6 +100,67 @@ TEST(ServerPolicy, MayAnswerTakesOnlyTheSeatThatMustDecide) {
   }
 }
 
+struct DutiesCase {
+  const char* what;
+  bool host_present;
+  bool in_setup;
+  unsigned present;  // bit s: a client is connected for seat s
+  int duties;
+};
+
+TEST(ServerPolicy, TheHostsDutiesPassToTheLowestPersonPresentOrTheComputer) {
+  const std::vector<DutiesCase> cases = {
+      {"the host present", true, false, 1u << 1 | 1u << 3, server::kHostItself},
+      {"the host away: the lowest seat present", false, false, 1u << 4 | 1u << 3, 3},
+      {"the host away in the setup, which waits for it", false, true, 1u << 3, server::kHostItself},
+      {"nobody present", false, false, 0, server::kComputerForHost},
+  };
+  for (const DutiesCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(server::HostDuties(c.host_present, c.in_setup, c.present), c.duties);
+  }
+}
+
+struct TakeOverCase {
+  const char* what;
+  bool battle;
+  int control;         // of the current seat, 3
+  unsigned stand_ins;  // bit s: seat s is its stand-in's
+  WaitKind kind;
+  bool leaves;
+  std::optional<std::pair<int, int>> answer;  // the computer's click in the host's stead
+};
+
+// Seat 3 is the current one; the computer's answers are those it gives with nobody present.
+TEST(ServerPolicy, AStandInLeavesOnlyItsSeatsPromptAndTheComputerEndsOnlyNotices) {
+  constexpr unsigned kThree = 1u << 3;
+  const std::pair<int, int> yes{585, 307};
+  const std::pair<int, int> anywhere{10, 10};
+  const std::vector<TakeOverCase> cases = {
+      {"the stand-in's seat at its prompt", true, 0, kThree, WaitKind::kClick, true, std::nullopt},
+      {"a seat F1 gave the computer", true, 0, 0, WaitKind::kClick, false, std::nullopt},
+      {"a stand-in's seat given back", true, 1, kThree, WaitKind::kClick, false, std::nullopt},
+      {"a notice in the stand-in's turn", true, 0, kThree, WaitKind::kClickOrKey, false, anywhere},
+      {"an F-key's dialog", true, 0, kThree, WaitKind::kKey, false, std::nullopt},
+      {"the end of a game", false, 0, kThree, WaitKind::kClick, false, yes},
+      {"a pause", true, 0, kThree, WaitKind::kPause, false, std::nullopt},
+  };
+  for (const TakeOverCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestGame t;
+    t.state().PlayerCount = 4;
+    t.state().CurrentPlayer = 3;
+    t.state().PlayerTable[3].Control = c.control;
+    t.screen.EnableFunctionKey(1, c.battle);
+    EXPECT_EQ(server::LeavesPrompt(t.game, c.kind, c.stand_ins), c.leaves);
+    const std::optional<InputEvent> answer = server::ComputersAnswer(t.game, c.kind);
+    ASSERT_EQ(answer.has_value(), c.answer.has_value());
+    if (!answer) continue;
+    EXPECT_EQ(answer->type, Type::kClick);
+    EXPECT_EQ(std::pair(answer->x, answer->y), *c.answer);
+  }
+}
+
 struct Step {
   std::int64_t now_ms;
   bool taken;
@@ -113,15 +175,25 @@ struct RateCase {
 
 TEST(ServerPolicy, RateLimitLetsABurstThroughThenTheSteadyRate) {
   const std::vector<RateCase> cases = {
-      {"a burst, then nothing until time passes", 10, 3,
+      {"a burst, then nothing until time passes",
+       10,
+       3,
        {{0, true}, {0, true}, {0, true}, {0, false}, {50, false}, {100, true}, {100, false}}},
-      {"a long silence fills the bucket to the burst, no more", 10, 2,
+      {"a long silence fills the bucket to the burst, no more",
+       10,
+       2,
        {{0, true}, {0, true}, {0, false}, {60'000, true}, {60'000, true}, {60'000, false}}},
-      {"half a message's worth of time is not enough", 2, 1,
+      {"half a message's worth of time is not enough",
+       2,
+       1,
        {{0, true}, {250, false}, {500, true}, {500, false}}},
-      {"a refused message costs nothing", 1, 1,
+      {"a refused message costs nothing",
+       1,
+       1,
        {{0, true}, {10, false}, {20, false}, {1000, true}}},
-      {"the steady rate holds message after message", 100, 1,
+      {"the steady rate holds message after message",
+       100,
+       1,
        {{0, true}, {10, true}, {20, true}, {25, false}, {30, true}}},
   };
   for (const RateCase& c : cases) {
@@ -141,8 +213,8 @@ TEST(ServerPolicy, LogBudgetTellsOnceThatAMinutesRestIsNotLogged) {
     Verdict verdict;
   };
   const std::vector<Line> lines = {
-      {0, Verdict::kWrite},      {1, Verdict::kWrite},      {2, Verdict::kSuppress},
-      {3, Verdict::kDrop},       {59'999, Verdict::kDrop},  {60'000, Verdict::kWrite},
+      {0, Verdict::kWrite},      {1, Verdict::kWrite},         {2, Verdict::kSuppress},
+      {3, Verdict::kDrop},       {59'999, Verdict::kDrop},     {60'000, Verdict::kWrite},
       {60'001, Verdict::kWrite}, {60'002, Verdict::kSuppress}, {200'000, Verdict::kWrite},
   };
   server::LogBudget budget(2, 60'000);
