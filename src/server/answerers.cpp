@@ -40,12 +40,12 @@ bool MayAnswer(const Game& g, display::WaitKind kind, const display::InputEvent&
   return sender.host;
 }
 
-int HostDuties(bool host_present, bool in_setup, unsigned present_seats) {
-  if (host_present || in_setup) return kHostItself;
+int HostDuties(const HostPresence& host, bool in_setup, unsigned present_seats) {
+  if (host.present || in_setup) return kHostItself;
   for (int seat = 1; seat <= kMaxPlayers; ++seat) {
     if ((present_seats >> seat & 1u) != 0) return seat;
   }
-  return kComputerForHost;
+  return host.past_grace ? kComputerForHost : kHostItself;
 }
 
 std::optional<display::InputEvent> ComputersAnswer(const Game& g, display::WaitKind kind) {

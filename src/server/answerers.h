@@ -26,10 +26,15 @@ bool MayAnswer(const Game& g, display::WaitKind kind, const display::InputEvent&
 
 // Who has the host's duties: the host while its client is connected, and all through the
 // setup, which waits for its host; else the lowest seat of `present_seats` (bit s: a client
-// is connected for person seat s), or with none there the computer.
+// is connected for person seat s), or with none there the computer once the host has been
+// away past the grace (a room nobody is in, as after a restart, waits for its clients so long).
 inline constexpr int kHostItself = 0;
 inline constexpr int kComputerForHost = -1;
-int HostDuties(bool host_present, bool in_setup, unsigned present_seats);
+struct HostPresence {
+  bool present = false;
+  bool past_grace = false;  // away longer than `--grace`
+};
+int HostDuties(const HostPresence& host, bool in_setup, unsigned present_seats);
 
 // What the computer answers at a wait of `kind` when it has the host's duties: a notice is
 // dismissed, and the end of a game's two questions are answered YES, so that the game goes

@@ -550,7 +550,9 @@ const Room::Claim* Room::PassHostDutiesLocked() {
   for (const Claim& claim : claims_) {
     if (claim.seat > 0 && claim.peer) present |= 1u << claim.seat;
   }
-  const int duties = HostDuties(host.peer != nullptr, in_setup_, present);
+  const HostPresence presence{host.peer != nullptr,
+                              !host.peer && Now() - host.away_since >= settings_.grace_ms};
+  const int duties = HostDuties(presence, in_setup_, present);
   const Claim* now = duties == kHostItself ? &host : nullptr;
   for (const Claim& claim : claims_) {
     if (duties > 0 && claim.seat == duties) now = &claim;

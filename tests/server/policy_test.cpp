@@ -102,22 +102,27 @@ TEST(ServerPolicy, MayAnswerTakesOnlyTheSeatThatMustDecide) {
 
 struct DutiesCase {
   const char* what;
-  bool host_present;
+  server::HostPresence host;
   bool in_setup;
   unsigned present;  // bit s: a client is connected for seat s
   int duties;
 };
 
 TEST(ServerPolicy, TheHostsDutiesPassToTheLowestPersonPresentOrTheComputer) {
+  constexpr server::HostPresence kHere{true, false};
+  constexpr server::HostPresence kJustGone{false, false};
+  constexpr server::HostPresence kLongGone{false, true};
   const std::vector<DutiesCase> cases = {
-      {"the host present", true, false, 1u << 1 | 1u << 3, server::kHostItself},
-      {"the host away: the lowest seat present", false, false, 1u << 4 | 1u << 3, 3},
-      {"the host away in the setup, which waits for it", false, true, 1u << 3, server::kHostItself},
-      {"nobody present", false, false, 0, server::kComputerForHost},
+      {"the host present", kHere, false, 1u << 1 | 1u << 3, server::kHostItself},
+      {"the host away: the lowest seat present at once", kJustGone, false, 1u << 4 | 1u << 3, 3},
+      {"the host away in the setup, which waits for it", kLongGone, true, 1u << 3,
+       server::kHostItself},
+      {"nobody present within the grace: the room waits", kJustGone, false, 0, server::kHostItself},
+      {"nobody present past the grace", kLongGone, false, 0, server::kComputerForHost},
   };
   for (const DutiesCase& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(server::HostDuties(c.host_present, c.in_setup, c.present), c.duties);
+    EXPECT_EQ(server::HostDuties(c.host, c.in_setup, c.present), c.duties);
   }
 }
 

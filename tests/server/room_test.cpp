@@ -271,6 +271,41 @@ TEST(ServerRoom, WhileTheHostIsAwayTheOtherPersonHasItsDutiesUntilItReturns) {
   EXPECT_TRUE(SendTaken(host_back, *room.room, FunctionKey(2)));
 }
 
+TEST(ServerRoom, ARoomNobodyIsInWaitsOutTheGraceAndThenTheComputerEndsItsNotices) {
+  std::atomic<Game*> game{nullptr};
+  Options options;
+  options.seed = 5;
+  ServerUnderTest server(ShortGrace(), RunnerWith(options, [&](Game& g) { game = &g; }));
+  TestClient host;
+  ASSERT_TRUE(CreateRoom(host, server.Port()));
+  const std::shared_ptr<server::Room> room = server.OnlyRoom();
+  ASSERT_TRUE(room);
+  // The host alone is a person, and every notice waits for a click.
+  ASSERT_TRUE(AnswerSetup(host, *room, TableAnswers(4, {true, false, false, false}, 5, 0, 9)));
+  const auto current = [&] { return game.load()->state.CurrentPlayer; };
+  bool at_computers_notice = false;
+  for (int step = 0; step < 400 && !at_computers_notice; ++step) {
+    ASSERT_TRUE(WaitForProbe(*room, [](const server::RoomProbe& probe) {
+      return probe.waiting && *probe.waiting != WaitKind::kPause;
+    }));
+    const WaitKind kind = *room->Probe().waiting;
+    at_computers_notice = kind == WaitKind::kClickOrKey && current() != 1;
+    if (at_computers_notice) break;
+    ASSERT_TRUE(SendTaken(host, *room, VariedClick(game.load()->state, step)));
+  }
+  ASSERT_TRUE(at_computers_notice);
+  const std::string state = StateJson(game.load()->state);
+  host.Close();
+  // Within the grace the notice waits for a person to come back.
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(StateJson(game.load()->state), state);
+  // Past it the computer ends the notices and the computers play on into later turns.
+  const int turn = game.load()->state.TurnIndex;
+  EXPECT_TRUE(WaitForProbe(*room, [&](const server::RoomProbe& probe) {
+    return probe.waiting && game.load()->state.TurnIndex != turn;
+  }));
+}
+
 TEST(ServerRoom, TheHostsNewLinkForASeatEndsTheOldOne) {
   TwoPersonRoom room;
   room.SetUp();
