@@ -297,12 +297,9 @@ CloseEntry ThrowAwayStage(Game& g) {
   return PlayRandomCard(g);
 }
 
-}  // namespace
-
-CloseEntry ComputerTurn(Game& g) {
-  FindStanding(g.state);
-  if (const StageEnd end = AirRaidStage(g)) return *end;
-  DrawStage(g);
+// The stages after the draw: the forced card, smoke, minesweeper, squadron and repair, then
+// gunfire, and finally a card thrown away.
+CloseEntry PlayDrawnTurn(Game& g) {
   if (const StageEnd end = ForcedCardStage(g)) return *end;
   if (const StageEnd end = SmokeStage(g)) return *end;
   // While any squadron stands, no minesweeper, squadron or repair card is played.
@@ -313,4 +310,18 @@ CloseEntry ComputerTurn(Game& g) {
   }
   if (const StageEnd end = GunfireStage(g)) return *end;
   return ThrowAwayStage(g);
+}
+
+}  // namespace
+
+CloseEntry ComputerTurn(Game& g) {
+  FindStanding(g.state);
+  if (const StageEnd end = AirRaidStage(g)) return *end;
+  DrawStage(g);
+  return PlayDrawnTurn(g);
+}
+
+CloseEntry ComputerTurnFromDraw(Game& g) {
+  FindStanding(g.state);
+  return PlayDrawnTurn(g);
 }

@@ -8,3 +8,6 @@
 struct Game;
 
 CloseEntry ComputerTurn(Game& g);
+// The same turn from the card of the turn drawn on: a person's turn the computer takes over
+// after its draw (a server room's stand-in).
+CloseEntry ComputerTurnFromDraw(Game& g);

@@ -14,6 +14,7 @@
 #include "game/observer.h"
 #include "game/seat_decider.h"
 #include "turn/opening_target.h"
+#include "turn/prompt_left.h"
 #include "turn/turn.h"
 
 namespace {
@@ -25,19 +26,6 @@ constexpr int kNoTarget = 9;
 void EnableFunctionKeys(Game& g, bool on) {
   g.screen.EnableFunctionKey(1, on);
   g.screen.EnableFunctionKey(2, on);
-}
-
-// Fleet band, hand line, label and points of every player, in seat order.
-void DrawBoard(Game& g) {
-  GameState& state = g.state;
-  for (int p = 1; p <= state.PlayerCount; ++p) {
-    state.PanelPlayer = p;
-    state.CurrentPlayer = p;
-    DrawFleetPanel(g);
-    DrawCardPanel(g);
-    DrawPlayerLabel(g, p);
-    DrawPoints(g, p);
-  }
 }
 
 bool SomeoneHasWon(const GameState& state) {
@@ -95,6 +83,16 @@ int DecidedOpeningTarget(Game& g) {
   return AimOpeningCard(state, Decide(g, point, choices));
 }
 
+int PersonsOpeningTarget(Game& g) {
+  GameState& state = g.state;
+  PickOpeningTarget(g);
+  if (state.PickedPlayer == kNoTarget) return 0;
+  state.TargetPlayer = state.PickedPlayer;
+  state.HitShip = state.TargetShip;
+  state.HitSlot = state.TargetSlot;
+  return state.TargetPlayer;
+}
+
 // The target of a forced mine, torpedo boat or submarine, chosen by the person, the seat's
 // decider or the computer at this moment; 0 when there is none. For torpedo attacks HitShip
 // and HitSlot are set as well.
@@ -103,12 +101,13 @@ int ChooseOpeningTarget(Game& g) {
   if (IsMineCard(state.PlayCard) && EveryOtherSeatMined(state)) return 0;
   if (DecidedSeat(g, state.CurrentPlayer)) return DecidedOpeningTarget(g);
   if (state.PlayerTable[state.CurrentPlayer].Control == 1) {
-    PickOpeningTarget(g);
-    if (state.PickedPlayer == kNoTarget) return 0;
-    state.TargetPlayer = state.PickedPlayer;
-    state.HitShip = state.TargetShip;
-    state.HitSlot = state.TargetSlot;
-    return state.TargetPlayer;
+    try {
+      return PersonsOpeningTarget(g);
+    } catch (const PromptLeft&) {
+      // The seat is the computer's now: its choice is made afresh, as a computer makes it.
+      RedrawBattleBoard(g);
+      return ChooseOpeningTarget(g);
+    }
   }
   const int target = OpeningTarget(g);
   if (target < 1) return 0;
@@ -291,20 +290,10 @@ void TurnsFrom(Game& g, int turn_index) {
 }
 
 void ResumeBattle(Game& g) {
-  GameState& state = g.state;
-  const int current = state.CurrentPlayer;
-  const int panel = state.PanelPlayer;
   EnableFunctionKeys(g, false);
-  g.screen.ClearScreen();
-  DrawBoard(g);
-  for (int p = 1; p <= state.PlayerCount; ++p)
-    DrawFleetMarkers(g, p);
-  // Drawing the board walks the seats; the turn about to start reads these as they were.
-  state.CurrentPlayer = current;
-  state.PanelPlayer = panel;
+  RedrawBattleBoard(g);
   EnableFunctionKeys(g, true);
-  PrintAt(g, 68, 1, 2, Text(g, TextId::kTitle));
-  TurnsFrom(g, state.TurnIndex);
+  TurnsFrom(g, g.state.TurnIndex);
   BattleEnd(g);
 }
 

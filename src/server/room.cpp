@@ -21,6 +21,7 @@
 #include "server/clock.h"
 #include "server/qr_code.h"
 #include "server/room_save_news.h"
+#include "turn/prompt_left.h"
 
 namespace server {
 
@@ -83,7 +84,13 @@ class Room::Backend : public display::Backend {
 };
 
 void Room::SeatHold::AfterOperation(const GameState&, Operation operation) {
-  if (operation == Operation::kBattleStart) room_.HoldForSeats();
+  if (operation != Operation::kBattleStart) return;
+  room_.in_setup_ = false;
+  room_.HoldForSeats();
+}
+
+void Room::SeatHold::OnReplay(const GameState&) {
+  room_.in_setup_ = true;
 }
 
 bool Room::HandsWarden::MayOpenHands(const Game&) {
@@ -125,6 +132,7 @@ Room::Room(const Settings& settings, GameRunner runner, LinkBase base, RoomRecor
     if (!seat.invitation.empty()) Invite(claim, seat.invitation);
   }
   empty_since_ = SteadyMs();
+  host_duties_ = &claims_.front();
   if (writer_ != nullptr) {
     save_news_ = std::make_shared<RoomSaveNews>([this] { wake_.NotifyAll(); });
     save_ = std::make_unique<SaveFile>(RoomGamePath(settings_.state_dir, id_), log_, writer_,
@@ -214,6 +222,7 @@ int Room::RunGame() {
     g.observer = &observers_;
     g.keeper = save_.get();
     g.function_key_warden = &hands_warden_;
+    in_setup_ = !saved_;
     if (!saved_) ProgramFlow(g, seed);
     if (save_) save_->GoOnFrom(saved_identity_);
     ResumeFlow(g, *saved_);
@@ -223,11 +232,23 @@ int Room::RunGame() {
   } catch (const std::exception& fault) {
     log_ << "zarubatosu: room game ended by a fault: " << fault.what() << "\n";
     return 1;
+  } catch (const PromptLeft&) {
+    log_ << "zarubatosu: room game ended by a fault: a prompt was left where the computer "
+            "could not take it up\n";
+    return 1;
   }
 }
 
 display::BlockResult Room::Wait(display::WaitKind kind, int timeout_ms) {
-  if (!switching_) SwitchStandIns();
+  if (!switching_) {
+    SwitchStandIns();
+    bool leave = false;
+    {
+      const MutexLock lock(mutex_);
+      leave = game_ != nullptr && LeavesPrompt(*game_, kind, StandInSeatsLocked());
+    }
+    if (leave) throw PromptLeft{};
+  }
   MutexLock lock(mutex_);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
   probe_.waiting = kind;
@@ -240,12 +261,13 @@ display::BlockResult Room::Wait(display::WaitKind kind, int timeout_ms) {
     TellSaveNewsLocked();
     if (service_) ServiceLocked();
     const unsigned held = HeldSeatsLocked();
+    const Claim* host_duties = PassHostDutiesLocked();
     // A pause takes the host's F-keys only (Poll hands them over); what else was sent waits
     // for the next wait that asks for an answer.
     while (kind != display::WaitKind::kPause && !queue_.empty()) {
       const Queued queued = std::move(queue_.front());
       queue_.pop_front();
-      const Sender sender{queued.claim->seat, queued.claim->host};
+      const Sender sender{queued.claim->seat, queued.claim == host_duties};
       if (MayAnswer(*game_, kind, queued.event, sender, held)) {
         ++probe_.taken;
         probe_.waiting.reset();
@@ -263,6 +285,9 @@ display::BlockResult Room::Wait(display::WaitKind kind, int timeout_ms) {
     }
     if (!wake_.WaitUntil(mutex_, deadline) && !service_ && !stopping_) {
       probe_.waiting.reset();
+      // With nobody present the computer answers what is the host's, a wait's time later.
+      if (PassHostDutiesLocked() == nullptr && game_ != nullptr)
+        return {ComputersAnswer(*game_, kind), false};
       return {};
     }
   }
@@ -275,8 +300,9 @@ std::optional<display::InputEvent> Room::Poll() {
   if (service_) ServiceLocked();
   // The host's F-keys reach the game while it draws, as a window's do; the rest waits for the
   // game's next wait, which takes it only from the seat it asks.
+  const Claim* host_duties = PassHostDutiesLocked();
   for (auto it = queue_.begin(); it != queue_.end(); ++it) {
-    if (it->event.type == display::InputEvent::Type::kFunctionKey && it->claim->host) {
+    if (it->event.type == display::InputEvent::Type::kFunctionKey && it->claim == host_duties) {
       const display::InputEvent event = it->event;
       queue_.erase(it);
       ++probe_.taken;
@@ -596,6 +622,33 @@ unsigned Room::HeldSeatsLocked() const {
     if (claim.seat > 0) held |= 1u << claim.seat;
   }
   return held;
+}
+
+unsigned Room::StandInSeatsLocked() const {
+  unsigned stand_ins = 0;
+  for (const Claim& claim : claims_) {
+    if (claim.seat > 0 && claim.stand_in) stand_ins |= 1u << claim.seat;
+  }
+  return stand_ins;
+}
+
+const Room::Claim* Room::PassHostDutiesLocked() {
+  const Claim& host = claims_.front();
+  unsigned present = 0;
+  for (const Claim& claim : claims_) {
+    if (claim.seat > 0 && claim.peer) present |= 1u << claim.seat;
+  }
+  const HostPresence presence{host.peer != nullptr,
+                              !host.peer && Now() - host.away_since >= settings_.grace_ms};
+  const int duties = HostDuties(presence, in_setup_, present);
+  const Claim* now = duties == kHostItself ? &host : nullptr;
+  for (const Claim& claim : claims_) {
+    if (duties > 0 && claim.seat == duties) now = &claim;
+  }
+  if (now != host_duties_ && now != nullptr && now->seat > 0)
+    AddRoomLineLocked("host " + std::to_string(now->seat), kRoomLineColour);
+  host_duties_ = now;
+  return now;
 }
 
 // --- the connections' threads ----------------------------------------------------------------

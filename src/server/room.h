@@ -95,6 +95,8 @@ class Room : public std::enable_shared_from_this<Room> {
    public:
     explicit SeatHold(Room& room) : room_(room) {}
     void AfterOperation(const GameState& state, Operation operation) override;
+    // A replay's answer: new conditions begin with a setup.
+    void OnReplay(const GameState& state) override;
 
    private:
     Room& room_;
@@ -188,6 +190,11 @@ class Room : public std::enable_shared_from_this<Room> {
   std::vector<int> ClaimPersonSeatsLocked(std::vector<std::optional<std::string>>& tokens)
       REQUIRES(mutex_);
   unsigned HeldSeatsLocked() const REQUIRES(mutex_);
+  // The person seats whose stand-in plays them.
+  unsigned StandInSeatsLocked() const REQUIRES(mutex_);
+  // Whose answers the host's duties take now (none: the computer's), told beside the board
+  // when they pass to another seat.
+  const Claim* PassHostDutiesLocked() REQUIRES(mutex_);
   Claim* ClaimOfLocked(const Peer* peer) REQUIRES(mutex_);
   std::string LinkOf(int seat, const std::string& token) const;
   // Gives `claim` the invitation of `token`: its link and the link's QR code.
@@ -266,11 +273,16 @@ class Room : public std::enable_shared_from_this<Room> {
   std::string watch_link_ GUARDED_BY(mutex_);
   std::string watch_qr_ GUARDED_BY(mutex_);
   std::vector<Watcher> watchers_ GUARDED_BY(mutex_);
+  // Who has the host's duties (PassHostDutiesLocked); none: the computer.
+  const Claim* host_duties_ GUARDED_BY(mutex_) = nullptr;
 
   // The game's thread only (and its end, in Run, once the game is over).
   Game* game_ = nullptr;
   const display::BoardSurface* board_ = nullptr;
   bool switching_ = false;
+  // From the game's start and a replay's answer to the next battle start: the host alone
+  // answers the setup.
+  bool in_setup_ = true;
   std::unique_ptr<SaveFile> save_;
   // Set with the writer, and kept (the writer's thread queues into it) while the room lives.
   std::shared_ptr<RoomSaveNews> save_news_;

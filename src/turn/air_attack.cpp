@@ -12,6 +12,8 @@
 #include "effects/gunfire.h"
 #include "game/game.h"
 #include "game/observer.h"
+#include "turn/prompt_left.h"
+#include "turn/turn.h"
 
 namespace {
 
@@ -170,7 +172,17 @@ Strike FlyCarrier(Game& g, int c, AirWork& work) {
   // ends the attack instead of waiting for a click that could never be answered.
   if (work.air_committed == 1 && !AnyTarget(g.state)) return Strike::kNoTarget;
   OfferTargets(g, c);
-  if (!ChooseTarget(g, work)) {
+  bool chosen = false;
+  try {
+    chosen = ChooseTarget(g, work);
+  } catch (const PromptLeft&) {
+    // Before the first strike the computer takes the whole turn up; after it, the carriers
+    // that have not flown stay home.
+    if (work.air_committed == 0) throw;
+    RedrawTurnBoard(g);
+    return Strike::kNoTarget;
+  }
+  if (!chosen) {
     BlanksAt(g, 67, 12, 10);
     ClearTargetFrames(g);
     return Strike::kBack;

@@ -323,6 +323,10 @@ CloseEntry ChooseCard(Game& g) {
 
 CloseEntry DecidedCardTurn(Game& g) {
   DrawTurnCard(g);
+  return DecideDrawnCard(g);
+}
+
+CloseEntry DecideDrawnCard(Game& g) {
   if (IsForcedCard(g.state.DrawnCard)) return DecideForcedCard(g);
   ChoiceList choices;
   AddHandChoices(g, choices);

@@ -14,6 +14,8 @@ CloseEntry ChooseCard(Game& g);
 // a person plays by and drawn as a computer's turn is, with no prompt: the drawn forced card's
 // target, or a card of the hand to play, with its target, or to throw away.
 CloseEntry DecidedCardTurn(Game& g);
+// The same once the card of the turn is drawn.
+CloseEntry DecideDrawnCard(Game& g);
 // The same part of the turn taken up again at its decision `point` (kForcedTarget or kCard)
 // with `choice`.
 CloseEntry ResumeDecidedCardTurn(Game& g, const DecisionPoint& point, const Choice& choice);

@@ -1,5 +1,7 @@
 #include "turn/squadron_strike.h"
 
+#include <optional>
+
 #include "board/buttons.h"
 #include "board/messages.h"
 #include "board/palette.h"
@@ -12,6 +14,8 @@
 #include "game/game.h"
 #include "game/observer.h"
 #include "game/seat_decider.h"
+#include "turn/prompt_left.h"
+#include "turn/turn.h"
 
 namespace {
 
@@ -89,11 +93,30 @@ int ChooseShipToSink(Game& g, int q, int squadron_sinkings) {
   return slot;
 }
 
-// The person's strike on q, one chosen ship after the other.
+void ShowStrikeTitle(Game& g) {
+  PrintAt(g, 66, 11, kStatusColour, Text(g, TextId::kSquadronStrike));
+}
+
+// The board once the person's question in the strike was left for the computer.
+void RedrawStrike(Game& g) {
+  RedrawTurnBoard(g);
+  ShowStrikeTitle(g);
+}
+
+// The person's strike on q, one chosen ship after the other. When the person's question is
+// left, the ships still to sink go down as a computer's do.
 void PersonStrike(Game& g, int q, int squadron_sinkings) {
   GameState& state = g.state;
   do {
-    const int ship = ShipInSlot(state, q, ChooseShipToSink(g, q, squadron_sinkings));
+    int slot = 0;
+    try {
+      slot = ChooseShipToSink(g, q, squadron_sinkings);
+    } catch (const PromptLeft&) {
+      RedrawStrike(g);
+      SinkStrongestFirst(g, q, squadron_sinkings);
+      break;
+    }
+    const int ship = ShipInSlot(state, q, slot);
     // The notice comes while the ship still shows in the band; the redraw follows it.
     SinkShip(g, ship, state.CurrentPlayer, SinkCause::kSquadronStrike);
     ShowSunk(g, ship);
@@ -117,20 +140,37 @@ void EndStrike(Game& g) {
   BlanksAt(g, 65, 12, 15);
 }
 
+// The person's victim, or none when the question was left for the computer to answer.
+std::optional<int> PersonsVictim(Game& g) {
+  try {
+    return ChooseVictim(g);
+  } catch (const PromptLeft&) {
+    RedrawStrike(g);
+    return std::nullopt;
+  }
+}
+
+int ComputersStrike(Game& g, int squadron_sinkings) {
+  const int victim = SquadronStrikeTarget(g);
+  g.state.TargetPlayer = victim;
+  if (victim != 0) SinkStrongestFirst(g, victim, squadron_sinkings);
+  return victim;
+}
+
 // The strike on the victim it picks, chosen by the person or the computer.
 void StrikeVictim(Game& g) {
   GameState& state = g.state;
   const int p = state.CurrentPlayer;
-  PrintAt(g, 66, 11, kStatusColour, Text(g, TextId::kSquadronStrike));
+  ShowStrikeTitle(g);
   const int squadron_sinkings = DrawSinkings(g);
   int victim = 0;
-  if (state.PlayerTable[p].Control == 1) {
-    victim = ChooseVictim(g);
+  std::optional<int> persons;
+  if (state.PlayerTable[p].Control == 1) persons = PersonsVictim(g);
+  if (persons) {
+    victim = *persons;
     PersonStrike(g, victim, squadron_sinkings);
   } else {
-    victim = SquadronStrikeTarget(g);
-    state.TargetPlayer = victim;
-    if (victim != 0) SinkStrongestFirst(g, victim, squadron_sinkings);
+    victim = ComputersStrike(g, squadron_sinkings);
   }
   if (victim != 0) SmokeGrudge(state, victim);
 }
@@ -140,7 +180,7 @@ void StrikeVictim(Game& g) {
 // down as a computer's do.
 void DecidedStrike(Game& g) {
   GameState& state = g.state;
-  PrintAt(g, 66, 11, kStatusColour, Text(g, TextId::kSquadronStrike));
+  ShowStrikeTitle(g);
   const PlayerOffer offer = EligibleOpponents(state);
   ChoiceList choices;
   for (int q = 1; q <= state.PlayerCount; ++q) {

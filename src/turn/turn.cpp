@@ -13,6 +13,7 @@
 #include "game/seat_decider.h"
 #include "turn/air_attack.h"
 #include "turn/card_choice.h"
+#include "turn/prompt_left.h"
 #include "turn/squadron_strike.h"
 
 namespace {
@@ -47,16 +48,20 @@ void ClearStatusCells(Game& g) {
 }
 
 // The current player, the title, the deck count and the player's points.
-void ShowStatusColumn(Game& g) {
-  GameState& state = g.state;
+void DrawStatusColumn(Game& g) {
+  const GameState& state = g.state;
   const int p = state.CurrentPlayer;
   PrintAt(g, 70, 3, 6, Text(g, TextId::kPlayer));
   PrintNumberAt(g, 72, 5, 4, p);
   PrintAt(g, 68, 1, 2, Text(g, TextId::kTitle));
   PrintAt(g, 70, 7, 6, Text(g, TextId::kCardsLeft));
   PrintNumberAt(g, 71, 9, 4, state.DeckCount);
-  state.TargetSlot = 0;
   DrawPoints(g, p);
+}
+
+void ShowStatusColumn(Game& g) {
+  DrawStatusColumn(g);
+  g.state.TargetSlot = 0;
 }
 
 // A ship dealt into mined waters may sink at once, so the loop tests the fleet afresh.
@@ -88,16 +93,38 @@ void LiftSmoke(Game& g) {
   DrawFleetPanel(g);
 }
 
-// A person's turn: an air attack, or else the draw and the card choice.
-CloseEntry PersonTurn(Game& g) {
-  if (AirAttack(g) == AirAttackResult::kFlown) return CloseEntry::kScore;
-  return ChooseCard(g);
-}
-
 // A seat whose decisions come from the game's decider plays a person's turn without prompts.
 CloseEntry DecidedTurn(Game& g) {
   if (DecidedAirAttack(g) == AirAttackResult::kFlown) return CloseEntry::kScore;
   return DecidedCardTurn(g);
+}
+
+// The seat's part of the turn by the decider or the rules' computer.
+CloseEntry ComputersSeatTurn(Game& g) {
+  return DecidedSeat(g, g.state.CurrentPlayer) ? DecidedTurn(g) : ComputerTurn(g);
+}
+
+// The same once the card of the turn is drawn, for a person whose card choice was left.
+CloseEntry ComputersDrawnCard(Game& g) {
+  return DecidedSeat(g, g.state.CurrentPlayer) ? DecideDrawnCard(g) : ComputerTurnFromDraw(g);
+}
+
+// A person's turn: an air attack, or else the draw and the card choice. A prompt left before
+// the card is drawn hands the whole part to the computer; one left after it, the drawn card's
+// turn.
+CloseEntry PersonTurn(Game& g) {
+  try {
+    if (AirAttack(g) == AirAttackResult::kFlown) return CloseEntry::kScore;
+  } catch (const PromptLeft&) {
+    RedrawTurnBoard(g);
+    return ComputersSeatTurn(g);
+  }
+  try {
+    return ChooseCard(g);
+  } catch (const PromptLeft&) {
+    RedrawTurnBoard(g);
+    return ComputersDrawnCard(g);
+  }
 }
 
 // The player's own part of the turn, after the smoke lifted. Control is read afresh here: F1
@@ -105,7 +132,7 @@ CloseEntry DecidedTurn(Game& g) {
 CloseEntry SeatTurn(Game& g) {
   const int p = g.state.CurrentPlayer;
   if (g.state.PlayerTable[p].Control != 0) return PersonTurn(g);
-  return DecidedSeat(g, p) ? DecidedTurn(g) : ComputerTurn(g);
+  return ComputersSeatTurn(g);
 }
 
 // The part of the turn that follows a decision taken up again.
@@ -167,6 +194,11 @@ bool PlayTurn(Game& g) {
 void ResumeTurn(Game& g, const DecisionPoint& point, const Choice& choice) {
   CloseTurn(g, ResumedTurn(g, point, choice));
   NoteOperation(g, Operation::kTurn);
+}
+
+void RedrawTurnBoard(Game& g) {
+  RedrawBattleBoard(g);
+  DrawStatusColumn(g);
 }
 
 void CloseTurn(Game& g, CloseEntry entry) {

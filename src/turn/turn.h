@@ -13,5 +13,8 @@ bool PlayTurn(Game& g);
 // The turn of CurrentPlayer taken up again at a decision of its seat's decider (any but an
 // opening target) with `choice`, and played to its close.
 void ResumeTurn(Game& g, const DecisionPoint& point, const Choice& choice);
+// The board of a turn drawn afresh after a person's prompt in it was left (prompt_left.h):
+// the battle's board and the turn's status column.
+void RedrawTurnBoard(Game& g);
 // Closes the turn of CurrentPlayer by one of its three entries.
 void CloseTurn(Game& g, CloseEntry entry);

@@ -2,8 +2,10 @@
 // send, how many session faults a minute the log takes.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "flow/setup_answers.h"
@@ -95,6 +97,72 @@ TEST(ServerPolicy, MayAnswerTakesOnlyTheSeatThatMustDecide) {
     if (c.current >= 1) t.state().PlayerTable[c.current].Control = c.person ? 1 : 0;
     t.screen.EnableFunctionKey(1, c.battle);
     EXPECT_EQ(server::MayAnswer(t.game, c.kind, EventOfType(c.type), c.sender, c.held), c.taken);
+  }
+}
+
+struct DutiesCase {
+  const char* what;
+  server::HostPresence host;
+  bool in_setup;
+  unsigned present;  // bit s: a client is connected for seat s
+  int duties;
+};
+
+TEST(ServerPolicy, TheHostsDutiesPassToTheLowestPersonPresentOrTheComputer) {
+  constexpr server::HostPresence kHere{true, false};
+  constexpr server::HostPresence kJustGone{false, false};
+  constexpr server::HostPresence kLongGone{false, true};
+  const std::vector<DutiesCase> cases = {
+      {"the host present", kHere, false, 1u << 1 | 1u << 3, server::kHostItself},
+      {"the host away: the lowest seat present at once", kJustGone, false, 1u << 4 | 1u << 3, 3},
+      {"the host away in the setup, which waits for it", kLongGone, true, 1u << 3,
+       server::kHostItself},
+      {"nobody present within the grace: the room waits", kJustGone, false, 0, server::kHostItself},
+      {"nobody present past the grace", kLongGone, false, 0, server::kComputerForHost},
+  };
+  for (const DutiesCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(server::HostDuties(c.host, c.in_setup, c.present), c.duties);
+  }
+}
+
+struct TakeOverCase {
+  const char* what;
+  bool battle;
+  int control;         // of the current seat, 3
+  unsigned stand_ins;  // bit s: seat s is its stand-in's
+  WaitKind kind;
+  bool leaves;
+  std::optional<std::pair<int, int>> answer;  // the computer's click in the host's stead
+};
+
+// Seat 3 is the current one; the computer's answers are those it gives with nobody present.
+TEST(ServerPolicy, AStandInLeavesOnlyItsSeatsPromptAndTheComputerEndsOnlyNotices) {
+  constexpr unsigned kThree = 1u << 3;
+  const std::pair<int, int> yes{585, 307};
+  const std::pair<int, int> anywhere{10, 10};
+  const std::vector<TakeOverCase> cases = {
+      {"the stand-in's seat at its prompt", true, 0, kThree, WaitKind::kClick, true, std::nullopt},
+      {"a seat F1 gave the computer", true, 0, 0, WaitKind::kClick, false, std::nullopt},
+      {"a stand-in's seat given back", true, 1, kThree, WaitKind::kClick, false, std::nullopt},
+      {"a notice in the stand-in's turn", true, 0, kThree, WaitKind::kClickOrKey, false, anywhere},
+      {"an F-key's dialog", true, 0, kThree, WaitKind::kKey, false, std::nullopt},
+      {"the end of a game", false, 0, kThree, WaitKind::kClick, false, yes},
+      {"a pause", true, 0, kThree, WaitKind::kPause, false, std::nullopt},
+  };
+  for (const TakeOverCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestGame t;
+    t.state().PlayerCount = 4;
+    t.state().CurrentPlayer = 3;
+    t.state().PlayerTable[3].Control = c.control;
+    t.screen.EnableFunctionKey(1, c.battle);
+    EXPECT_EQ(server::LeavesPrompt(t.game, c.kind, c.stand_ins), c.leaves);
+    const std::optional<InputEvent> answer = server::ComputersAnswer(t.game, c.kind);
+    ASSERT_EQ(answer.has_value(), c.answer.has_value());
+    if (!answer) continue;
+    EXPECT_EQ(answer->type, Type::kClick);
+    EXPECT_EQ(std::pair(answer->x, answer->y), *c.answer);
   }
 }
 

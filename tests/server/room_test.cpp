@@ -8,6 +8,7 @@
 #include "game/game.h"
 #include "game/state_json.h"
 #include "net/board_codec.h"
+#include "net/link.h"
 #include "net/token.h"
 #include "net/token_hash.h"
 #include "server/room_file.h"
@@ -46,6 +47,11 @@ struct TwoPersonRoom {
       return !probe.held && probe.waiting && *probe.waiting != WaitKind::kPause;
     }));
   }
+  void PlayToSeatTwosFirstPrompt() {
+    SetUp();
+    JoinSeatTwo();
+    PlayToSeatTwosPrompt();
+  }
   // The game as it stands at the wait the room is blocked in.
   std::string StateAtWait() const { return StateJson(game.load()->state); }
   int Current() const { return game.load()->state.CurrentPlayer; }
@@ -83,6 +89,22 @@ bool SawLine(const TestClient& client, const std::string& text) {
     }
   }
   return false;
+}
+
+// Whether the room has said `text` beside the board to `client`, in a line of its own.
+bool SaidBeside(const TestClient& client, const std::string& text) {
+  for (const net::SideLines& lines : client.Messages<net::SideLines>()) {
+    for (const display::SideLine& line : lines.lines) {
+      if (line.size() == 1 && line.front().text == text) return true;
+    }
+  }
+  return false;
+}
+
+InputEvent FunctionKey(int key) {
+  InputEvent event = display::EventOf(InputEvent::Type::kFunctionKey);
+  event.function_key = key;
+  return event;
 }
 
 // Whether `client` has been refused and closed.
@@ -184,13 +206,16 @@ TEST(ServerRoom, AClientThatDropsInAPromptComesBackToTheWholeBoardAndAnswersIt) 
   EXPECT_TRUE(SendTaken(back, *room.room, ClickEvent(580, 70)));
 }
 
-TEST(ServerRoom, AnAwaySeatIsPlayedByTheComputerAndGivenBackOnItsReturn) {
+// Settings whose grace a test waits out.
+server::Settings ShortGrace() {
   server::Settings settings = TestSettings();
   settings.grace_ms = 300;
-  TwoPersonRoom room(settings);
-  room.SetUp();
-  room.JoinSeatTwo();
-  room.PlayToSeatTwosPrompt();
+  return settings;
+}
+
+TEST(ServerRoom, AnAwaySeatsPromptIsLeftToTheComputerAndTheSeatGivenBackOnItsReturn) {
+  TwoPersonRoom room(ShortGrace());
+  room.PlayToSeatTwosFirstPrompt();
   // Seat 2 leaves in its own prompt: within the grace the prompt waits for it alone.
   room.guest.Close();
   const std::uint64_t taken = room.room->Probe().taken;
@@ -198,17 +223,19 @@ TEST(ServerRoom, AnAwaySeatIsPlayedByTheComputerAndGivenBackOnItsReturn) {
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   EXPECT_EQ(room.room->Probe().taken, taken);
   EXPECT_EQ(room.Control(2), 1);
-  // Past the grace the computer has the seat; the prompt under way is the host's to finish.
+  // Past the grace the computer has the seat and decides the prompt under way itself: with
+  // nobody's click the game goes on to the host's own prompt.
   ASSERT_TRUE(room.host.WaitFor([](const TestClient& c) {
     const auto seats = c.Last<net::Seats>();
     return seats && seats->seats[1].state == net::SeatState::kStandIn;
   }));
-  ASSERT_TRUE(WaitForProbe(*room.room, [](const server::RoomProbe& probe) {
-    return probe.waiting && *probe.waiting == WaitKind::kClick;
+  ASSERT_TRUE(room.host.WaitFor([](const TestClient& c) { return SaidBeside(c, "stand-in 2"); }));
+  ASSERT_TRUE(WaitForProbe(*room.room, [&](const server::RoomProbe& probe) {
+    return probe.waiting && *probe.waiting == WaitKind::kClick && room.Current() == 1;
   }));
+  EXPECT_EQ(room.room->Probe().taken, taken);
   EXPECT_EQ(room.Control(2), 0);
-  EXPECT_TRUE(SendTaken(room.host, *room.room, ClickEvent(10, 10)));
-  // Back through its link, the seat is its person's again from the next pump on.
+  // Back through its link, the seat is its person's again and its prompts are its own.
   TestClient back;
   ASSERT_TRUE(Join(back, room.server.Port(), room.link));
   ASSERT_TRUE(room.host.WaitFor([](const TestClient& c) {
@@ -216,10 +243,81 @@ TEST(ServerRoom, AnAwaySeatIsPlayedByTheComputerAndGivenBackOnItsReturn) {
     return seats && seats->seats[1].state == net::SeatState::kHere &&
            seats->seats[1].kind == net::SeatKind::kPerson;
   }));
-  ASSERT_TRUE(WaitForProbe(*room.room, [](const server::RoomProbe& probe) {
-    return probe.waiting && *probe.waiting == WaitKind::kClick;
-  }));
+  room.PlayToSeatTwosPrompt();
   EXPECT_EQ(room.Control(2), 1);
+  EXPECT_TRUE(SendTaken(back, *room.room, VariedClick(room.game.load()->state, 0)));
+}
+
+TEST(ServerRoom, WhileTheHostIsAwayTheOtherPersonHasItsDutiesUntilItReturns) {
+  TwoPersonRoom room(ShortGrace());
+  room.PlayToSeatTwosFirstPrompt();
+  const std::string host_link = room.host.Last<net::Welcome>()->link;
+  const int first_turn = room.game.load()->state.TurnIndex;
+  room.host.Close();
+  ASSERT_TRUE(room.guest.WaitFor([](const TestClient& c) { return SaidBeside(c, "host 2"); }));
+  // The guest's F-key opens its dialog, which the guest's key answers.
+  ASSERT_TRUE(SendTaken(room.guest, *room.room, FunctionKey(2)));
+  ASSERT_TRUE(WaitForProbe(*room.room, [](const server::RoomProbe& probe) {
+    return probe.waiting && *probe.waiting == WaitKind::kKey;
+  }));
+  ASSERT_TRUE(SendTaken(room.guest, *room.room, display::KeyEvent("0")));
+  // The host's seat goes to its stand-in and the guest plays on into a later turn of its own.
+  bool later_turn = false;
+  for (int step = 0; step < 400 && !later_turn; ++step) {
+    ASSERT_TRUE(WaitForProbe(*room.room, [&](const server::RoomProbe& probe) {
+      return probe.waiting && *probe.waiting == WaitKind::kClick && room.Current() == 2;
+    }));
+    later_turn = room.Control(1) == 0 && room.game.load()->state.TurnIndex != first_turn;
+    if (later_turn) break;
+    ASSERT_TRUE(SendTaken(room.guest, *room.room, VariedClick(room.game.load()->state, step)));
+  }
+  ASSERT_TRUE(later_turn);
+  // Back through its link, the host has its duties again: the guest's F-key is dropped.
+  const net::Parsed<net::SeatLink> link = net::ParseLink(host_link);
+  ASSERT_TRUE(link);
+  TestClient host_back;
+  ASSERT_TRUE(Join(host_back, room.server.Port(), *link));
+  ASSERT_TRUE(room.guest.WaitFor([](const TestClient& c) { return SaidBeside(c, "host 1"); }));
+  const std::uint64_t taken = room.room->Probe().taken;
+  SendEvent(room.guest, FunctionKey(2));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(room.room->Probe().taken, taken);
+  EXPECT_TRUE(SendTaken(host_back, *room.room, FunctionKey(2)));
+}
+
+TEST(ServerRoom, ARoomNobodyIsInWaitsOutTheGraceAndThenTheComputerEndsItsNotices) {
+  std::atomic<Game*> game{nullptr};
+  Options options;
+  options.seed = 5;
+  ServerUnderTest server(ShortGrace(), RunnerWith(options, [&](Game& g) { game = &g; }));
+  TestClient host;
+  ASSERT_TRUE(CreateRoom(host, server.Port()));
+  const std::shared_ptr<server::Room> room = server.OnlyRoom();
+  ASSERT_TRUE(room);
+  // The host alone is a person, and every notice waits for a click.
+  ASSERT_TRUE(AnswerSetup(host, *room, TableAnswers(4, {true, false, false, false}, 5, 0, 9)));
+  const auto current = [&] { return game.load()->state.CurrentPlayer; };
+  bool at_computers_notice = false;
+  for (int step = 0; step < 400 && !at_computers_notice; ++step) {
+    ASSERT_TRUE(WaitForProbe(*room, [](const server::RoomProbe& probe) {
+      return probe.waiting && *probe.waiting != WaitKind::kPause;
+    }));
+    const WaitKind kind = *room->Probe().waiting;
+    at_computers_notice = kind == WaitKind::kClickOrKey && current() != 1;
+    if (at_computers_notice) break;
+    ASSERT_TRUE(SendTaken(host, *room, VariedClick(game.load()->state, step)));
+  }
+  ASSERT_TRUE(at_computers_notice);
+  const std::string state = StateJson(game.load()->state);
+  host.Close();
+  // Within the grace the notice waits for a person to come back.
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(StateJson(game.load()->state), state);
+  // Past it the computer ends the notices and the computers play on into later turns.
+  const int turn = game.load()->state.TurnIndex;
+  EXPECT_TRUE(WaitForProbe(*room, [&](const server::RoomProbe& probe) {
+    return probe.waiting && game.load()->state.TurnIndex != turn;
+  }));
 }
 
 TEST(ServerRoom, TheHostKeepsEverySeatsLinkForTheWholeGame) {
