@@ -180,7 +180,9 @@ for count in counts:
               f"included)")
         print(f"  a whole game (median): {got['game_bytes_median'] / 1e6:.2f} MB to its 4 "
               f"clients ({got['game_bytes_median'] / 4e3:.0f} KB a client) in "
-              f"{int(got['game_frames_median'])} frames, {got['game_seconds_median']:.0f} s")
+              f"{int(got['game_frames_median'])} frames and "
+              f"{int(got.get('game_texts_median', 0))} text messages, "
+              f"{got['game_seconds_median']:.0f} s")
         if got.get("game_wire_bytes_median"):
             print(f"  on the wire (median): {got['game_wire_bytes_median'] / 4e3:.0f} KB a "
                   f"client a game")

@@ -108,6 +108,7 @@ int main(int argc, char** argv) {
   Print("game_bytes_median", static_cast<double>(Quantile(all.game_bytes, 0.5)));
   Print("game_wire_bytes_median", static_cast<double>(Quantile(all.game_wire_bytes, 0.5)));
   Print("game_frames_median", static_cast<double>(Quantile(all.game_frames, 0.5)));
+  Print("game_texts_median", static_cast<double>(Quantile(all.game_texts, 0.5)));
   Print("game_seconds_median", Quantile(all.game_seconds, 0.5));
   Print("faults", static_cast<double>(all.faults.size()));
   std::map<std::string, int> kinds;

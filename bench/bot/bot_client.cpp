@@ -36,11 +36,13 @@ void BotTotals::Add(const BotTotals& other) {
   append(game_bytes, other.game_bytes);
   append(game_wire_bytes, other.game_wire_bytes);
   append(game_frames, other.game_frames);
+  append(game_texts, other.game_texts);
   append(game_seconds, other.game_seconds);
   append(faults, other.faults);
   bytes += other.bytes;
   wire_bytes += other.wire_bytes;
   frames += other.frames;
+  texts += other.texts;
   clicks += other.clicks;
   retries += other.retries;
   rooms_started += other.rooms_started;
@@ -169,6 +171,7 @@ class Bot : public std::enable_shared_from_this<Bot> {
   }
 
   void OnText(std::string_view text) {
+    ++figures_.texts;
     const net::Parsed<net::ServerMessage> parsed = net::ParseServerMessage(text);
     if (!parsed) return Finish("a server message refused: " + parsed.refusal);
     if (const auto* welcome = std::get_if<net::Welcome>(&*parsed)) {
@@ -354,6 +357,7 @@ void BotRoom::Done(const BotTotals& bot, bool ended) {
     room.game_bytes.push_back(room.bytes);
     room.game_wire_bytes.push_back(room.wire_bytes);
     room.game_frames.push_back(room.frames);
+    room.game_texts.push_back(room.texts);
     room.game_seconds.push_back(std::chrono::duration<double>(Clock::now() - started_).count());
   } else {
     room.rooms_cut = 1;

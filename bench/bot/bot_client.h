@@ -38,10 +38,12 @@ struct BotTotals {
   std::vector<std::uint64_t> game_bytes;    // received by a room's bots, for each game that ended
   std::vector<std::uint64_t> game_wire_bytes;  // the same on the wire (TCP), compressed or not
   std::vector<std::uint64_t> game_frames;
+  std::vector<std::uint64_t> game_texts;
   std::vector<double> game_seconds;
   std::uint64_t bytes = 0;       // received by every bot, ended or not
   std::uint64_t wire_bytes = 0;  // the same as TCP counted it
   std::uint64_t frames = 0;      // board frames received
+  std::uint64_t texts = 0;       // text messages received
   std::uint64_t clicks = 0;
   std::uint64_t retries = 0;  // clicks after a prompt ignored one, or at a board standing still
   int rooms_started = 0;

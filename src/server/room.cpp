@@ -62,7 +62,7 @@ class Room::Backend : public display::Backend {
   explicit Backend(Room& room) : room_(room) {}
   std::optional<display::InputEvent> PollEvent() override { return room_.Poll(); }
   display::BlockResult WaitEvent(display::WaitKind kind, int timeout_ms) override {
-    room_.SendPresentedBoards();
+    room_.Flush();
     return room_.Wait(kind, timeout_ms);
   }
   void Present(const display::BoardSurface& board) override { room_.Present(board); }
@@ -190,6 +190,7 @@ void Room::Run() {
   Dropped dropped;
   {
     const MutexLock lock(mutex_);
+    if (!stopping_) SendHeldLinesLocked();
     const std::string ended = net::ServerMessageText(net::Ended{status});
     for (Claim& claim : claims_) {
       if (claim.peer && !stopping_) {
@@ -321,33 +322,45 @@ void Room::PresentBoards(std::span<const display::BoardSurface> seats) {
   presented_ = seats;
   // The first drawing after a wait goes at once, when the frames before it are a present
   // interval old: it answers a click, and the game may think long before it draws again.
-  if (SteadyMs() - frames_sent_ms_ >= kPresentIntervalMs) SendPresentedBoards();
+  if (SteadyMs() - frames_sent_ms_ >= kPresentIntervalMs) Flush();
 }
 
-void Room::SendPresentedBoards() {
-  if (!presented_) return;
-  const std::span<const display::BoardSurface> seats = *presented_;
+void Room::Flush() {
+  const std::optional<std::span<const display::BoardSurface>> seats = presented_;
   presented_.reset();
-  SendBoards(seats);
-  frames_sent_ms_ = SteadyMs();
+  SendFlush(seats);
+  if (seats) frames_sent_ms_ = SteadyMs();
 }
 
-void Room::SendBoards(std::span<const display::BoardSurface> seats) {
+void Room::SendFlush(std::optional<std::span<const display::BoardSurface>> seats) {
   const MutexLock lock(mutex_);
-  for (Claim& claim : claims_) {
-    if (!claim.peer) continue;
-    const bool own = claim.seat >= 1 && claim.seat <= static_cast<int>(seats.size());
-    const display::BoardSurface& board = own ? seats[claim.seat - 1] : *board_;
-    if (claim.needs_whole || !claim.encoder) {
-      SendWholeLocked(claim);
-    } else if (std::optional<net::Frame> delta = claim.encoder->Delta(board)) {
-      WatchFrameLocked(claim, own ? claim.seat : 0);
-      claim.peer->SendBinary(std::move(*delta));
+  const std::string lines = TakeHeldLinesLocked();
+  if (seats || !lines.empty()) {
+    for (Claim& claim : claims_) {
+      if (!claim.peer) continue;
+      std::vector<Outgoing> messages;
+      if (!lines.empty()) messages.push_back(Outgoing{false, lines});
+      if (seats) {
+        if (std::optional<net::Frame> frame = FrameOfLocked(claim, *seats))
+          messages.push_back(Outgoing{true, std::string(frame->begin(), frame->end())});
+      }
+      if (!messages.empty()) claim.peer->Send(std::move(messages));
     }
   }
-  if (seats.size() >= static_cast<std::size_t>(display::kWatcherBoard))
-    SendWatcherBoardsLocked(seats[display::kWatcherBoard - 1]);
+  if (!lines.empty()) SendToWatchersLocked(lines);
+  if (seats && seats->size() >= static_cast<std::size_t>(display::kWatcherBoard))
+    SendWatcherBoardsLocked((*seats)[display::kWatcherBoard - 1]);
   if (service_) ServiceLocked();
+}
+
+std::optional<net::Frame> Room::FrameOfLocked(Claim& claim,
+                                              std::span<const display::BoardSurface> seats) {
+  if (claim.needs_whole || !claim.encoder) return WholeLocked(claim);
+  const bool own = claim.seat >= 1 && claim.seat <= static_cast<int>(seats.size());
+  const display::BoardSurface& board = own ? seats[claim.seat - 1] : *board_;
+  std::optional<net::Frame> delta = claim.encoder->Delta(board);
+  if (delta) WatchFrameLocked(claim, own ? claim.seat : 0);
+  return delta;
 }
 
 const display::BoardSurface& Room::BoardOfLocked(const Claim& claim) const {
@@ -363,13 +376,37 @@ void Room::AddSideLine(const display::SideLine& line) {
 
 void Room::AddRoomLineLocked(const std::string& text, int colour) {
   AddLineLocked(display::SideLine{display::SideRun{text, colour}});
+  SendHeldLinesLocked();
 }
 
 void Room::AddLineLocked(const display::SideLine& line) {
   if (settings_.watch.line) settings_.watch.line(line);
   side_lines_.push_back(line);
   if (side_lines_.size() > kSideLineHistory) side_lines_.pop_front();
-  const std::string message = net::ServerMessageText(net::SideLines{{line}});
+  held_lines_.push_back(line);
+  // No more lines in one message than the history a joining client gets, which the clients'
+  // limit on a message's size allows.
+  if (held_lines_.size() >= kSideLineHistory) SendHeldLinesLocked();
+}
+
+std::string Room::SentHistoryLocked() const {
+  // The lines held for the next flush come then, to a client that joins now as to the others.
+  const auto sent_end = side_lines_.end() - static_cast<std::ptrdiff_t>(held_lines_.size());
+  if (side_lines_.begin() == sent_end) return "";
+  return net::ServerMessageText(
+      net::SideLines{std::vector<display::SideLine>(side_lines_.begin(), sent_end)});
+}
+
+std::string Room::TakeHeldLinesLocked() {
+  if (held_lines_.empty()) return "";
+  const std::string message = net::ServerMessageText(net::SideLines{std::move(held_lines_)});
+  held_lines_.clear();
+  return message;
+}
+
+void Room::SendHeldLinesLocked() {
+  const std::string message = TakeHeldLinesLocked();
+  if (message.empty()) return;
   for (Claim& claim : claims_) {
     if (claim.peer) claim.peer->SendText(message);
   }
@@ -513,6 +550,9 @@ void Room::SwitchStandIns() {
 
 void Room::ServiceLocked() {
   service_ = false;
+  // A whole board shows the game as it stands, so the lines written before it go first.
+  const auto fresh = [](const Claim& claim) { return claim.peer && claim.needs_whole; };
+  if (std::ranges::any_of(claims_, fresh)) SendHeldLinesLocked();
   for (Claim& claim : claims_) {
     if (claim.peer && claim.needs_whole) SendWholeLocked(claim);
   }
@@ -521,13 +561,17 @@ void Room::ServiceLocked() {
 }
 
 void Room::SendWholeLocked(Claim& claim) {
-  if (board_ == nullptr) return;
+  if (const std::optional<net::Frame> whole = WholeLocked(claim)) claim.peer->SendBinary(*whole);
+}
+
+std::optional<net::Frame> Room::WholeLocked(Claim& claim) {
+  if (board_ == nullptr) return std::nullopt;
   claim.encoder = std::make_unique<net::BoardEncoder>();
   const display::BoardSurface& board = BoardOfLocked(claim);
   net::Frame whole = claim.encoder->Whole(board);
   WatchFrameLocked(claim, &board == board_ ? 0 : claim.seat);
-  claim.peer->SendBinary(std::move(whole));
   claim.needs_whole = false;
+  return whole;
 }
 
 void Room::WatchFrameLocked(const Claim& claim, int board_seat) {
@@ -722,10 +766,7 @@ std::string Room::Attach(const std::shared_ptr<Peer>& peer, int seat, const std:
     if (claim->host && claim->seat == 0) host_token_ = token;
     empty_since_.reset();
     WelcomeLocked(*claim, token);
-    if (!side_lines_.empty()) {
-      peer->SendText(net::ServerMessageText(
-          net::SideLines{std::vector<display::SideLine>(side_lines_.begin(), side_lines_.end())}));
-    }
+    if (const std::string history = SentHistoryLocked(); !history.empty()) peer->SendText(history);
     if (claim->host && !host_lines_.empty()) {
       peer->SendText(net::ServerMessageText(
           net::SideLines{std::vector<display::SideLine>(host_lines_.begin(), host_lines_.end())}));

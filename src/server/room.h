@@ -149,12 +149,19 @@ class Room : public std::enable_shared_from_this<Room> {
   void Present(const display::BoardSurface& desk) EXCLUDES(mutex_);
   // Takes the boards of a present; they go to the clients now only when the frames before
   // them are a present interval old, and otherwise with the next present or at the next wait
-  // (SendPresentedBoards).
+  // (Flush).
   void PresentBoards(std::span<const display::BoardSurface> seats) EXCLUDES(mutex_);
-  // Before a wait: the boards of the last present, if they have not gone yet.
-  void SendPresentedBoards() EXCLUDES(mutex_);
-  // Hands each client the delta of its board: its seat's, or the desk before it has a seat.
-  void SendBoards(std::span<const display::BoardSurface> seats) EXCLUDES(mutex_);
+  // Before a wait, and at a present that goes at once: the boards of the last present, if
+  // they have not gone yet, and the lines held since the last flush.
+  void Flush() EXCLUDES(mutex_);
+  // Hands each client, in one batch, the held lines and the delta of its board in `seats`
+  // (its seat's, or the desk before it has a seat), when there are boards.
+  void SendFlush(std::optional<std::span<const display::BoardSurface>> seats) EXCLUDES(mutex_);
+  // The frame `claim` is due for the boards `seats`: a whole board after a connect, else the
+  // delta (none when its board has not changed).
+  std::optional<net::Frame> FrameOfLocked(Claim& claim,
+                                          std::span<const display::BoardSurface> seats)
+      REQUIRES(mutex_);
   const display::BoardSurface& BoardOfLocked(const Claim& claim) const REQUIRES(mutex_);
   // Tells the settings' watch of the frame just made for `claim`.
   void WatchFrameLocked(const Claim& claim, int board_seat) REQUIRES(mutex_);
@@ -178,12 +185,21 @@ class Room : public std::enable_shared_from_this<Room> {
   void SendSeatsLocked() REQUIRES(mutex_);
   void SendLinksLocked() REQUIRES(mutex_);
   void SendWholeLocked(Claim& claim) REQUIRES(mutex_);
-  // A line beside the board for every client, kept for those who come later.
+  // A new encoder for `claim` and the whole board it starts from (none before the game draws).
+  std::optional<net::Frame> WholeLocked(Claim& claim) REQUIRES(mutex_);
+  // A line beside the board for every client, kept for those who come later and held for the
+  // next flush.
   void AddLineLocked(const display::SideLine& line) REQUIRES(mutex_);
+  // The room's own line, sent at once with the lines held before it.
   void AddRoomLineLocked(const std::string& text, int colour) REQUIRES(mutex_);
   // What the writer has told of the room's files since, to the host alone: the one who can
   // see to the server's disk, or have its operator see to it.
   void TellSaveNewsLocked() REQUIRES(mutex_);
+  // The lines every client has been sent, as a `side` message for one that joins ("" none).
+  std::string SentHistoryLocked() const REQUIRES(mutex_);
+  // The held lines as one `side` message ("" none), no longer held.
+  std::string TakeHeldLinesLocked() REQUIRES(mutex_);
+  void SendHeldLinesLocked() REQUIRES(mutex_);
   // Person seats of the game's setup without a claim get one, with a link made from the next of
   // `tokens` (drawn before the mutex was taken); the seats left without one for want of random
   // bits.
@@ -256,6 +272,8 @@ class Room : public std::enable_shared_from_this<Room> {
   std::deque<display::SideLine> side_lines_ GUARDED_BY(mutex_);
   // The host's own lines (TellSaveNewsLocked), kept for its next connection.
   std::deque<display::SideLine> host_lines_ GUARDED_BY(mutex_);
+  // The newest of side_lines_, not yet sent: they go to every client at the next flush.
+  std::vector<display::SideLine> held_lines_ GUARDED_BY(mutex_);
   bool service_ GUARDED_BY(mutex_) = false;  // the game's thread has something to send
   bool seats_changed_ GUARDED_BY(mutex_) = false;
   bool stopping_ GUARDED_BY(mutex_) = false;

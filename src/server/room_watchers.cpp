@@ -26,10 +26,7 @@ std::string Room::AttachWatcher(const std::shared_ptr<Peer>& peer, const std::st
     Watcher& watcher = watchers_.emplace_back();
     watcher.peer = peer;
     peer->SendText(net::ServerMessageText(WelcomeOf(net::kWatchSeat, false, token)));
-    if (!side_lines_.empty()) {
-      peer->SendText(net::ServerMessageText(
-          net::SideLines{std::vector<display::SideLine>(side_lines_.begin(), side_lines_.end())}));
-    }
+    if (const std::string history = SentHistoryLocked(); !history.empty()) peer->SendText(history);
     // The seats go to every client then; a watcher needs them as much as a seat does.
     seats_changed_ = true;
     service_ = true;

@@ -73,10 +73,7 @@ class WsSession : public Peer,
     });
   }
 
-  void SendText(std::string text) override { Enqueue(false, std::move(text)); }
-  void SendBinary(std::vector<std::uint8_t> frame) override {
-    Enqueue(true, std::string(frame.begin(), frame.end()));
-  }
+  void Send(std::vector<Outgoing> messages) override { Enqueue(std::move(messages)); }
   void Refuse(const std::string& reason) override {
     SendText(net::ServerMessageText(net::Refused{reason}));
     // A room refuses from its own thread: the reason is kept on the connection's strand,
@@ -101,11 +98,6 @@ class WsSession : public Peer,
   }
 
  private:
-  struct Outgoing {
-    bool binary;
-    std::string bytes;
-  };
-
   // Logs `error`, if any, unless it is a session's ordinary end.
   void Fault(const char* what, const beast::error_code& error) {
     if (error && !OrdinaryEnd(error))
@@ -211,12 +203,15 @@ class WsSession : public Peer,
     return "";
   }
 
-  // Hands the bytes to the connection's strand; a connection whose queue would pass its limit
-  // is closed at once, so a client that never reads costs its room nothing. What a room sends
-  // between two of the strand's turns goes over as one batch, with one wake-up of the strand.
-  void Enqueue(bool binary, std::string bytes) {
-    if (closing_) return;
-    const std::size_t size = bytes.size();
+  // Hands the messages to the connection's strand; a connection whose queue would pass its
+  // limit is closed at once, so a client that never reads costs its room nothing. What a room
+  // sends between two of the strand's turns goes over as one batch, with one wake-up of the
+  // strand.
+  void Enqueue(std::vector<Outgoing> messages) {
+    if (closing_ || messages.empty()) return;
+    std::size_t size = 0;
+    for (const Outgoing& message : messages)
+      size += message.bytes.size();
     if (pending_.fetch_add(size) + size > state_.settings().limits.outgoing_bytes) {
       closing_ = true;
       asio::post(ws_.get_executor(), [self = this->shared_from_this()] {
@@ -229,7 +224,8 @@ class WsSession : public Peer,
     {
       const MutexLock lock(outbox_mutex_);
       first = outbox_.empty();
-      outbox_.push_back(Outgoing{binary, std::move(bytes)});
+      for (Outgoing& message : messages)
+        outbox_.push_back(std::move(message));
     }
     if (first)
       asio::post(ws_.get_executor(), [self = this->shared_from_this()] { self->TakeOutbox(); });
