@@ -298,32 +298,22 @@ void ApplyPixels(display::BoardSurface& board, const PixelRun& run) {
   }
 }
 
-// Columns first..last of one text row or pixel line, empty when first > last.
-struct Span {
-  int first = std::numeric_limits<int>::max();
-  int last = -1;
-  void Widen(int from, int to) {
-    first = std::min(first, from);
-    last = std::max(last, to);
-  }
-  bool Empty() const { return first > last; }
-};
-
-// Puts every cell of `spans` (a span a row) in which `client` differs from `now` into text
-// runs, and applies them to `client`. Returns whether any cell changed.
-bool PutTextSection(Frame& out, std::span<const Span> spans, display::BoardSurface& client,
-                    std::span<const TextCell> now) {
+// Puts every cell of `spans` (a span a row, those of `rows` alone not empty) in which `client`
+// differs from `now` into text runs, and applies them to `client`. Returns whether any cell
+// changed.
+bool PutTextSection(Frame& out, std::span<const BoardSpan> spans, BoardSpan rows,
+                    display::BoardSurface& client, std::span<const TextCell> now) {
   const std::span<const TextCell> before = client.TextCells();
   Frame runs;
   std::vector<CellChange> changes;
   std::uint32_t count = 0;
   std::size_t end = 0;  // of the run before
-  for (std::size_t row = 0; row < spans.size(); ++row) {
-    if (spans[row].Empty()) continue;
-    const std::size_t first =
-        row * display::kTextColumns + static_cast<std::size_t>(spans[row].first);
-    const std::size_t stop =
-        row * display::kTextColumns + static_cast<std::size_t>(spans[row].last) + 1;
+  for (int row = rows.first; row <= rows.last; ++row) {
+    const BoardSpan& span = spans[static_cast<std::size_t>(row)];
+    if (span.Empty()) continue;
+    const auto start = static_cast<std::size_t>(row * display::kTextColumns);
+    const std::size_t first = start + static_cast<std::size_t>(span.first);
+    const std::size_t stop = start + static_cast<std::size_t>(span.last) + 1;
     for (std::size_t i = first; i < stop;) {
       if (SameCell(before[i], now[i])) {
         ++i;
@@ -392,12 +382,14 @@ std::size_t NextDifference(const display::BoardSurface& before, const display::B
   return stop;
 }
 
-// Puts the pixels of [from, stop) in which `client` differs from `now` into runs of one colour,
-// applied to `client`: a run goes on over pixels that already have its colour when a changed
-// one of that colour follows, which costs nothing. `end` is where the run before ended.
+// Puts the pixels of [from, stop) in which `client` differs from `now` into runs of one colour:
+// a run goes on over pixels that already have its colour when a changed one of that colour
+// follows, which costs nothing. `end` is where the run before ended. The runs are not applied
+// to `client`: no run reads a pixel before the end of the one before it, and the client's
+// board takes the graphics of `now` once the frame is made.
 void PutPixelRuns(Frame& runs, std::uint32_t& count, std::size_t& end,
-                  display::BoardSurface& client, const display::BoardSurface& now, std::size_t from,
-                  std::size_t stop) {
+                  const display::BoardSurface& client, const display::BoardSurface& now,
+                  std::size_t from, std::size_t stop) {
   for (std::size_t i = NextDifference(client, now, from, stop); i < stop;
        i = NextDifference(client, now, end, stop)) {
     const std::uint8_t colour = PixelOf(now, i);
@@ -413,26 +405,28 @@ void PutPixelRuns(Frame& runs, std::uint32_t& count, std::size_t& end,
       runs.push_back(static_cast<std::uint8_t>(colour & 0xF));
       PutVarint(runs, length);
     }
-    ApplyPixels(client, {static_cast<std::uint32_t>(i), length, colour});
     ++count;
     end = last_changed + 1;
   }
 }
 
-// The pixel runs of every changed pixel of `spans` (a span a line), a span that reaches the
-// right edge going on into the next line's that starts at the left one. Returns whether any
-// pixel changed.
-bool PutGraphicsSection(Frame& out, std::span<const Span> spans, display::BoardSurface& client,
-                        const display::BoardSurface& now) {
+// The pixel runs of every changed pixel of `spans` (a span a line, those of `lines` alone not
+// empty), a span that reaches the right edge going on into the next line's that starts at the
+// left one. Returns whether any pixel changed.
+bool PutGraphicsSection(Frame& out, std::span<const BoardSpan> spans, BoardSpan lines,
+                        const display::BoardSurface& client, const display::BoardSurface& now) {
   Frame runs;
   std::uint32_t count = 0;
   std::size_t end = 0;
-  for (std::size_t y = 0; y < spans.size(); ++y) {
+  for (int line = lines.first; line <= lines.last; ++line) {
+    auto y = static_cast<std::size_t>(line);
     if (spans[y].Empty()) continue;
     const std::size_t from = y * kWidth + static_cast<std::size_t>(spans[y].first);
-    while (spans[y].last == display::kBoardWidth - 1 && y + 1 < spans.size() &&
-           spans[y + 1].first == 0)
+    while (spans[y].last == display::kBoardWidth - 1 && line < lines.last &&
+           spans[y + 1].first == 0) {
+      ++line;
       ++y;
+    }
     const std::size_t stop = y * kWidth + static_cast<std::size_t>(spans[y].last) + 1;
     PutPixelRuns(runs, count, end, client, now, from, stop);
   }
@@ -459,24 +453,47 @@ void ForEachBoxSpan(const display::Damage& box, Visit visit) {
   }
 }
 
+// How many pixels a box of one colour would set right on the client's board (the board has the
+// colour there and the client's not) and wrong (the board has another colour, which the
+// client's has already).
+struct BoxCounts {
+  std::size_t right = 0;
+  std::size_t wrong = 0;
+};
+
+// Adds what a box of `colour` would do to `length` pixels from `before` (the client's board) to
+// `counts`, `after` being the board's. Counted in bytes a block at a time, which the compiler
+// does sixteen or more pixels at once, where wide counters took it several steps a pixel.
+void CountBoxPixels(const std::uint8_t* before, const std::uint8_t* after, std::size_t length,
+                    std::uint8_t colour, BoxCounts& counts) {
+  constexpr std::size_t kBlock = std::numeric_limits<std::uint8_t>::max();
+  for (std::size_t done = 0; done < length;) {
+    const std::size_t stop = done + std::min(kBlock, length - done);
+    std::uint8_t right = 0, wrong = 0;
+    for (std::size_t i = done; i < stop; ++i) {
+      right += static_cast<std::uint8_t>((after[i] == colour) & (before[i] != colour));
+      wrong += static_cast<std::uint8_t>((after[i] != colour) & (before[i] == after[i]));
+    }
+    counts.right += right;
+    counts.wrong += wrong;
+    done = stop;
+  }
+}
+
 // A box drawn in its colour when it would set far more pixels of the client's board right than
 // wrong (those drawn over since, which later shapes or runs then set right), or nothing.
 std::optional<Shape> BoxShapeOf(const display::Damage& box, const display::BoardSurface& client,
                                 const display::BoardSurface& now) {
   const std::uint8_t colour = box.colour;
-  std::size_t right = 0, wrong = 0;
+  BoxCounts counts;
   ForEachBoxSpan(box, [&](std::size_t at, std::size_t length) {
     // A span lies on one line.
     const auto y = static_cast<int>(at / kWidth);
-    const std::uint8_t* before = client.GraphicsLine(y) + at % kWidth;
-    const std::uint8_t* after = now.GraphicsLine(y) + at % kWidth;
-    for (std::size_t i = 0; i < length; ++i) {
-      right += after[i] == colour && before[i] != colour;
-      wrong += after[i] != colour && before[i] == after[i];
-    }
+    CountBoxPixels(client.GraphicsLine(y) + at % kWidth, now.GraphicsLine(y) + at % kWidth, length,
+                   colour, counts);
   });
   // A box is a few bytes, about what runs cost for a dozen pixels.
-  if (right < 2 * wrong + kBoxWorth) return std::nullopt;
+  if (counts.right < 2 * counts.wrong + kBoxWorth) return std::nullopt;
   const ShapeKind kind =
       box.kind == display::Damage::Kind::kOutline ? ShapeKind::kOutline : ShapeKind::kFilled;
   return Shape{kind, colour, box.left, box.top, box.right - box.left + 1, box.bottom - box.top + 1,
@@ -506,67 +523,72 @@ void PutShape(Frame& out, const Shape& shape) {
 
 }  // namespace
 
-// The rows, lines and shapes a frame looks at.
-struct BoardEncoder::Regions {
-  std::array<Span, display::kTextRows> rows;
-  std::array<Span, display::kBoardHeight> lines;
-  // The damaged regions that may go as shapes, in the order they were drawn: boxes of at least
-  // three lines (the least a box's few bytes save more than they cost), and graphic texts.
-  std::vector<std::uint64_t> shapes;
+void FrameRegions::AddEverything() {
+  for (BoardSpan& row : rows)
+    row.Widen(0, display::kTextColumns - 1);
+  for (BoardSpan& line : lines)
+    line.Widen(0, display::kBoardWidth - 1);
+  row_range.Widen(0, display::kTextRows - 1);
+  line_range.Widen(0, display::kBoardHeight - 1);
+}
 
-  static Regions Everything() {
-    Regions regions;
-    for (Span& row : regions.rows)
-      row.Widen(0, display::kTextColumns - 1);
-    for (Span& line : regions.lines)
-      line.Widen(0, display::kBoardWidth - 1);
-    return regions;
+void FrameRegions::Add(const display::Damage& damage, std::uint64_t index) {
+  if (damage.kind == display::Damage::Kind::kText) {
+    for (int row = damage.top; row <= damage.bottom; ++row)
+      rows[static_cast<std::size_t>(row)].Widen(damage.left, damage.right);
+    row_range.Widen(damage.top, damage.bottom);
+    return;
   }
-  void Add(const display::Damage& damage, std::uint64_t index) {
-    if (damage.kind == display::Damage::Kind::kText) {
-      for (int row = damage.top; row <= damage.bottom; ++row)
-        rows[static_cast<std::size_t>(row)].Widen(damage.left, damage.right);
-      return;
-    }
-    for (int y = damage.top; y <= damage.bottom; ++y)
-      lines[static_cast<std::size_t>(y)].Widen(damage.left, damage.right);
-    const bool box = damage.kind == display::Damage::Kind::kFill ||
-                     damage.kind == display::Damage::Kind::kOutline;
-    if (damage.kind == display::Damage::Kind::kGraphicText ||
-        (box && damage.bottom - damage.top >= 2))
-      shapes.push_back(index);
-  }
-};
+  for (int y = damage.top; y <= damage.bottom; ++y)
+    lines[static_cast<std::size_t>(y)].Widen(damage.left, damage.right);
+  line_range.Widen(damage.top, damage.bottom);
+  const bool box =
+      damage.kind == display::Damage::Kind::kFill || damage.kind == display::Damage::Kind::kOutline;
+  if (damage.kind == display::Damage::Kind::kGraphicText ||
+      (box && damage.bottom - damage.top >= 2))
+    shapes.push_back(index);
+}
+
+void FrameRegions::Clear() {
+  for (int row = row_range.first; row <= row_range.last; ++row)
+    rows[static_cast<std::size_t>(row)] = {};
+  for (int y = line_range.first; y <= line_range.last; ++y)
+    lines[static_cast<std::size_t>(y)] = {};
+  row_range = line_range = {};
+  shapes.clear();
+}
 
 BoardEncoder::BoardEncoder() = default;
 
 Frame BoardEncoder::Whole(const display::BoardSurface& board) {
   client_.ClearText();
   client_.ClearGraphics();
-  return *Encode(FrameKind::kWhole, board, Regions::Everything());
+  regions_.AddEverything();
+  return *Encode(FrameKind::kWhole, board);
 }
 
 std::optional<Frame> BoardEncoder::Delta(const display::BoardSurface& board) {
   if (!sent_) return Whole(board);
   if (board.Identity() == identity_ && board.Generation() == generation_) return std::nullopt;
-  return Encode(FrameKind::kDelta, board, RegionsOf(board));
+  FindRegions(board);
+  return Encode(FrameKind::kDelta, board);
 }
 
-BoardEncoder::Regions BoardEncoder::RegionsOf(const display::BoardSurface& board) const {
+void BoardEncoder::FindRegions(const display::BoardSurface& board) {
   // The last region read may have grown since.
   const std::uint64_t first = damage_mark_ > 0 ? damage_mark_ - 1 : 0;
-  if (board.Identity() != identity_ || !board.KeepsDamageFrom(first)) return Regions::Everything();
-  Regions regions;
+  if (board.Identity() != identity_ || !board.KeepsDamageFrom(first)) {
+    regions_.AddEverything();
+    return;
+  }
   for (std::uint64_t i = first; i < board.DamageCount(); ++i)
-    regions.Add(board.DamageAt(i), i);
-  return regions;
+    regions_.Add(board.DamageAt(i), i);
 }
 
-bool BoardEncoder::PutShapeSection(Frame& out, const display::BoardSurface& board,
-                                   const Regions& regions) {
+bool BoardEncoder::PutShapeSection(Frame& out, const display::BoardSurface& board) {
   Frame shapes;
   std::uint32_t count = 0;
-  for (const std::uint64_t index : regions.shapes) {
+  for (const std::uint64_t index : regions_.shapes) {
     const display::Damage& damage = board.DamageAt(index);
     const std::optional<Shape> shape = damage.kind == display::Damage::Kind::kGraphicText
                                            ? TextShapeOf(board.KeptTextAt(index), client_, board)
@@ -581,15 +603,17 @@ bool BoardEncoder::PutShapeSection(Frame& out, const display::BoardSurface& boar
   return count > 0;
 }
 
-std::optional<Frame> BoardEncoder::Encode(FrameKind kind, const display::BoardSurface& board,
-                                          const Regions& regions) {
+std::optional<Frame> BoardEncoder::Encode(FrameKind kind, const display::BoardSurface& board) {
   identity_ = board.Identity();
   generation_ = board.Generation();
   damage_mark_ = board.DamageCount();
   Frame frame(kFrameHeaderBytes);
-  bool changed = PutTextSection(frame, regions.rows, client_, board.TextCells());
-  changed = PutShapeSection(frame, board, regions) || changed;
-  changed = PutGraphicsSection(frame, regions.lines, client_, board) || changed;
+  bool changed =
+      PutTextSection(frame, regions_.rows, regions_.row_range, client_, board.TextCells());
+  changed = PutShapeSection(frame, board) || changed;
+  changed =
+      PutGraphicsSection(frame, regions_.lines, regions_.line_range, client_, board) || changed;
+  regions_.Clear();
   // The client's graphics are the board's now: shared, they cost only what the board draws
   // until the next frame.
   client_.ShareGraphicsOf(board);
