@@ -14,6 +14,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "display/font.h"
@@ -133,9 +134,17 @@ class BandRef {
   BandRef(const BandRef& other) : band_(other.band_) {
     if (band_ != nullptr) band_->holders.fetch_add(1, std::memory_order_relaxed);
   }
+  // Moves pass the hold on uncounted, so that a band made for a write reaches its board without
+  // two atomic steps that cancel out.
+  BandRef(BandRef&& other) noexcept : band_(std::exchange(other.band_, nullptr)) {}
   BandRef& operator=(const BandRef& other) {
     BandRef copy(other);
     std::swap(band_, copy.band_);
+    return *this;
+  }
+  BandRef& operator=(BandRef&& other) noexcept {
+    BandRef taken(std::move(other));
+    std::swap(band_, taken.band_);
     return *this;
   }
   ~BandRef() { Release(); }
