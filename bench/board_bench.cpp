@@ -1,7 +1,8 @@
 // How fast the bands redraw on a headless screen: a computer-only game redraws a band after
 // every shot, so thousands of bands a second keep such a game far from waiting on drawing. And
 // what a server's room spends on a whole game's boards: the desk and eight seat boards drawn,
-// and a delta encoded for the clients of four seats after every operation.
+// and a delta encoded for the clients of four seats after every operation, and the frames
+// around the ships that a person's target choice draws.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -122,6 +123,45 @@ void BM_RoomGame(benchmark::State& bench) {
   bench.counters["frames/game"] = static_cast<double>(frames) / kGames;
   bench.counters["bytes/game"] = static_cast<double>(bytes) / kGames;
 }
+
+// A person choosing a target, as the frames around the ships come and go on one seat's board
+// (range(0) 1) or on every board (0) over panels of the board's own colours, its four
+// clients' deltas made after each frame drawn or taken back: what such a choice costs the
+// encoders, their outlines' counts and the bands the boards and the encoders copy.
+void BM_TargetFrames(benchmark::State& bench) {
+  display::HeadlessBackend backend;
+  display::Runtime screen(backend);
+  screen.AddSeatBoards(display::kMaxSeatBoards);
+  screen.RecordDamage();
+  for (int panel = 0; panel < 4; ++panel)
+    screen.DrawBox(0, panel * 100, 639, panel * 100 + 99, 1 + panel, true);
+  std::array<net::BoardEncoder, 4> encoders;
+  std::int64_t bytes = 0;
+  const auto send = [&] {
+    for (std::size_t seat = 0; seat < encoders.size(); ++seat) {
+      if (std::optional<net::Frame> frame =
+              encoders[seat].Delta(screen.SeatBoard(static_cast<int>(seat) + 1)))
+        bytes += static_cast<std::int64_t>(frame->size());
+    }
+  };
+  send();
+  const display::Audience audience =
+      bench.range(0) != 0 ? display::SeatAudience(1) : display::kEveryBoard;
+  int ship = 0;
+  for (auto _ : bench) {
+    const display::AudienceScope scope(screen, audience);
+    const int x = 40 + ship % 7 * 80, y = 20 + ship / 7 % 4 * 100;
+    screen.DrawBox(x, y, x + 60, y + 70, 15, false);
+    send();
+    screen.DrawBox(x, y, x + 60, y + 70, 1 + ship / 7 % 4, false);
+    send();
+    ++ship;
+  }
+  bench.counters["bytes/frame"] =
+      static_cast<double>(bytes) / static_cast<double>(2 * bench.iterations());
+}
+
+BENCHMARK(BM_TargetFrames)->Arg(0)->Arg(1);
 
 BENCHMARK(BM_RoomGame)->Arg(0)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
 
