@@ -356,6 +356,11 @@ std::size_t FirstDifference(const std::uint8_t* before, const std::uint8_t* now,
   std::size_t i = from;
   while (i < stop && i % kWord != 0 && before[i] == now[i])
     ++i;
+  // Most of a line is alike: a block of four words at a time first, which the compiler
+  // compares as wide as the processor allows.
+  constexpr std::size_t kBlock = 4 * kWord;
+  while (i + kBlock <= stop && std::memcmp(before + i, now + i, kBlock) == 0)
+    i += kBlock;
   while (i + kWord <= stop && std::memcmp(before + i, now + i, kWord) == 0)
     i += kWord;
   while (i < stop && before[i] == now[i])
@@ -436,19 +441,16 @@ bool PutGraphicsSection(Frame& out, std::span<const BoardSpan> spans, BoardSpan 
 }
 
 // The pixel spans of a box, a line for each of its lines or, for an outline, its edges: calls
-// visit(at, length) for each.
+// visit(y, x, length) for each, the span's line, first column and length.
 template <class Visit>
 void ForEachBoxSpan(const display::Damage& box, Visit visit) {
-  const auto left = static_cast<std::size_t>(box.left);
   const auto width = static_cast<std::size_t>(box.right - box.left + 1);
-  for (auto y = static_cast<std::size_t>(box.top); y <= static_cast<std::size_t>(box.bottom); ++y) {
-    const bool edge_line =
-        y == static_cast<std::size_t>(box.top) || y == static_cast<std::size_t>(box.bottom);
-    if (box.kind != display::Damage::Kind::kOutline || edge_line) {
-      visit(y * kWidth + left, width);
+  for (int y = box.top; y <= box.bottom; ++y) {
+    if (box.kind != display::Damage::Kind::kOutline || y == box.top || y == box.bottom) {
+      visit(y, box.left, width);
     } else {
-      visit(y * kWidth + left, std::size_t{1});
-      visit(y * kWidth + static_cast<std::size_t>(box.right), std::size_t{1});
+      visit(y, box.left, std::size_t{1});
+      visit(y, box.right, std::size_t{1});
     }
   }
 }
@@ -486,11 +488,8 @@ std::optional<Shape> BoxShapeOf(const display::Damage& box, const display::Board
                                 const display::BoardSurface& now) {
   const std::uint8_t colour = box.colour;
   BoxCounts counts;
-  ForEachBoxSpan(box, [&](std::size_t at, std::size_t length) {
-    // A span lies on one line.
-    const auto y = static_cast<int>(at / kWidth);
-    CountBoxPixels(client.GraphicsLine(y) + at % kWidth, now.GraphicsLine(y) + at % kWidth, length,
-                   colour, counts);
+  ForEachBoxSpan(box, [&](int y, int x, std::size_t length) {
+    CountBoxPixels(client.GraphicsLine(y) + x, now.GraphicsLine(y) + x, length, colour, counts);
   });
   // A box is a few bytes, about what runs cost for a dozen pixels.
   if (counts.right < 2 * counts.wrong + kBoxWorth) return std::nullopt;
