@@ -285,7 +285,12 @@ void ApplyCell(display::BoardSurface& board, const CellChange& change) {
   }
 }
 
-void ApplyPixels(display::BoardSurface& board, const PixelRun& run) {
+// Every band, as a mask of one bit a band.
+constexpr std::uint64_t kEveryBand = ~std::uint64_t{0};
+
+// Draws a run on the lines of `bands` (band b at bit b), on every line unless told.
+void ApplyPixels(display::BoardSurface& board, const PixelRun& run,
+                 std::uint64_t bands = kEveryBand) {
   std::uint32_t at = run.start;
   const std::uint32_t end = run.start + run.length;
   while (at < end) {
@@ -293,7 +298,8 @@ void ApplyPixels(display::BoardSurface& board, const PixelRun& run) {
     const int x = static_cast<int>(at % display::kBoardWidth);
     const int last = static_cast<int>(
         std::min<std::uint32_t>(end - at, static_cast<std::uint32_t>(display::kBoardWidth - x)));
-    board.FillRect(x, y, x + last - 1, y, run.colour);
+    if ((bands >> (y / display::kBandLines) & 1) != 0)
+      board.FillRect(x, y, x + last - 1, y, run.colour);
     at += static_cast<std::uint32_t>(last);
   }
 }
@@ -387,42 +393,52 @@ std::size_t NextDifference(const display::BoardSurface& before, const display::B
   return stop;
 }
 
-// Puts the pixels of [from, stop) in which `client` differs from `now` into runs of one colour:
-// a run goes on over pixels that already have its colour when a changed one of that colour
-// follows, which costs nothing. `end` is where the run before ended. The runs are not applied
-// to `client`: no run reads a pixel before the end of the one before it, and the client's
-// board takes the graphics of `now` once the frame is made.
-void PutPixelRuns(Frame& runs, std::uint32_t& count, std::size_t& end,
-                  const display::BoardSurface& client, const display::BoardSurface& now,
-                  std::size_t from, std::size_t stop) {
-  for (std::size_t i = NextDifference(client, now, from, stop); i < stop;
-       i = NextDifference(client, now, end, stop)) {
-    const std::uint8_t colour = PixelOf(now, i);
-    std::size_t last_changed = i;
-    for (std::size_t j = i + 1; j < stop && PixelOf(now, j) == colour; ++j) {
-      if (PixelOf(client, j) != colour) last_changed = j;
+// Writes the graphics section's pixel runs: where `client` differs from `now`, in runs of one
+// colour. The runs are applied to the client's board only on the bands of `kept`, the bands it
+// keeps as its own after the frame; every other band takes the graphics of `now` once the frame
+// is made. No run reads a pixel before the end of the one before it, so the runs are the same
+// either way.
+struct PixelRunWriter {
+  display::BoardSurface& client;
+  const display::BoardSurface& now;
+  std::uint64_t kept;
+  Frame runs;
+  std::uint32_t count = 0;
+  // Where the run before ended.
+  std::size_t end = 0;
+
+  // The runs of [from, stop): a run goes on over pixels that already have its colour when a
+  // changed one of that colour follows, which costs nothing.
+  void Put(std::size_t from, std::size_t stop) {
+    for (std::size_t i = NextDifference(client, now, from, stop); i < stop;
+         i = NextDifference(client, now, end, stop)) {
+      const std::uint8_t colour = PixelOf(now, i);
+      std::size_t last_changed = i;
+      for (std::size_t j = i + 1; j < stop && PixelOf(now, j) == colour; ++j) {
+        if (PixelOf(client, j) != colour) last_changed = j;
+      }
+      const auto length = static_cast<std::uint32_t>(last_changed + 1 - i);
+      PutVarint(runs, static_cast<std::uint32_t>(i - end));
+      if (length <= kShortRunLimit) {
+        runs.push_back(static_cast<std::uint8_t>(length << 4 | (colour & 0xF)));
+      } else {
+        runs.push_back(static_cast<std::uint8_t>(colour & 0xF));
+        PutVarint(runs, length);
+      }
+      if (kept != 0) ApplyPixels(client, {static_cast<std::uint32_t>(i), length, colour}, kept);
+      ++count;
+      end = last_changed + 1;
     }
-    const auto length = static_cast<std::uint32_t>(last_changed + 1 - i);
-    PutVarint(runs, static_cast<std::uint32_t>(i - end));
-    if (length <= kShortRunLimit) {
-      runs.push_back(static_cast<std::uint8_t>(length << 4 | (colour & 0xF)));
-    } else {
-      runs.push_back(static_cast<std::uint8_t>(colour & 0xF));
-      PutVarint(runs, length);
-    }
-    ++count;
-    end = last_changed + 1;
   }
-}
+};
 
 // The pixel runs of every changed pixel of `spans` (a span a line, those of `lines` alone not
 // empty), a span that reaches the right edge going on into the next line's that starts at the
-// left one. Returns whether any pixel changed.
+// left one, applied to `client` on the bands of `kept`. Returns whether any pixel changed.
 bool PutGraphicsSection(Frame& out, std::span<const BoardSpan> spans, BoardSpan lines,
-                        const display::BoardSurface& client, const display::BoardSurface& now) {
-  Frame runs;
-  std::uint32_t count = 0;
-  std::size_t end = 0;
+                        display::BoardSurface& client, const display::BoardSurface& now,
+                        std::uint64_t kept) {
+  PixelRunWriter writer{client, now, kept, {}};
   for (int line = lines.first; line <= lines.last; ++line) {
     auto y = static_cast<std::size_t>(line);
     if (spans[y].Empty()) continue;
@@ -432,12 +448,25 @@ bool PutGraphicsSection(Frame& out, std::span<const BoardSpan> spans, BoardSpan 
       ++line;
       ++y;
     }
-    const std::size_t stop = y * kWidth + static_cast<std::size_t>(spans[y].last) + 1;
-    PutPixelRuns(runs, count, end, client, now, from, stop);
+    writer.Put(from, y * kWidth + static_cast<std::size_t>(spans[y].last) + 1);
   }
-  PutVarint(out, count);
-  out.insert(out.end(), runs.begin(), runs.end());
-  return count > 0;
+  PutVarint(out, writer.count);
+  out.insert(out.end(), writer.runs.begin(), writer.runs.end());
+  return writer.count > 0;
+}
+
+// The bands of the lines that have a span of `spans` (those of `lines` alone not empty) that
+// `client` holds alone: those it keeps after the frame, so that neither it nor the board it
+// follows copies one while the board goes on drawing there.
+std::uint64_t BandsToKeep(const display::BoardSurface& client, std::span<const BoardSpan> spans,
+                          BoardSpan lines) {
+  std::uint64_t kept = 0;
+  for (int line = lines.first; line <= lines.last; ++line) {
+    const int band = line / display::kBandLines;
+    if (!spans[static_cast<std::size_t>(line)].Empty() && client.HoldsBandAlone(band))
+      kept |= std::uint64_t{1} << band;
+  }
+  return kept;
 }
 
 // The pixel spans of a box, a line for each of its lines or, for an outline, its edges: calls
@@ -610,12 +639,16 @@ std::optional<Frame> BoardEncoder::Encode(FrameKind kind, const display::BoardSu
   bool changed =
       PutTextSection(frame, regions_.rows, regions_.row_range, client_, board.TextCells());
   changed = PutShapeSection(frame, board) || changed;
-  changed =
-      PutGraphicsSection(frame, regions_.lines, regions_.line_range, client_, board) || changed;
-  regions_.Clear();
+  // Decided once: another thread may let go of a band meanwhile, which would leave it alone
+  // without the runs before.
+  const std::uint64_t kept = BandsToKeep(client_, regions_.lines, regions_.line_range);
+  changed = PutGraphicsSection(frame, regions_.lines, regions_.line_range, client_, board, kept) ||
+            changed;
   // The client's graphics are the board's now: shared, they cost only what the board draws
-  // until the next frame.
-  client_.ShareGraphicsOf(board);
+  // until the next frame, but for the bands drawn on since the last, which each keeps as its
+  // own while the board goes on drawing there.
+  client_.ShareGraphicsOf(board, kept);
+  regions_.Clear();
   if (!changed && kind == FrameKind::kDelta) return std::nullopt;
   ++sequence_;
   sent_ = true;
