@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <limits>
 
@@ -455,18 +456,25 @@ bool PutGraphicsSection(Frame& out, std::span<const BoardSpan> spans, BoardSpan 
   return writer.count > 0;
 }
 
-// The bands of the lines that have a span of `spans` (those of `lines` alone not empty) that
-// `client` holds alone: those it keeps after the frame, so that neither it nor the board it
-// follows copies one while the board goes on drawing there.
-std::uint64_t BandsToKeep(const display::BoardSurface& client, std::span<const BoardSpan> spans,
-                          BoardSpan lines) {
-  std::uint64_t kept = 0;
+// The bands of the lines that have a span of `spans` (those of `lines` alone not empty), band b
+// at bit b.
+std::uint64_t BandsLookedAt(std::span<const BoardSpan> spans, BoardSpan lines) {
+  std::uint64_t bands = 0;
   for (int line = lines.first; line <= lines.last; ++line) {
-    const int band = line / display::kBandLines;
-    if (!spans[static_cast<std::size_t>(line)].Empty() && client.HoldsBandAlone(band))
-      kept |= std::uint64_t{1} << band;
+    if (!spans[static_cast<std::size_t>(line)].Empty())
+      bands |= std::uint64_t{1} << (line / display::kBandLines);
   }
-  return kept;
+  return bands;
+}
+
+// Those of `bands` that `board` holds alone.
+std::uint64_t BandsHeldAlone(const display::BoardSurface& board, std::uint64_t bands) {
+  std::uint64_t alone = 0;
+  for (; bands != 0; bands &= bands - 1) {
+    const int band = std::countr_zero(bands);
+    if (board.HoldsBandAlone(band)) alone |= std::uint64_t{1} << band;
+  }
+  return alone;
 }
 
 // The pixel spans of a box, a line for each of its lines or, for an outline, its edges: calls
@@ -639,14 +647,17 @@ std::optional<Frame> BoardEncoder::Encode(FrameKind kind, const display::BoardSu
   bool changed =
       PutTextSection(frame, regions_.rows, regions_.row_range, client_, board.TextCells());
   changed = PutShapeSection(frame, board) || changed;
-  // Decided once: another thread may let go of a band meanwhile, which would leave it alone
-  // without the runs before.
-  const std::uint64_t kept = BandsToKeep(client_, regions_.lines, regions_.line_range);
+  // A band that this frame and the one before both looked at, the board drawing there again
+  // and again, the client's board keeps as its own if it holds it alone: then neither copies it
+  // at the next write. Decided once, before the runs: another thread may let go of a band
+  // meanwhile, which would leave it alone without the runs before.
+  const std::uint64_t looked = BandsLookedAt(regions_.lines, regions_.line_range);
+  const std::uint64_t kept = BandsHeldAlone(client_, looked & looked_before_);
+  looked_before_ = looked;
   changed = PutGraphicsSection(frame, regions_.lines, regions_.line_range, client_, board, kept) ||
             changed;
   // The client's graphics are the board's now: shared, they cost only what the board draws
-  // until the next frame, but for the bands drawn on since the last, which each keeps as its
-  // own while the board goes on drawing there.
+  // until the next frame, but for the bands kept.
   client_.ShareGraphicsOf(board, kept);
   regions_.Clear();
   if (!changed && kind == FrameKind::kDelta) return std::nullopt;

@@ -94,6 +94,8 @@ class BoardEncoder {
   std::uint64_t generation_ = 0;
   std::uint64_t damage_mark_ = 0;
   FrameRegions regions_;
+  // The bands the last frame looked at, band b at bit b.
+  std::uint64_t looked_before_ = 0;
 };
 
 // What a client keeps: the number of the last frame it applied.
