@@ -22,6 +22,8 @@ constexpr char32_t kReplacement = 0xFFFD;
 constexpr std::uint32_t kShortRunLimit = 15;
 // The fewest pixels a box of a delta sets right.
 constexpr std::size_t kBoxWorth = 12;
+// The lines of a tall fill whose pixels estimate the whole fill's.
+constexpr int kSampledLines = 8;
 // The most characters a graphic text of a frame has.
 constexpr std::uint32_t kGraphicTextLimit = 64;
 
@@ -519,17 +521,59 @@ void CountBoxPixels(const std::uint8_t* before, const std::uint8_t* after, std::
   }
 }
 
+// What a box would do to every pixel of its spans.
+BoxCounts CountBox(const display::Damage& box, const display::BoardSurface& client,
+                   const display::BoardSurface& now) {
+  BoxCounts counts;
+  ForEachBoxSpan(box, [&](int y, int x, std::size_t length) {
+    CountBoxPixels(client.GraphicsLine(y) + x, now.GraphicsLine(y) + x, length, box.colour, counts);
+  });
+  return counts;
+}
+
+// What a fill would do, estimated from kSampledLines of its lines spread evenly over it and
+// scaled to all of them; or nothing for an outline or a fill too low to pay for the estimate.
+std::optional<BoxCounts> EstimateFill(const display::Damage& box,
+                                      const display::BoardSurface& client,
+                                      const display::BoardSurface& now) {
+  const int height = box.bottom - box.top + 1;
+  if (box.kind == display::Damage::Kind::kOutline || height <= 2 * kSampledLines)
+    return std::nullopt;
+  const int step = height / kSampledLines;
+  const auto width = static_cast<std::size_t>(box.right - box.left + 1);
+  BoxCounts counts;
+  std::size_t sampled = 0;
+  for (int y = box.top + step / 2; y <= box.bottom; y += step, ++sampled)
+    CountBoxPixels(client.GraphicsLine(y) + box.left, now.GraphicsLine(y) + box.left, width,
+                   box.colour, counts);
+  const auto lines = static_cast<std::size_t>(height);
+  return BoxCounts{counts.right * lines / sampled, counts.wrong * lines / sampled};
+}
+
+// Whether a box is worth its bytes: it is a few, about what runs cost for a dozen pixels.
+bool WorthABox(const BoxCounts& counts) {
+  return counts.right >= 2 * counts.wrong + kBoxWorth;
+}
+
+// Whether an estimate lies far enough from the worth's threshold, on either side, for the whole
+// count to agree with it but where the lines left out differ widely from those looked at: near
+// the threshold only the whole count decides. A wrong guess costs bytes, never a pixel, since the
+// runs after the shapes set every pixel right.
+bool ClearlyDecided(const BoxCounts& estimate) {
+  return estimate.right >= 4 * estimate.wrong + 4 * kBoxWorth ||
+         2 * estimate.right <= estimate.wrong;
+}
+
 // A box drawn in its colour when it would set far more pixels of the client's board right than
-// wrong (those drawn over since, which later shapes or runs then set right), or nothing.
+// wrong (those drawn over since, which later shapes or runs then set right), or nothing. A tall
+// fill counted in full at every frame for every client was most of what a frame cost, so a
+// clear estimate decides it.
 std::optional<Shape> BoxShapeOf(const display::Damage& box, const display::BoardSurface& client,
                                 const display::BoardSurface& now) {
   const std::uint8_t colour = box.colour;
-  BoxCounts counts;
-  ForEachBoxSpan(box, [&](int y, int x, std::size_t length) {
-    CountBoxPixels(client.GraphicsLine(y) + x, now.GraphicsLine(y) + x, length, colour, counts);
-  });
-  // A box is a few bytes, about what runs cost for a dozen pixels.
-  if (counts.right < 2 * counts.wrong + kBoxWorth) return std::nullopt;
+  std::optional<BoxCounts> counts = EstimateFill(box, client, now);
+  if (!counts || !ClearlyDecided(*counts)) counts = CountBox(box, client, now);
+  if (!WorthABox(*counts)) return std::nullopt;
   const ShapeKind kind =
       box.kind == display::Damage::Kind::kOutline ? ShapeKind::kOutline : ShapeKind::kFilled;
   return Shape{kind, colour, box.left, box.top, box.right - box.left + 1, box.bottom - box.top + 1,
