@@ -619,9 +619,9 @@ void BoardSurface::KeepDamage(const Damage& damage) {
 
 // --- sharing the graphics layer -------------------------------------------------------------
 
-void BoardSurface::ShareGraphicsOf(const BoardSurface& board) {
+void BoardSurface::ShareGraphicsOf(const BoardSurface& board, std::uint64_t kept) {
   for (std::size_t index = 0; index < bands_.size(); ++index) {
-    if (bands_[index] == board.bands_[index]) continue;
+    if (bands_[index] == board.bands_[index] || (kept >> index & 1) != 0) continue;
     bands_[index] = board.bands_[index];
     const auto first = index * kBandLines;
     std::copy_n(board.ink_left_.begin() + first, kBandLines, ink_left_.begin() + first);
@@ -687,8 +687,8 @@ bool BoardSurface::SameBand(const BoardSurface& other, std::size_t band) const {
 
 int BoardSurface::BandsHeldAlone() const {
   int alone = 0;
-  for (const BandRef& band : bands_)
-    alone += band.get() != nullptr && band.Alone() ? 1 : 0;
+  for (int band = 0; band < kBands; ++band)
+    alone += HoldsBandAlone(band) ? 1 : 0;
   return alone;
 }
 

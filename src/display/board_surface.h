@@ -14,6 +14,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "display/font.h"
@@ -133,9 +134,17 @@ class BandRef {
   BandRef(const BandRef& other) : band_(other.band_) {
     if (band_ != nullptr) band_->holders.fetch_add(1, std::memory_order_relaxed);
   }
+  // Moves pass the hold on uncounted, so that a band made for a write reaches its board without
+  // two atomic steps that cancel out.
+  BandRef(BandRef&& other) noexcept : band_(std::exchange(other.band_, nullptr)) {}
   BandRef& operator=(const BandRef& other) {
     BandRef copy(other);
     std::swap(band_, copy.band_);
+    return *this;
+  }
+  BandRef& operator=(BandRef&& other) noexcept {
+    BandRef taken(std::move(other));
+    std::swap(band_, taken.band_);
     return *this;
   }
   ~BandRef() { Release(); }
@@ -265,8 +274,15 @@ class BoardSurface {
   // --- sharing the graphics layer -----------------------------------------------------------
   // Takes `board`'s graphics, which must be what this board shows already: from then on the
   // two share the bands until either draws on one. A frame encoder calls it once its board is
-  // the one it has sent.
-  void ShareGraphicsOf(const BoardSurface& board);
+  // the one it has sent. The bands of `kept` (band b at bit b), which this board must hold
+  // alone, it keeps instead: while both boards draw on a band, neither then copies it.
+  void ShareGraphicsOf(const BoardSurface& board, std::uint64_t kept = 0);
+  // Whether band `band` (0 <= band < kBands) holds pixels that no other board or copy shares,
+  // so that writing it copies nothing.
+  bool HoldsBandAlone(int band) const {
+    const BandRef& held = bands_[static_cast<std::size_t>(band)];
+    return held.get() != nullptr && held.Alone();
+  }
   // Calls draw(board) for each of `boards` in turn, a drawing that changes each board alike
   // (the same pixels written over the same pixels give the same pixels), and keeps the bands
   // of lines top..bottom shared: a band there that boards share before is written once, by the

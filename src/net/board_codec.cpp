@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <limits>
 
@@ -21,6 +22,8 @@ constexpr char32_t kReplacement = 0xFFFD;
 constexpr std::uint32_t kShortRunLimit = 15;
 // The fewest pixels a box of a delta sets right.
 constexpr std::size_t kBoxWorth = 12;
+// The lines of a tall fill whose pixels estimate the whole fill's.
+constexpr int kSampledLines = 8;
 // The most characters a graphic text of a frame has.
 constexpr std::uint32_t kGraphicTextLimit = 64;
 
@@ -285,7 +288,12 @@ void ApplyCell(display::BoardSurface& board, const CellChange& change) {
   }
 }
 
-void ApplyPixels(display::BoardSurface& board, const PixelRun& run) {
+// Every band, as a mask of one bit a band.
+constexpr std::uint64_t kEveryBand = ~std::uint64_t{0};
+
+// Draws a run on the lines of `bands` (band b at bit b), on every line unless told.
+void ApplyPixels(display::BoardSurface& board, const PixelRun& run,
+                 std::uint64_t bands = kEveryBand) {
   std::uint32_t at = run.start;
   const std::uint32_t end = run.start + run.length;
   while (at < end) {
@@ -293,37 +301,28 @@ void ApplyPixels(display::BoardSurface& board, const PixelRun& run) {
     const int x = static_cast<int>(at % display::kBoardWidth);
     const int last = static_cast<int>(
         std::min<std::uint32_t>(end - at, static_cast<std::uint32_t>(display::kBoardWidth - x)));
-    board.FillRect(x, y, x + last - 1, y, run.colour);
+    if ((bands >> (y / display::kBandLines) & 1) != 0)
+      board.FillRect(x, y, x + last - 1, y, run.colour);
     at += static_cast<std::uint32_t>(last);
   }
 }
 
-// Columns first..last of one text row or pixel line, empty when first > last.
-struct Span {
-  int first = std::numeric_limits<int>::max();
-  int last = -1;
-  void Widen(int from, int to) {
-    first = std::min(first, from);
-    last = std::max(last, to);
-  }
-  bool Empty() const { return first > last; }
-};
-
-// Puts every cell of `spans` (a span a row) in which `client` differs from `now` into text
-// runs, and applies them to `client`. Returns whether any cell changed.
-bool PutTextSection(Frame& out, std::span<const Span> spans, display::BoardSurface& client,
-                    std::span<const TextCell> now) {
+// Puts every cell of `spans` (a span a row, those of `rows` alone not empty) in which `client`
+// differs from `now` into text runs, and applies them to `client`. Returns whether any cell
+// changed.
+bool PutTextSection(Frame& out, std::span<const BoardSpan> spans, BoardSpan rows,
+                    display::BoardSurface& client, std::span<const TextCell> now) {
   const std::span<const TextCell> before = client.TextCells();
   Frame runs;
   std::vector<CellChange> changes;
   std::uint32_t count = 0;
   std::size_t end = 0;  // of the run before
-  for (std::size_t row = 0; row < spans.size(); ++row) {
-    if (spans[row].Empty()) continue;
-    const std::size_t first =
-        row * display::kTextColumns + static_cast<std::size_t>(spans[row].first);
-    const std::size_t stop =
-        row * display::kTextColumns + static_cast<std::size_t>(spans[row].last) + 1;
+  for (int row = rows.first; row <= rows.last; ++row) {
+    const BoardSpan& span = spans[static_cast<std::size_t>(row)];
+    if (span.Empty()) continue;
+    const auto start = static_cast<std::size_t>(row * display::kTextColumns);
+    const std::size_t first = start + static_cast<std::size_t>(span.first);
+    const std::size_t stop = start + static_cast<std::size_t>(span.last) + 1;
     for (std::size_t i = first; i < stop;) {
       if (SameCell(before[i], now[i])) {
         ++i;
@@ -366,6 +365,11 @@ std::size_t FirstDifference(const std::uint8_t* before, const std::uint8_t* now,
   std::size_t i = from;
   while (i < stop && i % kWord != 0 && before[i] == now[i])
     ++i;
+  // Most of a line is alike: a block of four words at a time first, which the compiler
+  // compares as wide as the processor allows.
+  constexpr std::size_t kBlock = 4 * kWord;
+  while (i + kBlock <= stop && std::memcmp(before + i, now + i, kBlock) == 0)
+    i += kBlock;
   while (i + kWord <= stop && std::memcmp(before + i, now + i, kWord) == 0)
     i += kWord;
   while (i < stop && before[i] == now[i])
@@ -392,91 +396,184 @@ std::size_t NextDifference(const display::BoardSurface& before, const display::B
   return stop;
 }
 
-// Puts the pixels of [from, stop) in which `client` differs from `now` into runs of one colour,
-// applied to `client`: a run goes on over pixels that already have its colour when a changed
-// one of that colour follows, which costs nothing. `end` is where the run before ended.
-void PutPixelRuns(Frame& runs, std::uint32_t& count, std::size_t& end,
-                  display::BoardSurface& client, const display::BoardSurface& now, std::size_t from,
-                  std::size_t stop) {
-  for (std::size_t i = NextDifference(client, now, from, stop); i < stop;
-       i = NextDifference(client, now, end, stop)) {
-    const std::uint8_t colour = PixelOf(now, i);
-    std::size_t last_changed = i;
-    for (std::size_t j = i + 1; j < stop && PixelOf(now, j) == colour; ++j) {
-      if (PixelOf(client, j) != colour) last_changed = j;
-    }
-    const auto length = static_cast<std::uint32_t>(last_changed + 1 - i);
-    PutVarint(runs, static_cast<std::uint32_t>(i - end));
-    if (length <= kShortRunLimit) {
-      runs.push_back(static_cast<std::uint8_t>(length << 4 | (colour & 0xF)));
-    } else {
-      runs.push_back(static_cast<std::uint8_t>(colour & 0xF));
-      PutVarint(runs, length);
-    }
-    ApplyPixels(client, {static_cast<std::uint32_t>(i), length, colour});
-    ++count;
-    end = last_changed + 1;
-  }
-}
-
-// The pixel runs of every changed pixel of `spans` (a span a line), a span that reaches the
-// right edge going on into the next line's that starts at the left one. Returns whether any
-// pixel changed.
-bool PutGraphicsSection(Frame& out, std::span<const Span> spans, display::BoardSurface& client,
-                        const display::BoardSurface& now) {
+// Writes the graphics section's pixel runs: where `client` differs from `now`, in runs of one
+// colour. The runs are applied to the client's board only on the bands of `kept`, the bands it
+// keeps as its own after the frame; every other band takes the graphics of `now` once the frame
+// is made. No run reads a pixel before the end of the one before it, so the runs are the same
+// either way.
+struct PixelRunWriter {
+  display::BoardSurface& client;
+  const display::BoardSurface& now;
+  std::uint64_t kept;
   Frame runs;
   std::uint32_t count = 0;
+  // Where the run before ended.
   std::size_t end = 0;
-  for (std::size_t y = 0; y < spans.size(); ++y) {
+
+  // The runs of [from, stop): a run goes on over pixels that already have its colour when a
+  // changed one of that colour follows, which costs nothing.
+  void Put(std::size_t from, std::size_t stop) {
+    for (std::size_t i = NextDifference(client, now, from, stop); i < stop;
+         i = NextDifference(client, now, end, stop)) {
+      const std::uint8_t colour = PixelOf(now, i);
+      std::size_t last_changed = i;
+      for (std::size_t j = i + 1; j < stop && PixelOf(now, j) == colour; ++j) {
+        if (PixelOf(client, j) != colour) last_changed = j;
+      }
+      const auto length = static_cast<std::uint32_t>(last_changed + 1 - i);
+      PutVarint(runs, static_cast<std::uint32_t>(i - end));
+      if (length <= kShortRunLimit) {
+        runs.push_back(static_cast<std::uint8_t>(length << 4 | (colour & 0xF)));
+      } else {
+        runs.push_back(static_cast<std::uint8_t>(colour & 0xF));
+        PutVarint(runs, length);
+      }
+      if (kept != 0) ApplyPixels(client, {static_cast<std::uint32_t>(i), length, colour}, kept);
+      ++count;
+      end = last_changed + 1;
+    }
+  }
+};
+
+// The pixel runs of every changed pixel of `spans` (a span a line, those of `lines` alone not
+// empty), a span that reaches the right edge going on into the next line's that starts at the
+// left one, applied to `client` on the bands of `kept`. Returns whether any pixel changed.
+bool PutGraphicsSection(Frame& out, std::span<const BoardSpan> spans, BoardSpan lines,
+                        display::BoardSurface& client, const display::BoardSurface& now,
+                        std::uint64_t kept) {
+  PixelRunWriter writer{client, now, kept, {}};
+  for (int line = lines.first; line <= lines.last; ++line) {
+    auto y = static_cast<std::size_t>(line);
     if (spans[y].Empty()) continue;
     const std::size_t from = y * kWidth + static_cast<std::size_t>(spans[y].first);
-    while (spans[y].last == display::kBoardWidth - 1 && y + 1 < spans.size() &&
-           spans[y + 1].first == 0)
+    while (spans[y].last == display::kBoardWidth - 1 && line < lines.last &&
+           spans[y + 1].first == 0) {
+      ++line;
       ++y;
-    const std::size_t stop = y * kWidth + static_cast<std::size_t>(spans[y].last) + 1;
-    PutPixelRuns(runs, count, end, client, now, from, stop);
+    }
+    writer.Put(from, y * kWidth + static_cast<std::size_t>(spans[y].last) + 1);
   }
-  PutVarint(out, count);
-  out.insert(out.end(), runs.begin(), runs.end());
-  return count > 0;
+  PutVarint(out, writer.count);
+  out.insert(out.end(), writer.runs.begin(), writer.runs.end());
+  return writer.count > 0;
+}
+
+// The bands of the lines that have a span of `spans` (those of `lines` alone not empty), band b
+// at bit b.
+std::uint64_t BandsLookedAt(std::span<const BoardSpan> spans, BoardSpan lines) {
+  std::uint64_t bands = 0;
+  for (int line = lines.first; line <= lines.last; ++line) {
+    if (!spans[static_cast<std::size_t>(line)].Empty())
+      bands |= std::uint64_t{1} << (line / display::kBandLines);
+  }
+  return bands;
+}
+
+// Those of `bands` that `board` holds alone.
+std::uint64_t BandsHeldAlone(const display::BoardSurface& board, std::uint64_t bands) {
+  std::uint64_t alone = 0;
+  for (; bands != 0; bands &= bands - 1) {
+    const int band = std::countr_zero(bands);
+    if (board.HoldsBandAlone(band)) alone |= std::uint64_t{1} << band;
+  }
+  return alone;
 }
 
 // The pixel spans of a box, a line for each of its lines or, for an outline, its edges: calls
-// visit(at, length) for each.
+// visit(y, x, length) for each, the span's line, first column and length.
 template <class Visit>
 void ForEachBoxSpan(const display::Damage& box, Visit visit) {
-  const auto left = static_cast<std::size_t>(box.left);
   const auto width = static_cast<std::size_t>(box.right - box.left + 1);
-  for (auto y = static_cast<std::size_t>(box.top); y <= static_cast<std::size_t>(box.bottom); ++y) {
-    const bool edge_line =
-        y == static_cast<std::size_t>(box.top) || y == static_cast<std::size_t>(box.bottom);
-    if (box.kind != display::Damage::Kind::kOutline || edge_line) {
-      visit(y * kWidth + left, width);
+  for (int y = box.top; y <= box.bottom; ++y) {
+    if (box.kind != display::Damage::Kind::kOutline || y == box.top || y == box.bottom) {
+      visit(y, box.left, width);
     } else {
-      visit(y * kWidth + left, std::size_t{1});
-      visit(y * kWidth + static_cast<std::size_t>(box.right), std::size_t{1});
+      visit(y, box.left, std::size_t{1});
+      visit(y, box.right, std::size_t{1});
     }
   }
 }
 
+// How many pixels a box of one colour would set right on the client's board (the board has the
+// colour there and the client's not) and wrong (the board has another colour, which the
+// client's has already).
+struct BoxCounts {
+  std::size_t right = 0;
+  std::size_t wrong = 0;
+};
+
+// Adds what a box of `colour` would do to `length` pixels from `before` (the client's board) to
+// `counts`, `after` being the board's. Counted in bytes a block at a time, which the compiler
+// does sixteen or more pixels at once, where wide counters took it several steps a pixel.
+void CountBoxPixels(const std::uint8_t* before, const std::uint8_t* after, std::size_t length,
+                    std::uint8_t colour, BoxCounts& counts) {
+  constexpr std::size_t kBlock = std::numeric_limits<std::uint8_t>::max();
+  for (std::size_t done = 0; done < length;) {
+    const std::size_t stop = done + std::min(kBlock, length - done);
+    std::uint8_t right = 0, wrong = 0;
+    for (std::size_t i = done; i < stop; ++i) {
+      right += static_cast<std::uint8_t>((after[i] == colour) & (before[i] != colour));
+      wrong += static_cast<std::uint8_t>((after[i] != colour) & (before[i] == after[i]));
+    }
+    counts.right += right;
+    counts.wrong += wrong;
+    done = stop;
+  }
+}
+
+// What a box would do to every pixel of its spans.
+BoxCounts CountBox(const display::Damage& box, const display::BoardSurface& client,
+                   const display::BoardSurface& now) {
+  BoxCounts counts;
+  ForEachBoxSpan(box, [&](int y, int x, std::size_t length) {
+    CountBoxPixels(client.GraphicsLine(y) + x, now.GraphicsLine(y) + x, length, box.colour, counts);
+  });
+  return counts;
+}
+
+// What a fill would do, estimated from kSampledLines of its lines spread evenly over it and
+// scaled to all of them; or nothing for an outline or a fill too low to pay for the estimate.
+std::optional<BoxCounts> EstimateFill(const display::Damage& box,
+                                      const display::BoardSurface& client,
+                                      const display::BoardSurface& now) {
+  const int height = box.bottom - box.top + 1;
+  if (box.kind == display::Damage::Kind::kOutline || height <= 2 * kSampledLines)
+    return std::nullopt;
+  const int step = height / kSampledLines;
+  const auto width = static_cast<std::size_t>(box.right - box.left + 1);
+  BoxCounts counts;
+  std::size_t sampled = 0;
+  for (int y = box.top + step / 2; y <= box.bottom; y += step, ++sampled)
+    CountBoxPixels(client.GraphicsLine(y) + box.left, now.GraphicsLine(y) + box.left, width,
+                   box.colour, counts);
+  const auto lines = static_cast<std::size_t>(height);
+  return BoxCounts{counts.right * lines / sampled, counts.wrong * lines / sampled};
+}
+
+// Whether a box is worth its bytes: it is a few, about what runs cost for a dozen pixels.
+bool WorthABox(const BoxCounts& counts) {
+  return counts.right >= 2 * counts.wrong + kBoxWorth;
+}
+
+// Whether an estimate lies far enough from the worth's threshold, on either side, for the whole
+// count to agree with it but where the lines left out differ widely from those looked at: near
+// the threshold only the whole count decides. A wrong guess costs bytes, never a pixel, since the
+// runs after the shapes set every pixel right.
+bool ClearlyDecided(const BoxCounts& estimate) {
+  return estimate.right >= 4 * estimate.wrong + 4 * kBoxWorth ||
+         2 * estimate.right <= estimate.wrong;
+}
+
 // A box drawn in its colour when it would set far more pixels of the client's board right than
-// wrong (those drawn over since, which later shapes or runs then set right), or nothing.
+// wrong (those drawn over since, which later shapes or runs then set right), or nothing. A tall
+// fill counted in full at every frame for every client was most of what a frame cost, so a
+// clear estimate decides it.
 std::optional<Shape> BoxShapeOf(const display::Damage& box, const display::BoardSurface& client,
                                 const display::BoardSurface& now) {
   const std::uint8_t colour = box.colour;
-  std::size_t right = 0, wrong = 0;
-  ForEachBoxSpan(box, [&](std::size_t at, std::size_t length) {
-    // A span lies on one line.
-    const auto y = static_cast<int>(at / kWidth);
-    const std::uint8_t* before = client.GraphicsLine(y) + at % kWidth;
-    const std::uint8_t* after = now.GraphicsLine(y) + at % kWidth;
-    for (std::size_t i = 0; i < length; ++i) {
-      right += after[i] == colour && before[i] != colour;
-      wrong += after[i] != colour && before[i] == after[i];
-    }
-  });
-  // A box is a few bytes, about what runs cost for a dozen pixels.
-  if (right < 2 * wrong + kBoxWorth) return std::nullopt;
+  std::optional<BoxCounts> counts = EstimateFill(box, client, now);
+  if (!counts || !ClearlyDecided(*counts)) counts = CountBox(box, client, now);
+  if (!WorthABox(*counts)) return std::nullopt;
   const ShapeKind kind =
       box.kind == display::Damage::Kind::kOutline ? ShapeKind::kOutline : ShapeKind::kFilled;
   return Shape{kind, colour, box.left, box.top, box.right - box.left + 1, box.bottom - box.top + 1,
@@ -506,67 +603,72 @@ void PutShape(Frame& out, const Shape& shape) {
 
 }  // namespace
 
-// The rows, lines and shapes a frame looks at.
-struct BoardEncoder::Regions {
-  std::array<Span, display::kTextRows> rows;
-  std::array<Span, display::kBoardHeight> lines;
-  // The damaged regions that may go as shapes, in the order they were drawn: boxes of at least
-  // three lines (the least a box's few bytes save more than they cost), and graphic texts.
-  std::vector<std::uint64_t> shapes;
+void FrameRegions::AddEverything() {
+  for (BoardSpan& row : rows)
+    row.Widen(0, display::kTextColumns - 1);
+  for (BoardSpan& line : lines)
+    line.Widen(0, display::kBoardWidth - 1);
+  row_range.Widen(0, display::kTextRows - 1);
+  line_range.Widen(0, display::kBoardHeight - 1);
+}
 
-  static Regions Everything() {
-    Regions regions;
-    for (Span& row : regions.rows)
-      row.Widen(0, display::kTextColumns - 1);
-    for (Span& line : regions.lines)
-      line.Widen(0, display::kBoardWidth - 1);
-    return regions;
+void FrameRegions::Add(const display::Damage& damage, std::uint64_t index) {
+  if (damage.kind == display::Damage::Kind::kText) {
+    for (int row = damage.top; row <= damage.bottom; ++row)
+      rows[static_cast<std::size_t>(row)].Widen(damage.left, damage.right);
+    row_range.Widen(damage.top, damage.bottom);
+    return;
   }
-  void Add(const display::Damage& damage, std::uint64_t index) {
-    if (damage.kind == display::Damage::Kind::kText) {
-      for (int row = damage.top; row <= damage.bottom; ++row)
-        rows[static_cast<std::size_t>(row)].Widen(damage.left, damage.right);
-      return;
-    }
-    for (int y = damage.top; y <= damage.bottom; ++y)
-      lines[static_cast<std::size_t>(y)].Widen(damage.left, damage.right);
-    const bool box = damage.kind == display::Damage::Kind::kFill ||
-                     damage.kind == display::Damage::Kind::kOutline;
-    if (damage.kind == display::Damage::Kind::kGraphicText ||
-        (box && damage.bottom - damage.top >= 2))
-      shapes.push_back(index);
-  }
-};
+  for (int y = damage.top; y <= damage.bottom; ++y)
+    lines[static_cast<std::size_t>(y)].Widen(damage.left, damage.right);
+  line_range.Widen(damage.top, damage.bottom);
+  const bool box =
+      damage.kind == display::Damage::Kind::kFill || damage.kind == display::Damage::Kind::kOutline;
+  if (damage.kind == display::Damage::Kind::kGraphicText ||
+      (box && damage.bottom - damage.top >= 2))
+    shapes.push_back(index);
+}
+
+void FrameRegions::Clear() {
+  for (int row = row_range.first; row <= row_range.last; ++row)
+    rows[static_cast<std::size_t>(row)] = {};
+  for (int y = line_range.first; y <= line_range.last; ++y)
+    lines[static_cast<std::size_t>(y)] = {};
+  row_range = line_range = {};
+  shapes.clear();
+}
 
 BoardEncoder::BoardEncoder() = default;
 
 Frame BoardEncoder::Whole(const display::BoardSurface& board) {
   client_.ClearText();
   client_.ClearGraphics();
-  return *Encode(FrameKind::kWhole, board, Regions::Everything());
+  regions_.AddEverything();
+  return *Encode(FrameKind::kWhole, board);
 }
 
 std::optional<Frame> BoardEncoder::Delta(const display::BoardSurface& board) {
   if (!sent_) return Whole(board);
   if (board.Identity() == identity_ && board.Generation() == generation_) return std::nullopt;
-  return Encode(FrameKind::kDelta, board, RegionsOf(board));
+  FindRegions(board);
+  return Encode(FrameKind::kDelta, board);
 }
 
-BoardEncoder::Regions BoardEncoder::RegionsOf(const display::BoardSurface& board) const {
+void BoardEncoder::FindRegions(const display::BoardSurface& board) {
   // The last region read may have grown since.
   const std::uint64_t first = damage_mark_ > 0 ? damage_mark_ - 1 : 0;
-  if (board.Identity() != identity_ || !board.KeepsDamageFrom(first)) return Regions::Everything();
-  Regions regions;
+  if (board.Identity() != identity_ || !board.KeepsDamageFrom(first)) {
+    regions_.AddEverything();
+    return;
+  }
   for (std::uint64_t i = first; i < board.DamageCount(); ++i)
-    regions.Add(board.DamageAt(i), i);
-  return regions;
+    regions_.Add(board.DamageAt(i), i);
 }
 
-bool BoardEncoder::PutShapeSection(Frame& out, const display::BoardSurface& board,
-                                   const Regions& regions) {
+bool BoardEncoder::PutShapeSection(Frame& out, const display::BoardSurface& board) {
   Frame shapes;
   std::uint32_t count = 0;
-  for (const std::uint64_t index : regions.shapes) {
+  for (const std::uint64_t index : regions_.shapes) {
     const display::Damage& damage = board.DamageAt(index);
     const std::optional<Shape> shape = damage.kind == display::Damage::Kind::kGraphicText
                                            ? TextShapeOf(board.KeptTextAt(index), client_, board)
@@ -581,18 +683,27 @@ bool BoardEncoder::PutShapeSection(Frame& out, const display::BoardSurface& boar
   return count > 0;
 }
 
-std::optional<Frame> BoardEncoder::Encode(FrameKind kind, const display::BoardSurface& board,
-                                          const Regions& regions) {
+std::optional<Frame> BoardEncoder::Encode(FrameKind kind, const display::BoardSurface& board) {
   identity_ = board.Identity();
   generation_ = board.Generation();
   damage_mark_ = board.DamageCount();
   Frame frame(kFrameHeaderBytes);
-  bool changed = PutTextSection(frame, regions.rows, client_, board.TextCells());
-  changed = PutShapeSection(frame, board, regions) || changed;
-  changed = PutGraphicsSection(frame, regions.lines, client_, board) || changed;
+  bool changed =
+      PutTextSection(frame, regions_.rows, regions_.row_range, client_, board.TextCells());
+  changed = PutShapeSection(frame, board) || changed;
+  // A band that this frame and the one before both looked at, the board drawing there again
+  // and again, the client's board keeps as its own if it holds it alone: then neither copies it
+  // at the next write. Decided once, before the runs: another thread may let go of a band
+  // meanwhile, which would leave it alone without the runs before.
+  const std::uint64_t looked = BandsLookedAt(regions_.lines, regions_.line_range);
+  const std::uint64_t kept = BandsHeldAlone(client_, looked & looked_before_);
+  looked_before_ = looked;
+  changed = PutGraphicsSection(frame, regions_.lines, regions_.line_range, client_, board, kept) ||
+            changed;
   // The client's graphics are the board's now: shared, they cost only what the board draws
-  // until the next frame.
-  client_.ShareGraphicsOf(board);
+  // until the next frame, but for the bands kept.
+  client_.ShareGraphicsOf(board, kept);
+  regions_.Clear();
   if (!changed && kind == FrameKind::kDelta) return std::nullopt;
   ++sequence_;
   sent_ = true;

@@ -7,8 +7,11 @@
 // Frames are numbered; a decoder takes a delta only right after the frame it was made against.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <span>
 #include <string>
@@ -29,6 +32,35 @@ using Frame = std::vector<std::uint8_t>;
 // The kinds of the shapes in a frame's shape section.
 enum class ShapeKind : std::uint8_t { kFilled = 0, kOutline = 1, kGraphicText = 2 };
 
+// Columns first..last of one text row or pixel line, empty when first > last.
+struct BoardSpan {
+  int first = std::numeric_limits<int>::max();
+  int last = -1;
+  void Widen(int from, int to) {
+    first = std::min(first, from);
+    last = std::max(last, to);
+  }
+  bool Empty() const { return first > last; }
+};
+
+// Where a client's board may differ from the board it follows: what each row and line may hold
+// that changed, and the boxes drawn meanwhile. An encoder keeps one for all its frames, cleared
+// where it was used, since making it afresh at every frame cost more than the frame did.
+struct FrameRegions {
+  std::array<BoardSpan, display::kTextRows> rows;
+  std::array<BoardSpan, display::kBoardHeight> lines;
+  // Which rows and lines have a span: a frame looks at those alone.
+  BoardSpan row_range, line_range;
+  // The damaged regions that may go as shapes, in the order they were drawn: boxes of at least
+  // three lines (the least a box's few bytes save more than they cost), and graphic texts.
+  std::vector<std::uint64_t> shapes;
+
+  void AddEverything();
+  // Adds damaged region `index` of a board.
+  void Add(const display::Damage& damage, std::uint64_t index);
+  void Clear();
+};
+
 // What the server keeps for one client: the board that client has, and the number of the last
 // frame sent to it. A delta looks only where the board it is made from changed since the
 // frame before (a board that records its damage says where), or at the whole board otherwise.
@@ -45,16 +77,13 @@ class BoardEncoder {
   std::uint32_t Sequence() const { return sequence_; }
 
  private:
-  // Where the client's board may differ from a board: what each row and line may hold that
-  // changed, and the boxes drawn meanwhile.
-  struct Regions;
-  Regions RegionsOf(const display::BoardSurface& board) const;
-  // The frame of what differs within `regions`, which the client's board then follows; nothing
+  // Sets regions_ to where the client's board may differ from `board`.
+  void FindRegions(const display::BoardSurface& board);
+  // The frame of what differs within regions_, which the client's board then follows; nothing
   // for a delta that would change nothing.
-  std::optional<Frame> Encode(FrameKind kind, const display::BoardSurface& board,
-                              const Regions& regions);
-  // The shapes of `regions` that `board` shows and the client's board does not.
-  bool PutShapeSection(Frame& out, const display::BoardSurface& board, const Regions& regions);
+  std::optional<Frame> Encode(FrameKind kind, const display::BoardSurface& board);
+  // The shapes of regions_ that `board` shows and the client's board does not.
+  bool PutShapeSection(Frame& out, const display::BoardSurface& board);
 
   // The client's board, changed by each frame through the calls its decoder makes.
   display::BoardSurface client_;
@@ -64,6 +93,9 @@ class BoardEncoder {
   std::uint64_t identity_ = 0;
   std::uint64_t generation_ = 0;
   std::uint64_t damage_mark_ = 0;
+  FrameRegions regions_;
+  // The bands the last frame looked at, band b at bit b.
+  std::uint64_t looked_before_ = 0;
 };
 
 // What a client keeps: the number of the last frame it applied.

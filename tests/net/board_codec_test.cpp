@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "display/display_runtime.h"
+#include "display/headless_backend.h"
 #include "game/observer.h"
 #include "program/program.h"
 #include "support/game_driver.h"
@@ -203,9 +204,11 @@ TEST(BoardFrames, AnUnchangedBoardSendsNothingAndADeltaIsSmall) {
   EXPECT_EQ(net::ReadFrameHeader(*delta)->kind, net::FrameKind::kDelta);
 }
 
-// An encoder's board shares the graphics of the board it has sent: a frame leaves the board no
-// band of its own but those drawn since, and an encoder that goes gives its bands back.
-TEST(BoardFrames, AnEncoderSharesTheGraphicsItHasSent) {
+// An encoder's board shares the graphics of the board it has sent, but for the bands that two
+// frames running looked at (a whole frame looks at all): those each keeps as its own, so that
+// the board draws on there again without a copy. A frame that finds them untouched shares them
+// again, and an encoder that goes gives its bands back.
+TEST(BoardFrames, AnEncoderSharesTheGraphicsItHasSentButTheBandsBeingDrawn) {
   BoardSurface board, client;
   board.RecordDamage();
   board.FillRect(0, 0, 639, 100, 4);
@@ -213,17 +216,78 @@ TEST(BoardFrames, AnEncoderSharesTheGraphicsItHasSent) {
   const int drawn = board.BandsHeldAlone();
   net::BoardDecoder decoder;
   auto encoder = std::make_unique<net::BoardEncoder>();
+  const auto send = [&] {
+    const std::optional<net::Frame> delta = encoder->Delta(board);
+    ASSERT_TRUE(delta.has_value());
+    EXPECT_EQ(decoder.Apply(*delta, client), "");
+    EXPECT_TRUE(SameBoard(client, board)) << FirstDifference(board, client);
+  };
   EXPECT_EQ(decoder.Apply(encoder->Whole(board), client), "");
   EXPECT_EQ(board.BandsHeldAlone(), 0);
   board.FillRect(20, 50, 40, 60, 7);  // lines 50 to 60: two bands
   EXPECT_EQ(board.BandsHeldAlone(), 2);
-  const std::optional<net::Frame> delta = encoder->Delta(board);
-  ASSERT_TRUE(delta.has_value());
-  EXPECT_EQ(decoder.Apply(*delta, client), "");
-  EXPECT_TRUE(SameBoard(client, board));
-  EXPECT_EQ(board.BandsHeldAlone(), 0);
+  send();
+  EXPECT_EQ(board.BandsHeldAlone(), 2);
+  // Drawn on again, a band kept apart is written where it is: no copy.
+  const std::uint8_t* line = board.GraphicsLine(55);
+  board.SetPixel(30, 55, 9);
+  EXPECT_EQ(board.GraphicsLine(55), line);
+  send();
+  // Two frames of lines 200 to 210 (a frame looks again at the last region the frame before
+  // looked at), and the two bands before are shared again: a write there copies.
+  board.FillRect(20, 200, 40, 210, 7);
+  send();
+  board.SetPixel(30, 205, 9);
+  send();
+  board.SetPixel(30, 55, 4);
+  EXPECT_NE(board.GraphicsLine(55), line);
+  send();
   encoder.reset();
-  EXPECT_EQ(board.BandsHeldAlone(), drawn);
+  EXPECT_EQ(board.BandsHeldAlone(), drawn + 2);
+}
+
+// Seat boards that share their bands where they show alike, each followed by an encoder (two
+// for the first seat, one of them at a slower pace), under drawings for every board, for one
+// seat and for a few: each client's board is its seat's at every frame, whoever holds a band.
+TEST(BoardFrames, SeatBoardsThatShareBandsArriveExactly) {
+  display::HeadlessBackend backend;
+  display::Runtime screen(backend);
+  screen.AddSeatBoards(4);
+  screen.RecordDamage();
+  std::mt19937 rng(5);
+  auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
+  std::array<Link, 5> links;
+  const std::array<int, 5> seats = {1, 2, 3, 4, 1};
+  for (std::size_t k = 0; k < links.size(); ++k)
+    links[k].SendWhole(screen.SeatBoard(seats[k]));
+  for (int step = 0; step < 600; ++step) {
+    const display::Audience audiences[] = {display::kEveryBoard, display::SeatAudience(1 + pick(4)),
+                                           display::SeatAudience(1) | display::SeatAudience(3)};
+    const display::AudienceScope scope(screen, audiences[pick(3)]);
+    const int x = pick(600), y = pick(400);
+    switch (pick(4)) {
+      case 0:
+        screen.DrawBox(x, y, std::min(639, x + pick(300)), std::min(431, y + pick(120)), pick(16),
+                       true);
+        break;
+      case 1:
+        screen.DrawBox(x, y, std::min(639, x + 1 + pick(80)), std::min(431, y + 2 + pick(80)),
+                       pick(16), false);
+        break;
+      case 2:
+        screen.DrawGraphicText("FIRE", x, y, 1, 1, pick(16));
+        break;
+      default:
+        if (pick(20) == 0) screen.ClearScreen();
+    }
+    for (std::size_t k = 0; k < links.size(); ++k) {
+      if (k == 4 && step % 5 != 0) continue;
+      const BoardSurface& board = screen.SeatBoard(seats[k]);
+      links[k].SendDelta(board);
+      ASSERT_TRUE(SameBoard(board, links[k].client))
+          << "step " << step << " client " << k << ": " << FirstDifference(board, links[k].client);
+    }
+  }
 }
 
 // On a board that records its damage: what was drawn and taken back between two frames makes
