@@ -92,6 +92,7 @@ Room::Room(const Settings& settings, GameRunner runner, LinkBase base, RoomRecor
       runner_(std::move(runner)),
       base_(std::move(base)),
       id_(record.id),
+      computers_(record.computers),
       log_(log),
       writer_(writer),
       saved_(std::move(saved)),
@@ -195,7 +196,7 @@ int Room::RunGame() {
     ResumeFlow(g, *saved_);
   };
   try {
-    return runner_(*backend_, body);
+    return runner_(*backend_, computers_, body);
   } catch (const std::exception& fault) {
     log_ << "zarubatosu: room game ended by a fault: " << fault.what() << "\n";
     return 1;
@@ -659,6 +660,7 @@ void Room::KeepRecordLocked() {
   RoomRecord record;
   record.id = id_;
   record.base = base_;
+  record.computers = computers_;
   for (const Claim& claim : claims_) {
     record.seats.push_back({claim.seat, claim.host, claim.token_hash, claim.taken, claim.stand_in});
   }

@@ -79,6 +79,18 @@ bool ReadBase(const nlohmann::json& item, LinkBase& base, std::string& error) {
   return true;
 }
 
+// Who plays the room's computer seats, when its file says.
+bool ReadComputers(const nlohmann::json& item, net::Computers& computers, std::string& error) {
+  const std::optional<net::Computers> named =
+      item.is_string() ? net::ComputersNamed(item.get<std::string>()) : std::nullopt;
+  if (!named) {
+    error = std::string("the room's computers are not ") + net::kComputersNames;
+    return false;
+  }
+  computers = *named;
+  return true;
+}
+
 }  // namespace
 
 std::string RoomRecordJson(const RoomRecord& record) {
@@ -92,9 +104,12 @@ std::string RoomRecordJson(const RoomRecord& record) {
   }
   const nlohmann::json base{
       {"tls", record.base.tls}, {"host", record.base.host}, {"port", record.base.port}};
-  return nlohmann::json{
-      {"version", kRecordVersion}, {"room", record.id}, {"link_base", base}, {"seats", seats}}
-      .dump();
+  nlohmann::json file{
+      {"version", kRecordVersion}, {"room", record.id}, {"link_base", base}, {"seats", seats}};
+  // The rules' computer goes unsaid, so that such a room's file is as it was before the choice.
+  if (record.computers != net::Computers::kRules)
+    file["computers"] = net::ComputersName(record.computers);
+  return file.dump();
 }
 
 bool ParseRoomRecord(const std::string& text, RoomRecord& record, std::string& error) {
@@ -109,7 +124,9 @@ bool ParseRoomRecord(const std::string& text, RoomRecord& record, std::string& e
     error = "a room's file of another version";
     return false;
   }
-  if (json.size() != (with_base ? 4u : 3u) || (with_base && !json.contains("link_base"))) {
+  const bool chooses = with_base && json.contains("computers");
+  if (json.size() != (with_base ? 4u : 3u) + (chooses ? 1u : 0u) ||
+      (with_base && !json.contains("link_base"))) {
     error = "not a room's file";
     return false;
   }
@@ -125,6 +142,7 @@ bool ParseRoomRecord(const std::string& text, RoomRecord& record, std::string& e
   RoomRecord read;
   read.id = json["room"].get<std::string>();
   if (with_base && !ReadBase(json["link_base"], read.base, error)) return false;
+  if (chooses && !ReadComputers(json["computers"], read.computers, error)) return false;
   std::set<int> numbers;
   for (const nlohmann::json& item : seats) {
     SeatRecord seat;

@@ -1,10 +1,13 @@
 // A room's own file in the state folder, beside its saved game: the room's id, where its links
 // point, its seats with the SHA-256 of each token (never a token), the host's seat and which
-// seats the computer stands in for. A restarted server brings the room back from the two files.
+// seats the computer stands in for, and who plays its computer seats. A restarted server brings the
+// room back from the two files.
 #pragma once
 
 #include <string>
 #include <vector>
+
+#include "net/message.h"
 
 namespace server {
 
@@ -29,6 +32,7 @@ struct RoomRecord {
   std::string id;
   LinkBase base;
   std::vector<SeatRecord> seats;  // the host's first
+  net::Computers computers = net::Computers::kRules;
   friend bool operator==(const RoomRecord&, const RoomRecord&) = default;
 };
 

@@ -206,7 +206,7 @@ std::vector<std::string> ServerState::RoomIds() const {
 }
 
 std::string ServerState::CreateRoom(const std::shared_ptr<Peer>& peer, const LinkBase& base,
-                                    std::shared_ptr<Room>& made) {
+                                    net::Computers computers, std::shared_ptr<Room>& made) {
   const std::optional<std::string> id = net::NewRoomId();
   const std::optional<std::string> token = net::NewToken();
   if (!id || !token) return "the server has no random bits";
@@ -220,7 +220,8 @@ std::string ServerState::CreateRoom(const std::shared_ptr<Peer>& peer, const Lin
     if (rooms_.count(*id) != 0 || !reserved_.insert(*id).second)
       return "the server has no random bits";
   }
-  RoomRecord record{*id, base, {SeatRecord{0, true, net::TokenHash(*token), true, false}}};
+  RoomRecord record{
+      *id, base, {SeatRecord{0, true, net::TokenHash(*token), true, false}}, computers};
   auto room = std::make_shared<Room>(settings_, runner_, base, std::move(record), std::nullopt,
                                      FileIdentity{}, log_, writer_.get());
   // The host is in the room before anyone can find it, so it is never seen empty.

@@ -67,9 +67,10 @@ class ServerState {
   // The room of `id`, unless there is none or it has finished.
   std::shared_ptr<Room> Find(const std::string& id) const EXCLUDES(mutex_);
   std::vector<std::string> RoomIds() const EXCLUDES(mutex_);
-  // A new room with `peer` as its host; "" and the room, or the reason there is none.
+  // A new room with `peer` as its host and `computers` at its computer seats; "" and the room,
+  // or the reason there is none.
   std::string CreateRoom(const std::shared_ptr<Peer>& peer, const LinkBase& base,
-                         std::shared_ptr<Room>& made) EXCLUDES(mutex_);
+                         net::Computers computers, std::shared_ptr<Room>& made) EXCLUDES(mutex_);
   // Takes the state folder for this server, for the life of the state (a lock on the folder
   // itself, as a game locks its save); false with a one-line `error` naming the folder when
   // another server holds it or it cannot be opened. True at once without a state folder.

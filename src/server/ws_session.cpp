@@ -162,9 +162,10 @@ class WsSession : public Peer, public std::enable_shared_from_this<WsSession<Str
       if (refusal.empty()) room_ = room;
       return refusal;
     }
-    if (std::holds_alternative<net::CreateRoom>(message)) {
+    if (const auto* create = std::get_if<net::CreateRoom>(&message)) {
       if (room_) return "a connection says hello once";
-      return state_.CreateRoom(this->shared_from_this(), state_.LinkBaseFor(base_), room_);
+      return state_.CreateRoom(this->shared_from_this(), state_.LinkBaseFor(base_),
+                               create->computers, room_);
     }
     if (!room_) return "the first message is a hello";
     if (const auto* relink = std::get_if<net::Relink>(&message))
