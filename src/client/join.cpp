@@ -11,12 +11,13 @@
 
 namespace client {
 
-int JoinGame(display::Backend& backend, const net::SeatLink& link, const display::BoardDumps& dumps,
-             std::ostream& out, std::ostream& err) {
+int JoinGame(display::Backend& backend, const net::SeatLink& link, const net::CreateRoom& create,
+             const display::BoardDumps& dumps, std::ostream& out, std::ostream& err) {
   const std::unique_ptr<Connector> connector = MakeBeastConnector(link);
   Session session(net::IsServerRoot(link)
                       ? std::nullopt
-                      : std::optional(net::Hello{link.room, link.seat, link.token}));
+                      : std::optional(net::Hello{link.room, link.seat, link.token}),
+                  create);
   std::string own_link;
   const Welcomed welcomed = [&out, &own_link](const net::Welcome& welcome) {
     if (!welcome.host || welcome.link == own_link) return;

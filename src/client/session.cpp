@@ -53,11 +53,12 @@ display::SideLine SeatsLine(const net::Seats& seats, int own_seat) {
   return line;
 }
 
-Session::Session(std::optional<net::Hello> claim) : claim_(std::move(claim)) {}
+Session::Session(std::optional<net::Hello> claim, net::CreateRoom create)
+    : claim_(std::move(claim)), create_(create) {}
 
 std::string Session::HelloText() const {
   if (claim_) return net::ClientMessageText(*claim_);
-  return net::ClientMessageText(net::CreateRoom{});
+  return net::ClientMessageText(create_);
 }
 
 void Session::TakeText(std::string_view text) {

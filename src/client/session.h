@@ -21,9 +21,9 @@ namespace client {
 
 class Session {
  public:
-  // `claim`: the seat of a link; nothing to ask for a new room, whose host this client
-  // becomes.
-  explicit Session(std::optional<net::Hello> claim);
+  // `claim`: the seat of a link; nothing to ask for a new room as `create` says, whose host
+  // this client becomes.
+  explicit Session(std::optional<net::Hello> claim, net::CreateRoom create = {});
 
   // The hello of the next connection: the seat claimed, or after a welcome the seat it gave
   // (a room once created is joined again, not created anew).
@@ -74,6 +74,7 @@ class Session {
   void NameOwnSeat();
 
   std::optional<net::Hello> claim_;
+  net::CreateRoom create_;
   display::BoardSurface board_;
   net::BoardDecoder decoder_;
   bool board_changed_ = false;

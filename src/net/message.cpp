@@ -171,14 +171,30 @@ bool IsKeyText(std::string_view text) {
   return code && *code >= 0x20 && !(*code >= 0x7F && *code <= 0x9F);
 }
 
+// A hello that asks for a new room; who plays its computer seats is the rules' computer unless
+// it says otherwise.
+Parsed<ClientMessage> ReadCreateRoom(const json& object, MessageReader& reader) {
+  reader.Version();
+  const bool chooses = object.contains("computers");
+  if (chooses)
+    reader.Members({"type", "version", "create", "computers"});
+  else
+    reader.Members({"type", "version", "create"});
+  if (!reader.Truth("create") && reader.ok()) reader.Refuse("a hello's create is not true");
+  CreateRoom create;
+  if (chooses) {
+    const std::string name = reader.Text("computers");
+    const std::optional<Computers> computers = ComputersNamed(name);
+    if (reader.ok() && !computers)
+      reader.Refuse(std::string("a hello's computers is not ") + kComputersNames);
+    if (computers) create.computers = *computers;
+  }
+  return Finish<ClientMessage>(reader, create);
+}
+
 Parsed<ClientMessage> ReadHello(const json& object) {
   MessageReader reader(object, "a hello");
-  if (object.contains("create")) {
-    reader.Version();
-    reader.Members({"type", "version", "create"});
-    if (!reader.Truth("create") && reader.ok()) reader.Refuse("a hello's create is not true");
-    return Finish<ClientMessage>(reader, CreateRoom{});
-  }
+  if (object.contains("create")) return ReadCreateRoom(object, reader);
   reader.Version();
   reader.Members({"type", "version", "room", "seat", "token"});
   Hello hello;
@@ -272,6 +288,7 @@ int NameIndex(MessageReader& reader, const json& value, std::string_view member,
 
 constexpr std::array<const char*, 2> kSeatKindNames{"person", "computer"};
 constexpr std::array<const char*, 4> kSeatStateNames{"here", "awaited", "away", "stand-in"};
+constexpr std::array<const char*, 2> kComputersNameList{"rules", "searching"};
 
 // A seat number from `low` to 8 of an element of a list of seats, refused when an earlier
 // element had it.
@@ -411,10 +428,14 @@ std::string ClientMessageText(const ClientMessage& message) {
                                         out["token"] = hello.token;
                                         return out;
                                       },
-                                      [](const CreateRoom&) {
+                                      [](const CreateRoom& create) {
                                         ordered_json out = Typed("hello");
                                         out["version"] = kProtocolVersion;
                                         out["create"] = true;
+                                        // The rules' computer goes unsaid, as before the
+                                        // choice was there.
+                                        if (create.computers != Computers::kRules)
+                                          out["computers"] = ComputersName(create.computers);
                                         return out;
                                       },
                                       [](const Click& click) {
@@ -592,6 +613,15 @@ const char* SeatKindName(SeatKind kind) {
 }
 const char* SeatStateName(SeatState state) {
   return kSeatStateNames[static_cast<std::size_t>(state)];
+}
+const char* ComputersName(Computers computers) {
+  return kComputersNameList[static_cast<std::size_t>(computers)];
+}
+std::optional<Computers> ComputersNamed(std::string_view name) {
+  for (std::size_t i = 0; i < kComputersNameList.size(); ++i) {
+    if (name == kComputersNameList[i]) return static_cast<Computers>(i);
+  }
+  return std::nullopt;
 }
 
 }  // namespace net

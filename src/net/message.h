@@ -42,8 +42,11 @@ struct Hello {
   std::string token;
   friend bool operator==(const Hello&, const Hello&) = default;
 };
+// Who plays the computer seats of a room: the rules' computer, or the searching player.
+enum class Computers { kRules, kSearching };
 // Asks for a new room, whose host the client becomes.
 struct CreateRoom {
+  Computers computers = Computers::kRules;
   friend bool operator==(const CreateRoom&, const CreateRoom&) = default;
 };
 // A left click at board pixels (0-639, 0-431).
@@ -156,8 +159,14 @@ using ServerMessage = std::variant<Welcome, Seats, Links, SideLines, Refused, En
 std::string ServerMessageText(const ServerMessage& message);
 Parsed<ServerMessage> ParseServerMessage(std::string_view text);
 
-// The names the messages use: "person", "computer"; "here", "awaited", "away", "stand-in".
+// The names the messages use: "person", "computer"; "here", "awaited", "away", "stand-in";
+// "rules", "searching".
 const char* SeatKindName(SeatKind kind);
 const char* SeatStateName(SeatState state);
+const char* ComputersName(Computers computers);
+// The computers a name names; nothing for a text that names none.
+std::optional<Computers> ComputersNamed(std::string_view name);
+// The reason a text that names no computers is refused, for a message or a file.
+inline constexpr const char* kComputersNames = "\"rules\" or \"searching\"";
 
 }  // namespace net

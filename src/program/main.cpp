@@ -44,7 +44,7 @@ int JoinRoom(const Options& options) {
   net::Parsed<net::SeatLink> link = net::ParseLink(options.join);
   if (!link) link = net::ParseServerRoot(options.join);
   return client::JoinGame(
-      *window, *link,
+      *window, *link, net::CreateRoom{options.computers.value_or(net::Computers::kRules)},
       {.text_dump = options.text_dump, .colour_dump = "", .screenshot = options.screenshot},
       std::cout, std::cerr);
 }

@@ -243,6 +243,15 @@ bool ApplyOption(std::string_view name, const std::optional<std::string>& value,
     result.options.join = *value;
     return true;
   }
+  if (name == "--computers") {
+    if (!need_value()) return false;
+    result.options.computers = net::ComputersNamed(*value);
+    if (result.options.computers) return true;
+    return fail(
+        "--computers needs rules (the rules' computer) or searching (the searching "
+        "player), not '" +
+        MessageText(*value) + "'");
+  }
   if (name == "--lang") {
     if (!need_value()) return false;
     for (const LanguageName& language : kLanguageNames) {
@@ -271,7 +280,7 @@ bool MayRepeat(std::string_view name) {
 
 bool TakesValue(std::string_view name) {
   if (name == "--seed" || name == "--lang" || name == "--search-seats" || name == "--listen" ||
-      name == "--allow-origin" || name == "--join")
+      name == "--allow-origin" || name == "--join" || name == "--computers")
     return true;
   for (const PathOption& path : kPathOptions)
     if (name == path.name) return true;
@@ -384,7 +393,8 @@ std::string JoinConflict(const Options& options) {
                       options.search_threads != 0 || options.language != Language::kJapanese ||
                       options.host;
   return others ? "--join plays a seat of the server's game in the window: it takes only "
-                  "--scale, --fullscreen, --text-dump and --screenshot"
+                  "--scale, --fullscreen, --text-dump and --screenshot (and, making a room, "
+                  "--computers)"
                 : "";
 }
 
@@ -392,8 +402,8 @@ std::string JoinConflict(const Options& options) {
 std::string HostConflict(const Options& options) {
   if (NamesAGameOfItsOwn(options))
     return "--host serves the rooms and plays its host's seat in the window: it takes only "
-           "--lang, the server's options, the searching player's and --scale, --fullscreen, "
-           "--text-dump and --screenshot";
+           "--lang, the server's options, the searching player's, --computers and --scale, "
+           "--fullscreen, --text-dump and --screenshot";
   if (options.tls_cert.empty() != options.tls_key.empty())
     return "--tls-cert and --tls-key go together: give both or neither";
   return "";
@@ -424,8 +434,18 @@ std::string ServerConflict(const Options& options) {
                     : "";
 }
 
+// --computers chooses for a room this process makes: --host's, or --join's at a server's root.
+std::string ComputersConflict(const Options& options) {
+  const bool makes_room = options.host || net::ParseServerRoot(options.join);
+  return options.computers && !makes_room
+             ? "--computers chooses who plays the computer seats of a new room: it needs --host "
+               "or --join with a server's address"
+             : "";
+}
+
 // Options that make no sense together; "" when the combination holds.
 std::string Conflict(const Options& options) {
+  if (std::string computers = ComputersConflict(options); !computers.empty()) return computers;
   if (options.host) return options.join.empty() ? HostConflict(options) : JoinConflict(options);
   if (!options.join.empty()) {
     const std::string join = JoinConflict(options);
@@ -570,6 +590,9 @@ std::string UsageText() {
       "                     server's address (http://HOST:PORT/) makes a room there\n"
       "  --host             serve (on 127.0.0.1:8080 unless --listen says), make a room and\n"
       "                     play its host's seat in the window: one command hosts a game\n"
+      "  --computers C      who plays the computer seats of the room --host or --join\n"
+      "                     makes: rules (the rules' computer, the default) or searching\n"
+      "                     (the searching player)\n"
       "  --help             print this text\n"
       "  --version          print the version\n";
   return text;

@@ -11,6 +11,7 @@
 
 #include "game/language.h"
 #include "game/random.h"
+#include "net/message.h"
 
 struct Options {
   bool headless = false;
@@ -31,6 +32,8 @@ struct Options {
   bool fullscreen = false;
   Language language = Language::kJapanese;  // what the board speaks: --lang ja or en
   std::string join;  // a seat's link, or a server's root to make a room at: play it in the window
+  // Who plays the computer seats of the room --host or --join makes; nothing when not given.
+  std::optional<net::Computers> computers;
 
   // The simulation: `simulate` games of computers only; 0 plays the game instead. The other
   // values are 0 when not given (the simulation's defaults apply) and need --simulate.

@@ -37,9 +37,16 @@ server::Settings ServerSettings(const Options& options, const std::string& progr
   return settings;
 }
 
+Options RoomOptions(const Options& options, net::Computers computers) {
+  Options room = options;
+  if (computers == net::Computers::kSearching) room.search_seats = {1, 2, 3, 4, 5, 6, 7, 8};
+  return room;
+}
+
 server::GameRunner ServerRunner(const Options& options, std::ostream& err) {
-  return [options, &err](display::Backend& backend, const server::GameBody& body) {
-    return RunProgram(backend, options, nullptr, err, body);
+  return [options, &err](display::Backend& backend, net::Computers computers,
+                         const server::GameBody& body) {
+    return RunProgram(backend, RoomOptions(options, computers), nullptr, err, body);
   };
 }
 

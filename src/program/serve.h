@@ -15,6 +15,10 @@
 // is looked for.
 server::Settings ServerSettings(const Options& options, const std::string& program_path,
                                 std::ostream& err);
+// The options a room's game runs with: the server's, and where the room's computers search,
+// every seat searching while it is a computer's (a person's seat only while the computer stands
+// in for it).
+Options RoomOptions(const Options& options, net::Computers computers);
 // Every room's game run as the program runs its own, on the room's backend.
 server::GameRunner ServerRunner(const Options& options, std::ostream& err);
 

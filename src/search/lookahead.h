@@ -29,8 +29,10 @@ class Lookahead {
   // Plays the battle on from `start` (the state at `point`, as LookaheadState deals it) with
   // `choice`, the game's chances drawn from `random`; the seat plays the rest of its decision's
   // turn by its quick judgement, and after it as `own_seat` says. Returns BattleResult.
+  // When the battle's end leaves a seat at `past_points` or more and no winner yet, the
+  // battles go on until one decides the game (0: the battle's end is the last).
   int PlayOut(const GameState& start, const DecisionPoint& point, const Choice& choice,
-              SeededRandom random, OwnSeatPlay own_seat, int win_bonus);
+              SeededRandom random, OwnSeatPlay own_seat, int win_bonus, int past_points);
 
  private:
   display::HeadlessBackend backend_;

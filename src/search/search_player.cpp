@@ -268,8 +268,9 @@ bool SearchPlayers::PlaySample(Lookahead& lookahead, const GameState& state, con
     const DecisionPoint taken_up = LookaheadPoint(start, seat.seen, point, random);
     for (std::size_t a = 0; a < results.size(); ++a) {
       if (!arms.running[a]) continue;
-      results[a] = lookahead.PlayOut(start, taken_up, arms.choices[arms.choice[a]], random,
-                                     settings_.own_seat, settings_.win_bonus);
+      results[a] =
+          lookahead.PlayOut(start, taken_up, arms.choices[arms.choice[a]], random,
+                            settings_.own_seat, settings_.win_bonus, settings_.past_points);
     }
     return true;
   } catch (const std::exception&) {

@@ -28,6 +28,10 @@ struct SearchSettings {
   int candidates = 0;
   OwnSeatPlay own_seat = OwnSeatPlay::kComputer;
   int win_bonus = 30;
+  // From these points on a seat may win in the next battle: a look-ahead that ends its battle
+  // with a seat there and no winner plays on until a battle decides the game (at most two more),
+  // which won 61 % of 4-seat games where stopping at the battle's end won 51 %.
+  int past_points = 60;
 };
 
 // What the searching seats have done so far.

@@ -115,6 +115,7 @@ Room::Room(const Settings& settings, GameRunner runner, LinkBase base, RoomRecor
       runner_(std::move(runner)),
       base_(std::move(base)),
       id_(record.id),
+      computers_(record.computers),
       log_(log),
       writer_(writer),
       saved_(std::move(saved)),
@@ -229,7 +230,7 @@ int Room::RunGame() {
     ResumeFlow(g, *saved_);
   };
   try {
-    return runner_(*backend_, body);
+    return runner_(*backend_, computers_, body);
   } catch (const std::exception& fault) {
     log_ << "zarubatosu: room game ended by a fault: " << fault.what() << "\n";
     return 1;
@@ -854,6 +855,7 @@ void Room::KeepRecordLocked() {
   record.id = id_;
   record.base = base_;
   record.watch_token_hash = watch_token_hash_;
+  record.computers = computers_;
   for (const Claim& claim : claims_) {
     // Once the seat is taken its token is its person's alone: the file keeps only its hash.
     const std::string invitation = claim.taken ? "" : claim.token;

@@ -254,6 +254,7 @@ class Room : public std::enable_shared_from_this<Room> {
   GameRunner runner_;
   const LinkBase base_;
   const std::string id_;
+  const net::Computers computers_;  // who plays the computer seats, for all the room's life
   std::ostream& log_;
   // Set only while the room is made: none without a state folder, nor when another process
   // holds the room's game, whose files the room then neither writes nor removes.

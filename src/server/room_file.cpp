@@ -115,6 +115,18 @@ bool ReadWatchHash(const nlohmann::json& item, std::string& hash, std::string& e
   return true;
 }
 
+// Who plays the room's computer seats, when its file says.
+bool ReadComputers(const nlohmann::json& item, net::Computers& computers, std::string& error) {
+  const std::optional<net::Computers> named =
+      item.is_string() ? net::ComputersNamed(item.get<std::string>()) : std::nullopt;
+  if (!named) {
+    error = std::string("the room's computers are not ") + net::kComputersNames;
+    return false;
+  }
+  computers = *named;
+  return true;
+}
+
 }  // namespace
 
 std::string RoomRecordJson(const RoomRecord& record) {
@@ -129,12 +141,15 @@ std::string RoomRecordJson(const RoomRecord& record) {
   }
   const nlohmann::json base{
       {"tls", record.base.tls}, {"host", record.base.host}, {"port", record.base.port}};
-  return nlohmann::json{{"version", kRecordVersion},
-                        {"room", record.id},
-                        {"link_base", base},
-                        {"watch_sha256", record.watch_token_hash},
-                        {"seats", seats}}
-      .dump();
+  nlohmann::json file{{"version", kRecordVersion},
+                      {"room", record.id},
+                      {"link_base", base},
+                      {"watch_sha256", record.watch_token_hash},
+                      {"seats", seats}};
+  // The rules' computer goes unsaid, so that such a room's file is as it was before the choice.
+  if (record.computers != net::Computers::kRules)
+    file["computers"] = net::ComputersName(record.computers);
+  return file.dump();
 }
 
 bool ParseRoomRecord(const std::string& text, RoomRecord& record, std::string& error) {
@@ -151,7 +166,8 @@ bool ParseRoomRecord(const std::string& text, RoomRecord& record, std::string& e
     error = "a room's file of another version";
     return false;
   }
-  if (json.size() != 3u + (with_base ? 1u : 0u) + (with_watch ? 1u : 0u) ||
+  const bool chooses = with_watch && json.contains("computers");
+  if (json.size() != 3u + (with_base ? 1u : 0u) + (with_watch ? 1u : 0u) + (chooses ? 1u : 0u) ||
       (with_base && !json.contains("link_base")) ||
       (with_watch && !json.contains("watch_sha256"))) {
     error = "not a room's file";
@@ -171,6 +187,7 @@ bool ParseRoomRecord(const std::string& text, RoomRecord& record, std::string& e
   if (with_base && !ReadBase(json["link_base"], read.base, error)) return false;
   if (with_watch && !ReadWatchHash(json["watch_sha256"], read.watch_token_hash, error))
     return false;
+  if (chooses && !ReadComputers(json["computers"], read.computers, error)) return false;
   std::set<int> numbers;
   for (const nlohmann::json& item : seats) {
     SeatRecord seat;

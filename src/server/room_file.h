@@ -1,12 +1,15 @@
 // A room's own file in the state folder, beside its saved game: the room's id, where its links
-// point, its seats with the SHA-256 of each token and that of its watch link, the host's seat
-// and which seats the computer stands in for. A seat's token itself is kept only while its
-// invitation is out (until the seat is first taken), so that a restarted server hands the host
-// the same links again. A restarted server brings the room back from the two files.
+// point, its seats with the SHA-256 of each token and that of its watch link, the host's seat,
+// which seats the computer stands in for and who plays its computer seats. A seat's token itself
+// is kept only while its invitation is out (until the seat is first taken), so that a restarted
+// server hands the host the same links again. A restarted server brings the room back from the
+// two files.
 #pragma once
 
 #include <string>
 #include <vector>
+
+#include "net/message.h"
 
 namespace server {
 
@@ -34,6 +37,7 @@ struct RoomRecord {
   LinkBase base;
   std::vector<SeatRecord> seats;  // the host's first
   std::string watch_token_hash;   // "" until the room has a watch link
+  net::Computers computers = net::Computers::kRules;
   friend bool operator==(const RoomRecord&, const RoomRecord&) = default;
 };
 

@@ -405,7 +405,8 @@ bool ServerState::KeepNewRoom(const RoomRecord& record) {
 }
 
 std::string ServerState::CreateRoom(const std::shared_ptr<Peer>& peer, const std::string& address,
-                                    const LinkBase& base, std::shared_ptr<Room>& made) {
+                                    const LinkBase& base, net::Computers computers,
+                                    std::shared_ptr<Room>& made) {
   const std::optional<std::string> id = net::NewRoomId();
   const std::optional<std::string> token = net::NewToken();
   if (!id || !token) return "the server has no random bits";
@@ -429,7 +430,8 @@ std::string ServerState::CreateRoom(const std::shared_ptr<Peer>& peer, const std
     faults_.Fault("a room was refused", address, refusal);
     return refusal;
   }
-  RoomRecord record{*id, base, {SeatRecord{0, true, net::TokenHash(*token), true, false}}, ""};
+  RoomRecord record{
+      *id, base, {SeatRecord{0, true, net::TokenHash(*token), true, false}}, "", computers};
   if (!KeepNewRoom(record)) {
     const MutexLock lock(mutex_);
     reserved_.erase(*id);

@@ -111,10 +111,12 @@ class ServerState {
   // The room of `id`, unless there is none or it has finished.
   std::shared_ptr<Room> Find(const std::string& id) const EXCLUDES(mutex_);
   std::vector<std::string> RoomIds() const EXCLUDES(mutex_);
-  // A new room with `peer`, of `address`, as its host; "" and the room, or the reason there is
-  // none. With a state folder the room's file is written before the host is welcomed.
+  // A new room with `peer`, of `address`, as its host and `computers` at its computer seats; ""
+  // and the room, or the reason there is none. With a state folder the room's file is written
+  // before the host is welcomed.
   std::string CreateRoom(const std::shared_ptr<Peer>& peer, const std::string& address,
-                         const LinkBase& base, std::shared_ptr<Room>& made) EXCLUDES(mutex_);
+                         const LinkBase& base, net::Computers computers,
+                         std::shared_ptr<Room>& made) EXCLUDES(mutex_);
   // A hello has taken a seat of the room `id`: it is no longer one only its maker was in.
   void NoteJoined(const std::string& id) EXCLUDES(mutex_);
   // Takes the state folder for this server, for the life of the state (a lock on the folder

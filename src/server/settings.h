@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "display/side_text.h"
+#include "net/message.h"
 
 namespace display {
 class Backend;
@@ -69,7 +70,9 @@ struct Settings {
 // What a room runs: the whole course of a game on the game the program's run has made.
 using GameBody = std::function<void(Game&, std::optional<std::int64_t>)>;
 // The program's run around a body (RunProgram), which makes the game on `backend` and turns the
-// ways it ends into an exit status; the room's game is run the way the program runs its own.
-using GameRunner = std::function<int(display::Backend& backend, const GameBody& body)>;
+// ways it ends into an exit status; the room's game is run the way the program runs its own,
+// with `computers` playing its computer seats.
+using GameRunner =
+    std::function<int(display::Backend& backend, net::Computers computers, const GameBody& body)>;
 
 }  // namespace server

@@ -21,7 +21,8 @@ inline bool OrdinaryEnd(const boost::beast::error_code& error) {
   return error == asio::error::eof || error == asio::error::operation_aborted ||
          error == asio::error::connection_reset || error == asio::error::broken_pipe ||
          error == asio::error::connection_aborted || error == asio::error::not_connected ||
-         error == boost::beast::error::timeout || error == boost::beast::http::error::end_of_stream ||
+         error == boost::beast::error::timeout ||
+         error == boost::beast::http::error::end_of_stream ||
          error == boost::beast::websocket::error::closed ||
          error == asio::ssl::error::stream_truncated;
 }

@@ -175,8 +175,9 @@ class WsSession : public Peer,
       return "too many seats are taken from this address";
     if (hello) return Join(std::get<net::Hello>(message));
     if (create) {
-      const std::string refusal = state_.CreateRoom(this->shared_from_this(), slot_->Address(),
-                                                    state_.LinkBaseFor(base_), room_);
+      const std::string refusal =
+          state_.CreateRoom(this->shared_from_this(), slot_->Address(), state_.LinkBaseFor(base_),
+                            std::get<net::CreateRoom>(message).computers, room_);
       if (!refusal.empty()) slot_->GiveBackSeat();
       return refusal;
     }

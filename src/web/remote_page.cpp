@@ -11,7 +11,9 @@
 
 #include "client/remote_play.h"
 #include "client/session.h"
+#include "common/message_text.h"
 #include "net/link.h"
+#include "net/message.h"
 #include "program/options.h"
 #include "web/canvas_backend.h"
 #include "web/page_connector.h"
@@ -21,25 +23,36 @@ namespace {
 // --- the page's side ----------------------------------------------------------------------
 // clang-format off
 
+// A seat's link, or the server's own page, whose query can only say who plays the new room's
+// computer seats.
 EM_JS(int, zarubatosu_remote_address, (), {
   const place = window.location;
+  const keys = [...new URLSearchParams(place.search).keys()];
   return place.hash.startsWith("#room=") ||
-         (place.protocol !== "file:" && place.pathname === "/" && place.search === "") ? 1 : 0;
+         (place.protocol !== "file:" && place.pathname === "/" &&
+          keys.every((key) => key === "computers")) ? 1 : 0;
 });
 
-// The address's fragment, without '#', or the server's WebSocket beside the page: its length
-// in UTF-8 bytes, then the text into a buffer of that length and one byte more.
+EM_JS(int, zarubatosu_query_has_computers, (), {
+  return new URLSearchParams(window.location.search).has("computers") ? 1 : 0;
+});
+
+// The address's fragment, without '#', the server's WebSocket beside the page, or the query's
+// computers: its length in UTF-8 bytes, then the text into a buffer of that length and one
+// byte more.
 EM_JS(int, zarubatosu_address_length, (int which), {
   const place = window.location;
   const text = which === 0 ? place.hash.slice(1)
-      : (place.protocol === "https:" ? "wss://" : "ws://") + place.host + "/ws";
+      : which === 1 ? (place.protocol === "https:" ? "wss://" : "ws://") + place.host + "/ws"
+      : new URLSearchParams(place.search).get("computers") ?? "";
   return lengthBytesUTF8(text);
 });
 
 EM_JS(void, zarubatosu_address_copy, (int which, char* buffer, int size), {
   const place = window.location;
   const text = which === 0 ? place.hash.slice(1)
-      : (place.protocol === "https:" ? "wss://" : "ws://") + place.host + "/ws";
+      : which === 1 ? (place.protocol === "https:" ? "wss://" : "ws://") + place.host + "/ws"
+      : new URLSearchParams(place.search).get("computers") ?? "";
   stringToUTF8(text, buffer, size);
 });
 
@@ -51,7 +64,7 @@ EM_JS(void, zarubatosu_replace_fragment, (const char* fragment), {
 
 // clang-format on
 
-enum class AddressPart { kFragment = 0, kWebSocket = 1 };
+enum class AddressPart { kFragment = 0, kWebSocket = 1, kComputers = 2 };
 
 std::string AddressText(AddressPart part) {
   const int which = static_cast<int>(part);
@@ -65,6 +78,20 @@ std::string AddressText(AddressPart part) {
 void Refuse(const std::string& line) {
   std::cerr << line << '\n';
   display::ShowPageAlert(line);
+}
+
+// Who is to play the new room's computer seats, as the address's query says (the rules' computer
+// when it says nothing); nothing, told on the page, when it names no one.
+std::optional<net::CreateRoom> RoomToCreate() {
+  if (zarubatosu_query_has_computers() == 0) return net::CreateRoom{};
+  const std::string name = AddressText(AddressPart::kComputers);
+  if (const std::optional<net::Computers> computers = net::ComputersNamed(name))
+    return net::CreateRoom{*computers};
+  Refuse(
+      "zarubatosu: ?computers= needs rules (the rules' computer) or searching (the searching "
+      "player), not '" +
+      MessageText(name) + "'");
+  return std::nullopt;
 }
 
 }  // namespace
@@ -86,10 +113,14 @@ int PlayRemotePage() {
     }
     claim = net::Hello{link->room, link->seat, link->token};
   }
+  // A seat's link goes back to its room, whatever the query asked of the room when it was made.
+  const std::optional<net::CreateRoom> create =
+      claim ? std::optional(net::CreateRoom{}) : RoomToCreate();
+  if (!create) return kUsageStatus;
   const std::unique_ptr<display::Backend> backend = display::OpenCanvas();
   const std::unique_ptr<client::Connector> connector =
       MakePageConnector(AddressText(AddressPart::kWebSocket));
-  client::Session session(std::move(claim));
+  client::Session session(std::move(claim), *create);
   std::ostringstream refusal;
   const int status =
       client::PlayRemote(*backend, *connector, session, refusal, [](const net::Welcome& welcome) {

@@ -113,6 +113,10 @@ TEST(Session, SaysHelloWithItsClaimAndAfterAWelcomeWithTheSeatItGave) {
   // A new room's host comes back to that room's seat, never to a room made anew.
   client::Session host(std::nullopt);
   EXPECT_EQ(hello_of(host), net::ClientMessage(net::CreateRoom{}));
+  const net::CreateRoom searching{net::Computers::kSearching};
+  EXPECT_EQ(hello_of(client::Session(std::nullopt, searching)), net::ClientMessage(searching));
+  // A claimed seat goes back to its room, whatever a new room would have been.
+  EXPECT_EQ(hello_of(client::Session(claim, searching)), net::ClientMessage(claim));
   // Before the setup the host's welcome names seat 1; the setup then gives it seat 3.
   host.TakeText(Text(net::Welcome{kRoom, 1, true, kOwnLink, 600}));
   host.TakeText(Text(net::Welcome{kRoom, 3, true, kOwnLink, 600}));

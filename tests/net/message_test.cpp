@@ -19,6 +19,7 @@ TEST(ClientMessages, EachComesBackAsWritten) {
       net::Hello{kRoom, 8, kToken},
       net::Hello{kRoom, net::kWatchSeat, kToken},
       net::CreateRoom{},
+      net::CreateRoom{net::Computers::kSearching},
       net::Click{0, 0},
       net::Click{639, 431},
       net::Keys{{"1", "\r", "\b", "あ", " ", "😀"}},
@@ -34,6 +35,13 @@ TEST(ClientMessages, EachComesBackAsWritten) {
     EXPECT_EQ(*parsed, message) << text;
   }
   EXPECT_EQ(net::ClientMessageText(net::Click{5, 7}), R"({"type":"click","x":5,"y":7})");
+  // A room of the rules' computer asks as a hello did before the choice was there.
+  EXPECT_EQ(net::ClientMessageText(net::CreateRoom{}),
+            R"({"type":"hello","version":2,"create":true})");
+  const net::Parsed<net::ClientMessage> rules =
+      net::ParseClientMessage(R"({"type":"hello","version":2,"create":true,"computers":"rules"})");
+  ASSERT_TRUE(rules) << rules.refusal;
+  EXPECT_EQ(*rules, net::ClientMessage(net::CreateRoom{}));
 }
 
 TEST(ClientMessages, BrokenRulesAreRefusedInOneLine) {
@@ -87,6 +95,16 @@ TEST(ClientMessages, BrokenRulesAreRefusedInOneLine) {
       {R"({"type":"hello","create":true})", "lacks its member \"version\""},
       {R"({"type":"hello","version":2,"create":false})", "create is not true"},
       {R"({"type":"hello","version":2,"create":true,"seat":1})", "no member \"seat\""},
+      {R"({"type":"hello","version":2,"create":true,"computers":"strong"})",
+       "computers is not \"rules\" or \"searching\""},
+      {R"({"type":"hello","version":2,"create":true,"computers":"Searching"})",
+       "computers is not \"rules\" or \"searching\""},
+      {R"({"type":"hello","version":2,"create":true,"computers":1})", "computers is not a text"},
+      {R"({"type":"hello","version":2,"create":true,"computers":"searching","seat":1})",
+       "no member \"seat\""},
+      {R"({"type":"hello","version":2,"room":"0123456789abcdef","seat":1,"token":"x",)"
+       R"("computers":"searching"})",
+       "no member \"computers\""},
   };
   const struct {
     std::string text;

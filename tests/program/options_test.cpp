@@ -451,7 +451,10 @@ TEST(Options, JoinTakesASeatsLinkAndTheWindowsOptions) {
       "address to make a room at (http://HOST:PORT/): ";
   const std::string alone =
       "--join plays a seat of the server's game in the window: it takes only --scale, "
-      "--fullscreen, --text-dump and --screenshot";
+      "--fullscreen, --text-dump and --screenshot (and, making a room, --computers)";
+  const std::string no_room =
+      "--computers chooses who plays the computer seats of a new room: it needs --host or "
+      "--join with a server's address";
   const std::pair<Args, std::string> cases[] = {
       {{"--join", link}, ""},
       {{"--join=" + link, "--scale", "2", "--fullscreen", "--text-dump", "t.txt", "--screenshot",
@@ -485,8 +488,19 @@ TEST(Options, JoinTakesASeatsLinkAndTheWindowsOptions) {
        ""},
       {{"--host", "--seed", "3"},
        "--host serves the rooms and plays its host's seat in the window: it takes only --lang, "
-       "the server's options, the searching player's and --scale, --fullscreen, --text-dump and "
-       "--screenshot"},
+       "the server's options, the searching player's, --computers and --scale, --fullscreen, "
+       "--text-dump and --screenshot"},
+      // Who plays a new room's computer seats: chosen where a room is made, and only there.
+      {{"--host", "--computers", "searching"}, ""},
+      {{"--host", "--computers=rules"}, ""},
+      {{"--join", "http://127.0.0.1:8080/", "--computers", "searching"}, ""},
+      {{"--join", link, "--computers", "searching"}, no_room},
+      {{"--computers", "searching"}, no_room},
+      {{"--serve", "--computers", "searching"}, no_room},
+      {{"--host", "--computers", "strong"},
+       "--computers needs rules (the rules' computer) or searching (the searching player), not "
+       "'strong'"},
+      {{"--host", "--computers"}, "--computers needs a value"},
       {{"--host", "--tls-cert", "c.pem"},
        "--tls-cert and --tls-key go together: give both or neither"},
   };
@@ -497,4 +511,7 @@ TEST(Options, JoinTakesASeatsLinkAndTheWindowsOptions) {
         << ::testing::PrintToString(args);
   }
   EXPECT_EQ(ParseOptions({"--join", link}).options.join, link);
+  EXPECT_EQ(ParseOptions({"--host", "--computers", "searching"}).options.computers,
+            net::Computers::kSearching);
+  EXPECT_EQ(ParseOptions({"--host"}).options.computers, std::nullopt);
 }

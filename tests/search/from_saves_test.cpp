@@ -13,10 +13,12 @@
 #include "display/headless_backend.h"
 #include "flow/course.h"
 #include "flow/setup_answers.h"
+#include "flow/victory.h"
 #include "game/game_keeper.h"
 #include "game/seat_decider.h"
 #include "program/program.h"
 #include "saves/saved_game.h"
+#include "search/lookahead.h"
 #include "search/lookahead_state.h"
 #include "search/search_player.h"
 #include "support/end_status.h"
@@ -91,6 +93,41 @@ FirstDecision FirstDecisionFrom(const SavedGame& saved, RandomSource& random, in
   }
   EXPECT_TRUE(stopped) << "the seat made no decision";
   return decider;
+}
+
+// The game at the first decision of the seat about to play once the game goes on from `saved`,
+// with that decision and its first choice.
+struct Captured {
+  GameState state;
+  DecisionPoint point;
+  Choice choice;
+};
+class CapturingDecider : public SeatDecider {
+ public:
+  explicit CapturingDecider(int seat) : seat_(seat) {}
+  bool Decides(const Game&, int seat) override { return seat == seat_; }
+  std::size_t Choose(const Game& g, const DecisionPoint& point,
+                     std::span<const Choice> choices) override {
+    captured = Captured{g.state, point, choices.front()};
+    throw Stopped{};
+  }
+  std::optional<Captured> captured;
+
+ private:
+  int seat_;
+};
+std::optional<Captured> FirstDecisionOf(const SavedGame& saved) {
+  CapturingDecider decider(saved.state.CurrentPlayer);
+  display::HeadlessBackend backend;
+  display::Runtime screen(backend, display::Drawing::kUndrawn);
+  SeededRandom random;
+  Game g{GameState{}, screen, random};
+  g.decider = &decider;
+  try {
+    ResumeFlow(g, saved);
+  } catch (const Stopped&) {
+  }
+  return decider.captured;
 }
 
 int Reachable(const GameState& state) {
@@ -233,6 +270,37 @@ TEST(SearchFromSaves, ALookaheadDealsNoMoreReinforcementsThanThePoolHolds) {
 }
 
 // The crash position taken up with every seat searching plays on to the end of the game.
+// Late in a game, a look-ahead whose battle ends with a seat near the winning points plays on
+// until a battle decides the game, so that it sees who wins; told to stop at the battle's end,
+// it mostly sees no winner.
+TEST(SearchFromSaves, ALookaheadNearTheGamesEndPlaysOnToItsWinner) {
+  constexpr int kWinBonus = 100'000;  // a result this far from 0 names a winner
+  const auto decided = [](int result) { return std::abs(result) > kWinBonus / 2; };
+  int positions = 0, decided_past = 0, decided_at_end = 0;
+  for (std::int64_t seed = 1; seed <= 8; ++seed) {
+    for (const SavedGame& saved : TurnStartsOf(4, seed)) {
+      int top = 0;
+      for (int q = 1; q <= saved.state.PlayerCount; ++q)
+        top = std::max(top, saved.state.PlayerTable[q].Points);
+      if (top < 75 || Winner(saved.state) != 0) continue;
+      const std::optional<Captured> at = FirstDecisionOf(saved);
+      if (!at) continue;
+      Lookahead lookahead;
+      const auto play = [&](int past_points) {
+        return lookahead.PlayOut(at->state, at->point, at->choice, SeededRandom(seed),
+                                 OwnSeatPlay::kComputer, kWinBonus, past_points);
+      };
+      decided_past += decided(play(60)) ? 1 : 0;
+      decided_at_end += decided(play(0)) ? 1 : 0;
+      ++positions;
+      break;
+    }
+  }
+  ASSERT_GE(positions, 6);
+  EXPECT_EQ(decided_past, positions);
+  EXPECT_LT(decided_at_end, positions / 2 + 1);
+}
+
 TEST(SearchFromSaves, ACrashPositionPlaysOnToTheGamesEnd) {
   for (const int pool : {1, 7}) {
     const SavedGame saved = CrashPosition(pool);

@@ -576,6 +576,69 @@ TEST(ServerGame, ARestartedServerBringsItsRoomsBackAndClientsGoOn) {
   EXPECT_TRUE(PlayOn(host, guest, *room, current, 5));
 }
 
+// The side line that names the searching seats, as the client last received it; "" when none
+// came.
+std::string SearchingSeatsLine(const TestClient& client) {
+  std::string found;
+  for (const net::SideLines& side : client.Messages<net::SideLines>()) {
+    for (const display::SideLine& line : side.lines) {
+      const std::string text = display::SideLineText(line);
+      if (text.starts_with("強いコンピューター")) found = text;
+    }
+  }
+  return found;
+}
+
+// A room whose host chose searching computers runs its computer seats searching, and so it
+// comes back after a restart; a room of the rules' computer names none.
+TEST(ServerGame, ARoomWhoseComputersSearchKeepsThemAfterARestart) {
+  TempDir state;
+  server::Settings settings = TestSettings();
+  settings.state_dir = state.path.string();
+  Options options;
+  options.seed = kSeed;
+  options.search_budget = 16;  // a few look-aheads: the test is of who decides, not how well
+  const server::GameRunner runner = RunnerWith(options);
+  const SetupAnswers one_person = TableAnswers(4, {true, false, false, false}, 5, 0, 0);
+  const auto named = [](const TestClient& c) { return !SearchingSeatsLine(c).empty(); };
+  const auto at_click = [](const server::RoomProbe& probe) {
+    return probe.waiting && *probe.waiting == WaitKind::kClick;
+  };
+  net::SeatLink host_link;
+  std::string id;
+  {
+    ServerUnderTest first(settings, runner);
+    TestClient rules_host, host;
+    ASSERT_TRUE(CreateRoom(rules_host, first.Port()));
+    ASSERT_TRUE(CreateRoom(host, first.Port(), net::CreateRoom{net::Computers::kSearching}));
+    id = host.Last<net::Welcome>()->room;
+    const std::shared_ptr<server::Room> room = first.server->FindRoom(id);
+    const std::shared_ptr<server::Room> rules_room =
+        first.server->FindRoom(rules_host.Last<net::Welcome>()->room);
+    ASSERT_TRUE(room && rules_room);
+    ASSERT_TRUE(AnswerSetup(host, *room, one_person));
+    ASSERT_TRUE(AnswerSetup(rules_host, *rules_room, one_person));
+    ASSERT_TRUE(host.WaitFor(named));
+    EXPECT_EQ(SearchingSeatsLine(host), "強いコンピューター 2 3 4");
+    ASSERT_TRUE(WaitForProbe(*room, at_click));
+    ASSERT_TRUE(WaitForProbe(*rules_room, at_click));
+    EXPECT_FALSE(named(rules_host));
+    host_link = *net::ParseLink(host.Last<net::Welcome>()->link);
+    first.server->FlushFiles();
+    EXPECT_NE(
+        ReadText(server::RoomFilePath(settings.state_dir, id)).find(R"("computers":"searching")"),
+        std::string::npos);
+  }
+  ServerUnderTest second(settings, runner);
+  const std::shared_ptr<server::Room> room = second.server->FindRoom(id);
+  ASSERT_TRUE(room);
+  TestClient host;
+  ASSERT_TRUE(Join(host, second.Port(), host_link));
+  // The game taken up again names its searching seats first.
+  ASSERT_TRUE(host.WaitFor(named));
+  EXPECT_EQ(SearchingSeatsLine(host), "強いコンピューター 2 3 4");
+}
+
 TEST(ServerGame, ARestartBeforeTheFirstTurnGivesTheHostTheSetupsLinksAgain) {
   TempDir state;
   server::Settings settings = TestSettings();

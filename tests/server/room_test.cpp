@@ -636,4 +636,33 @@ TEST(RoomFile, KeepsTheOriginOfTheLinksAndReadsAFileFromBefore) {
   }
 }
 
+TEST(RoomFile, KeepsWhoPlaysTheComputerSeats) {
+  server::RoomRecord record{"0123456789abcdef",
+                            {false, "play.example", 8443},
+                            {{0, true, std::string(64, 'a'), true, false}}};
+  // The rules' computer goes unsaid: such a file reads as it did before the choice.
+  EXPECT_EQ(server::RoomRecordJson(record).find("computers"), std::string::npos);
+  record.computers = net::Computers::kSearching;
+  const std::string searching = server::RoomRecordJson(record);
+  server::RoomRecord read;
+  std::string error;
+  ASSERT_TRUE(server::ParseRoomRecord(searching, read, error)) << error;
+  EXPECT_EQ(read.computers, net::Computers::kSearching);
+  const struct {
+    std::string value;
+    const char* error;
+  } bad[] = {
+      {R"("strong")", "the room's computers are not \"rules\" or \"searching\""},
+      {"true", "the room's computers are not \"rules\" or \"searching\""},
+  };
+  for (const auto& [value, expected] : bad) {
+    std::string text = searching;
+    const std::string member = R"("computers":"searching")";
+    ASSERT_NE(text.find(member), std::string::npos) << text;
+    text.replace(text.find(member), member.size(), R"("computers":)" + value);
+    EXPECT_FALSE(server::ParseRoomRecord(text, read, error)) << text;
+    EXPECT_EQ(error, expected) << text;
+  }
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 #include "game/game.h"
 #include "net/link.h"
 #include "program/program.h"
+#include "program/serve.h"
 
 TempDir::TempDir() {
   std::string pattern =
@@ -24,8 +25,9 @@ TempDir::~TempDir() {
 }
 
 server::GameRunner RunnerWith(Options options, std::function<void(Game&)> before) {
-  return [options, before](display::Backend& backend, const server::GameBody& body) {
-    return RunProgram(backend, options, nullptr, std::cerr,
+  return [options, before](display::Backend& backend, net::Computers computers,
+                           const server::GameBody& body) {
+    return RunProgram(backend, RoomOptions(options, computers), nullptr, std::cerr,
                       [&](Game& g, std::optional<std::int64_t> seed) {
                         if (before) before(g);
                         body(g, seed);
@@ -101,9 +103,9 @@ display::InputEvent VariedClick(const GameState& state, int step) {
   return ClickEvent(x, y);
 }
 
-bool CreateRoom(TestClient& host, int port) {
+bool CreateRoom(TestClient& host, int port, net::CreateRoom create) {
   if (!host.Connect(port)) return false;
-  host.Send(net::ClientMessage{net::CreateRoom{}});
+  host.Send(net::ClientMessage{create});
   return host.WaitFor([](const TestClient& c) { return c.Last<net::Welcome>().has_value(); });
 }
 

@@ -58,8 +58,8 @@ void SendEvent(TestClient& client, const display::InputEvent& event);
 // a ship of some band), a different one at each step, so that a game clicked on moves on.
 display::InputEvent VariedClick(const GameState& state, int step);
 
-// A host connected with a new room whose welcome has arrived.
-bool CreateRoom(TestClient& host, int port);
+// A host connected with a new room, made as `create` asks, whose welcome has arrived.
+bool CreateRoom(TestClient& host, int port, net::CreateRoom create = {});
 // The setup's answers sent by the host one at a time; true when the room holds the first battle
 // for its seats (or, with no other person seat, plays on).
 bool AnswerSetup(TestClient& host, const server::Room& room, const SetupAnswers& answers);

@@ -425,6 +425,22 @@ try {
   }, `seed=${seed}&lang=en`, ['--seed', `${seed}`, '--lang', 'en']);
   if (english.errors.length > 0) fail(`the page reported errors:\n${english.errors.join('\n')}`);
 
+  // A plain start offers the strong computer beside the board, keeping the page's language; a
+  // start that asked for something (the seeded games above) offers nothing.
+  if (await english.page.$('#start-choice')) fail('a seeded start offers the strong computer');
+  {
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    await page.goto(`http://127.0.0.1:${port}/zarubatosu.html?lang=en`);
+    const offer = await page.$eval('#start-choice a', (a) => [a.getAttribute('href'), a.textContent])
+        .catch(() => null);
+    const want = ['?lang=en&search-seats=2,3,4,5,6,7,8', 'Play against the strong computer'];
+    if (JSON.stringify(offer) !== JSON.stringify(want)) fail(`the plain start offers ${offer}`);
+    await Promise.all([page.waitForNavigation(), page.click('#start-choice a')]);
+    if (await page.$('#start-choice')) fail('the strong computer\'s game offers it again');
+    await context.close();
+  }
+
   // Each refusal, in a context of its own with its own storage: the line on the page, no game.
   for (const refusal of refusals) {
     const context = await browser.createBrowserContext();

@@ -149,6 +149,27 @@ async function playStep(page, text) {
   return null;
 }
 
+// Four seats; seat 1 a person besides seat 4; seats chosen; temperament 5; a closed game;
+// notices without a pause.
+async function answerSetup(page) {
+  const setup = [[208, 250, 'プレイヤー  4'], [500, 150, 'プレイヤー  1       人間'],
+                 [540, 90, '消極的'], [328, 135, 'ＯＰＥＮ'], [400, 240, null], [58, 378, null]];
+  for (const [x, y, next] of setup) {
+    await click(page, x, y);
+    if (next) await untilBoard(page, next, next);
+    else await new Promise((resolve) => setTimeout(resolve, 300));
+  }
+}
+
+// Waits until `test` holds of the page's lines beside the board; false after ten seconds.
+async function untilLines(page, test) {
+  for (const until = Date.now() + 10000; Date.now() < until;) {
+    if (test(await logLines(page))) return true;
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+  return false;
+}
+
 const work = {server: null, browser: null};
 try {
   const port = await freePort();
@@ -167,15 +188,13 @@ try {
   if (!/^#room=[0-9a-f]{16}&seat=1&token=[0-9a-f]{32}$/.test(hostHash)) {
     fail(`the host's address is not its own link: ${hostHash}`);
   }
-  // Four seats; seat 1 a person besides seat 4; seats chosen; temperament 5; a closed game;
-  // notices without a pause.
-  const setup = [[208, 250, 'プレイヤー  4'], [500, 150, 'プレイヤー  1       人間'],
-                 [540, 90, '消極的'], [328, 135, 'ＯＰＥＮ'], [400, 240, null], [58, 378, null]];
-  for (const [x, y, next] of setup) {
-    await click(host.page, x, y);
-    if (next) await untilBoard(host.page, next, next);
-    else await new Promise((resolve) => setTimeout(resolve, 300));
-  }
+  // The server's own page offers a room whose computer seats search, beside the board, until
+  // the first click.
+  const offer = await host.page.$eval('#start-choice a', (a) => a.getAttribute('href'))
+      .catch(() => null);
+  if (offer !== '?computers=searching') fail(`the server's page offers ${offer}`);
+  await answerSetup(host.page);
+  if (await host.page.$('#start-choice')) fail('the offer stays after the setup was answered');
   // The invitation of seat 4, beside the host's board.
   let invitation = null;
   while (!invitation && Date.now() < deadlineMs) {
@@ -268,7 +287,23 @@ try {
   if ((await host.page.evaluate(() => window.location.hash)) !== hostHash) {
     fail('the host\'s address changed across a reload');
   }
-  for (const [name, {errors}] of Object.entries({host, guest})) {
+  // A room made from ?computers=searching has its computer seats searching: the log names them.
+  const strong = await openPage(work.browser, started.address + '?computers=searching');
+  await untilBoard(strong.page, 'プレイヤーは何人ですか ?', 'the title of a searching room');
+  await answerSetup(strong.page);
+  if (!(await untilLines(strong.page, (lines) => lines.includes('強いコンピューター 2 3')))) {
+    fail(`the searching room names no searching seats:\n${(await logLines(strong.page)).join('\n')}`);
+  }
+  // A name for the computers that the page does not know makes no room, and says why.
+  const unknown = await openPage(work.browser, started.address + '?computers=strong');
+  const refusal = "zarubatosu: ?computers= needs rules (the rules' computer) or searching";
+  let said = '';
+  for (const until = Date.now() + 10000; Date.now() < until && !said.startsWith(refusal);) {
+    said = await unknown.page.$eval('#status', (p) => p.textContent);
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+  if (!said.startsWith(refusal)) fail(`the page at ?computers=strong says: ${said}`);
+  for (const [name, {errors}] of Object.entries({host, guest, strong})) {
     if (errors.length > 0) fail(`the ${name}'s page reported errors:\n${errors.join('\n')}`);
   }
 } catch (error) {
