@@ -178,6 +178,8 @@ class Bot : public std::enable_shared_from_this<Bot> {
       seat_ = welcome->seat;
     } else if (const auto* links = std::get_if<net::Links>(&*parsed)) {
       for (const net::Invitation& invitation : links->links) {
+        // The room's persons play; the watch link is nobody's seat.
+        if (invitation.seat == net::kWatchSeat) continue;
         const net::Parsed<net::SeatLink> link = net::ParseLink(invitation.link);
         if (link) room_->Join(*link);
       }

@@ -29,7 +29,8 @@ namespace {
 
 // permessage-deflate as the server offers it to a client that asks (a browser, the window's
 // client): the level weighed against the processor time a game costs (docs/protocol.md); the
-// window and the memory level small, since every connection keeps a compressor of its own.
+// windows (the server's and the one it asks of the client) and the memory level small, since
+// every connection keeps a compressor and an inflater of its own.
 constexpr int kDeflateLevel = 1;
 constexpr int kDeflateWindowBits = 12;
 constexpr int kDeflateMemoryLevel = 4;
@@ -40,6 +41,7 @@ websocket::permessage_deflate Deflate() {
   deflate.compLevel = kDeflateLevel;
   deflate.server_max_window_bits = kDeflateWindowBits;
   deflate.memLevel = kDeflateMemoryLevel;
+  deflate.client_max_window_bits = kDeflateWindowBits;
   return deflate;
 }
 
