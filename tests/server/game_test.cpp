@@ -640,12 +640,9 @@ TEST(ServerGame, ARoomWhoseComputersSearchKeepsThemAfterARestart) {
 }
 
 TEST(ServerGame, ARestartBeforeTheFirstTurnGivesTheHostTheSetupsLinksAgain) {
-  TempDir state;
-  server::Settings settings = TestSettings();
-  settings.state_dir = state.path.string();
-  Options options;
-  options.seed = kSeed;
-  const server::GameRunner runner = RunnerWith(options);
+  KeptRooms kept;
+  const server::Settings& settings = kept.settings;
+  const server::GameRunner& runner = kept.runner;
   const SetupAnswers answers = TableAnswers(4, {true, true, false, false}, 5, 0, 0);
   net::SeatLink host_link, guest_link;
   std::string id;
