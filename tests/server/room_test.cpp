@@ -639,7 +639,8 @@ TEST(RoomFile, KeepsTheOriginOfTheLinksAndReadsAFileFromBefore) {
 TEST(RoomFile, KeepsWhoPlaysTheComputerSeats) {
   server::RoomRecord record{"0123456789abcdef",
                             {false, "play.example", 8443},
-                            {{0, true, std::string(64, 'a'), true, false}}};
+                            {{0, true, std::string(64, 'a'), true, false}},
+                            ""};
   // The rules' computer goes unsaid: such a file reads as it did before the choice.
   EXPECT_EQ(server::RoomRecordJson(record).find("computers"), std::string::npos);
   record.computers = net::Computers::kSearching;

@@ -64,7 +64,8 @@ struct LinesRoom {
   explicit LinesRoom(std::function<void(display::Backend&)> game)
       : room(std::make_shared<server::Room>(
             settings,
-            [game = std::move(game)](display::Backend& backend, const server::GameBody&) {
+            [game = std::move(game)](display::Backend& backend, net::Computers,
+                                     const server::GameBody&) {
               game(backend);
               return 0;
             },
