@@ -4,10 +4,14 @@
 // invitation link of seat 4 beside the board; the second page opens that link. Both then play
 // their turns (each throws a card away; a ship asked for is the first one offered) until each
 // has played a few; each page shows its own hand face up and the other's face down, and the
-// same board besides. The host's page keeps its seat across a reload. Screenshots of both
-// pages are written to SHOT_DIR.
+// same board besides. The host's page keeps its seat across a reload. The host's waiting room
+// at 1366×768, 1920×1080 and on a phone shows seat 4's link whole, its QR code reads back as the
+// link (zbarimg), and its Copy button puts the link on the clipboard, from which the second page
+// is opened. On a phone, a refused link's line stands below the log, never over it.
+// Screenshots of the pages are written to SHOT_DIR.
 //
 //   node remote_test.mjs NATIVE_BINARY WEB_BUILD_DIR SHOT_DIR
+import {execFileSync} from 'node:child_process';
 import path from 'node:path';
 import puppeteer from 'puppeteer-core';
 
@@ -18,6 +22,12 @@ const boardWidth = 640;
 const boardHeight = 432;
 const turnsEach = 3;
 const deadlineMs = Date.now() + 240000;
+const phone = {width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true};
+// The waiting room's first invitation: its Copy button, the rows of its link (from column 2,
+// 54 columns a row) and the QR code's square, on the board.
+const copyButton = [96, 99];
+const linkRows = {first: 6, column: 2, columns: 54};
+const qrSquare = {x: 448, y: 86, side: 188};
 
 function fail(message) {
   console.error(`FAIL: ${message}`);
@@ -25,8 +35,11 @@ function fail(message) {
 }
 
 async function openPage(browser, url, viewport = {width: 1400, height: 900}) {
-  // Each page in a context of its own, as two players' browsers would be.
+  // Each page in a context of its own, as two players' browsers would be; each may use the
+  // clipboard, as a player who allowed it.
   const context = await browser.createBrowserContext();
+  const clipboard = ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write'];
+  await context.overridePermissions(new URL(url).origin, clipboard);
   const page = await context.newPage();
   await page.setViewport(viewport);
   const errors = [];
@@ -149,6 +162,71 @@ async function playStep(page, text) {
   return null;
 }
 
+// The canvas's box on the page, in CSS pixels.
+const canvasBox = (page) => page.$eval('#canvas', (c) => {
+  const r = c.getBoundingClientRect();
+  return {left: r.left, top: r.top, width: r.width, height: r.height};
+});
+
+// The host's waiting room at `viewport`: the board whole on the page, seat 4's link whole in its
+// rows, and the QR code read off a screenshot of its square as that link. The page's
+// screenshot goes to SHOT_DIR as `name`.
+async function checkWaitingRoom(page, invitation, viewport, name) {
+  await page.setViewport(viewport);
+  await untilBoard(page, 'Send each seat its link', `the waiting room at ${name}`);
+  // The page lays the board out again at the resize that follows the new size.
+  const fits = (box) => box.left >= 0 && box.top >= 0 &&
+                        box.left + box.width <= viewport.width + 0.5 &&
+                        box.top + box.height <= viewport.height + 0.5;
+  let box = await canvasBox(page);
+  for (const until = Date.now() + 5000; !fits(box) && Date.now() < until;) {
+    await new Promise((resolve) => setTimeout(resolve, 100));
+    box = await canvasBox(page);
+  }
+  if (!fits(box)) fail(`the board at ${name} is cut: ${JSON.stringify(box)}`);
+  const rows = (await boardText(page)).split('\n');
+  let shown = '';
+  for (let row = linkRows.first; shown.length < invitation.length && row < rows.length; ++row) {
+    const cells = [...rows[row]].slice(linkRows.column, linkRows.column + linkRows.columns);
+    shown += cells.join('').trimEnd();
+  }
+  if (shown !== invitation) {
+    fail(`the waiting room at ${name} shows the link as ${shown}, not ${invitation}`);
+  }
+  await page.screenshot({path: path.join(shotDir, name)});
+  const qrShot = path.join(shotDir, `qr-${name}`);
+  const [sx, sy] = [box.width / boardWidth, box.height / boardHeight];
+  const clip = {x: box.left + qrSquare.x * sx, y: box.top + qrSquare.y * sy,
+                width: qrSquare.side * sx, height: qrSquare.side * sy};
+  await page.screenshot({path: qrShot, clip});
+  let decoded = '';
+  try {
+    decoded = execFileSync('zbarimg', ['--raw', '-q', qrShot], {encoding: 'utf8'}).trim();
+  } catch (error) {
+    decoded = `nothing (zbarimg: ${error.status})`;
+  }
+  if (decoded !== invitation) fail(`the QR code at ${name} reads ${decoded}, not ${invitation}`);
+}
+
+// The link the waiting room's Copy button puts on the clipboard.
+async function copiedLink(page) {
+  await page.evaluate(() => navigator.clipboard.writeText(''));
+  await click(page, ...copyButton);
+  await untilBoard(page, 'copied', 'the copied note');
+  return page.evaluate(() => navigator.clipboard.readText());
+}
+
+// Whether the page's line and the log's box overlap, or either leaves the page.
+async function statusOverLog(page) {
+  return page.evaluate(() => {
+    const status = document.getElementById('status').getBoundingClientRect();
+    const log = document.getElementById('log').style;
+    const logBottom = parseFloat(log.top) + parseFloat(log.height);
+    return status.height === 0 || status.bottom > window.innerHeight + 0.5 ||
+           logBottom > status.top + 0.5;
+  });
+}
+
 // Four seats; seat 1 a person besides seat 4; seats chosen; temperament 5; a closed game;
 // notices without a pause.
 async function answerSetup(page) {
@@ -209,10 +287,21 @@ try {
     fail(`the host's page does not show seat 4 awaited:\n${hostLines.join('\n')}`);
   }
   await host.page.screenshot({path: path.join(shotDir, 'remote-host-awaiting.png')});
+  const sizes = [[{width: 1366, height: 768}, 'waiting-room-1366.png'],
+                 [{width: 1920, height: 1080}, 'waiting-room-1920.png'],
+                 [phone, 'waiting-room-phone.png']];
+  for (const [viewport, name] of sizes) {
+    await checkWaitingRoom(host.page, invitation, viewport, name);
+  }
+  await host.page.setViewport({width: 1400, height: 900});
+  await untilBoard(host.page, 'Send each seat its link', 'the waiting room back at 1400×900');
+  const pasted = await copiedLink(host.page);
+  if (pasted !== invitation) {
+    fail(`the Copy button put ${pasted} on the clipboard, not ${invitation}`);
+  }
 
-  // The second seat on a phone-sized page, with taps.
-  const guest = await openPage(work.browser, invitation, {width: 390, height: 844, deviceScaleFactor: 3,
-                                                          isMobile: true, hasTouch: true});
+  // The second seat on a phone-sized page, opened at the pasted link, with taps.
+  const guest = await openPage(work.browser, pasted, phone);
   await untilBoard(guest.page, (text) => text.trim() !== '', 'a board');
   const guestWidth = await guest.page.$eval('#canvas', (c) => c.getBoundingClientRect().width);
   if (Math.abs(guestWidth - 390) > 1) fail(`the phone's board is ${guestWidth} CSS pixels wide, not the screen's 390`);
@@ -303,6 +392,18 @@ try {
     await new Promise((resolve) => setTimeout(resolve, 100));
   }
   if (!said.startsWith(refusal)) fail(`the page at ?computers=strong says: ${said}`);
+  // A seat's link with a wrong token, on a phone: the server's refusal stands below the log.
+  const wrong = invitation.replace(/token=[0-9a-f]+/, `token=${'0'.repeat(32)}`);
+  const refused = await openPage(work.browser, wrong, phone);
+  for (const until = Date.now() + 10000; Date.now() < until;) {
+    if (await refused.page.$eval('#status', (p) => p.textContent !== '')) break;
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+  await refused.page.screenshot({path: path.join(shotDir, 'refused-phone.png')});
+  if (await statusOverLog(refused.page)) {
+    const line = await refused.page.$eval('#status', (p) => p.textContent);
+    fail(`on a phone the refusal and the log overlap: ${line}`);
+  }
   for (const [name, {errors}] of Object.entries({host, guest, strong})) {
     if (errors.length > 0) fail(`the ${name}'s page reported errors:\n${errors.join('\n')}`);
   }
