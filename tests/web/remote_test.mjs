@@ -15,11 +15,11 @@ import {execFileSync} from 'node:child_process';
 import path from 'node:path';
 import puppeteer from 'puppeteer-core';
 
+import {boardHeight, boardText, boardWidth, changes, click, logLines, openPage, playStep, tap,
+        untilBoard} from './room_pages.mjs';
 import {freePort, startProgramServer} from './serve.mjs';
 
 const [nativeBinary, webDir, shotDir] = process.argv.slice(2);
-const boardWidth = 640;
-const boardHeight = 432;
 const turnsEach = 3;
 const deadlineMs = Date.now() + 240000;
 const phone = {width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true};
@@ -32,134 +32,6 @@ const qrSquare = {x: 448, y: 86, side: 188};
 function fail(message) {
   console.error(`FAIL: ${message}`);
   process.exitCode = 1;
-}
-
-async function openPage(browser, url, viewport = {width: 1400, height: 900}) {
-  // Each page in a context of its own, as two players' browsers would be; each may use the
-  // clipboard, as a player who allowed it.
-  const context = await browser.createBrowserContext();
-  const clipboard = ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write'];
-  await context.overridePermissions(new URL(url).origin, clipboard);
-  const page = await context.newPage();
-  await page.setViewport(viewport);
-  const errors = [];
-  page.on('pageerror', (error) => errors.push(error.message));
-  await page.goto(url);
-  return {page, errors};
-}
-
-const boardText = (page) => page.evaluate(() => window.zarubatosuText ? window.zarubatosuText() : '');
-const logLines = (page) => page.$eval('#log', (log) => Array.from(log.children, (l) => l.textContent));
-
-// Waits until the page's board holds `text` (or `predicate` holds of the board's text).
-async function untilBoard(page, test, what) {
-  const check = typeof test === 'string' ? (text) => text.includes(test) : test;
-  const until = Math.min(deadlineMs, Date.now() + 30000);
-  while (Date.now() < until) {
-    if (check(await boardText(page))) return;
-    await new Promise((resolve) => setTimeout(resolve, 50));
-  }
-  throw new Error(`the page never showed ${what}:\n${await boardText(page)}\n--- beside it\n` +
-                  (await logLines(page)).join('\n'));
-}
-
-// Whether the board changes from `text` within a few seconds.
-async function changes(page, text) {
-  const until = Date.now() + 5000;
-  while (Date.now() < until) {
-    if ((await boardText(page)) !== text) return true;
-    await new Promise((resolve) => setTimeout(resolve, 50));
-  }
-  return false;
-}
-
-// The page's point in the middle of board pixel (x, y), wherever the page put the scaled
-// canvas.
-async function pagePoint(page, x, y) {
-  const rect = await page.$eval('#canvas', (c) => {
-    const r = c.getBoundingClientRect();
-    return {left: r.left, top: r.top, width: r.width, height: r.height};
-  });
-  return [rect.left + (x + 0.5) * rect.width / boardWidth,
-          rect.top + (y + 0.5) * rect.height / boardHeight];
-}
-
-async function click(page, x, y) {
-  await page.mouse.click(...await pagePoint(page, x, y));
-}
-
-// A tap on a phone-sized page is a click on the board: the touch goes through the page's
-// scaling too.
-async function tap(page, x, y) {
-  await page.touchscreen.tap(...await pagePoint(page, x, y));
-}
-
-// The first ship frame offered on the board (an outline in graphics colour 14, light grey),
-// as a point inside it; nothing when none is.
-async function offeredFrame(page) {
-  return page.$eval('#canvas', (c) => {
-    const data = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
-    const grey = (x, y) => {
-      const i = (y * c.width + x) * 4;
-      return data[i] === 0xC0 && data[i + 1] === 0xC0 && data[i + 2] === 0xC0;
-    };
-    for (let y = 0; y + 36 < c.height; ++y) {
-      for (let k = 1; k <= 7; ++k) {
-        const x = 72 * k - 72;
-        if (grey(x + 1, y) && grey(x + 30, y) && grey(x + 60, y) && grey(x + 30, y + 36)) {
-          return [x + 32, y + 18];
-        }
-      }
-    }
-    return null;
-  });
-}
-
-// The first player button offered (Part of every "who" question: white outlines in a column
-// of four from (530, 260)), as a point inside it; nothing when none is.
-async function offeredPlayer(page) {
-  return page.$eval('#canvas', (c) => {
-    const data = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
-    const rgb = (x, y) => Array.from(data.subarray((y * c.width + x) * 4, (y * c.width + x) * 4 + 3));
-    for (let q = 1; q <= 8; ++q) {
-      const [x, y] = [530 + 50 * Math.floor((q - 1) / 4), 260 + 42 * ((q - 1) % 4)];
-      if (rgb(x, y).every((v) => v === 255) && rgb(x + 40, y + 40).every((v) => v === 255) &&
-          rgb(x + 5, y + 5).every((v) => v === 0x80)) {
-        return [x + 20, y + 20];
-      }
-    }
-    return null;
-  });
-}
-
-// One step of a person's part: throws a card away at the card choice, picks the first card
-// of the throw-away list, the first ship or player offered; what it did, or null.
-async function playStep(page, text) {
-  if (text.includes('どの札を使う ?')) {
-    await click(page, 578, 415);
-    return 'choice';
-  }
-  if (text.includes('航空攻撃 ?')) {
-    await click(page, 585, 357);  // NO: no air attack
-    return 'no air attack';
-  }
-  if (text.includes('どの札捨てる ?')) {
-    await click(page, 578, 254);
-    return 'discard';
-  }
-  const frame = await offeredFrame(page);
-  if (frame) {
-    await click(page, ...frame);
-    return 'frame';
-  }
-  if (text.includes('誰を攻撃')) {
-    const player = await offeredPlayer(page);
-    if (player) {
-      await click(page, ...player);
-      return 'player';
-    }
-  }
-  return null;
 }
 
 // The canvas's box on the page, in CSS pixels.
