@@ -4,149 +4,99 @@
 // invitation link of seat 4 beside the board; the second page opens that link. Both then play
 // their turns (each throws a card away; a ship asked for is the first one offered) until each
 // has played a few; each page shows its own hand face up and the other's face down, and the
-// same board besides. The host's page keeps its seat across a reload. Screenshots of both
-// pages are written to SHOT_DIR.
+// same board besides. The host's page keeps its seat across a reload. The host's waiting room
+// at 1366×768, 1920×1080 and on a phone shows seat 4's link whole, its QR code reads back as the
+// link (zbarimg), and its Copy button puts the link on the clipboard, from which the second page
+// is opened. On a phone, a refused link's line stands below the log, never over it.
+// Screenshots of the pages are written to SHOT_DIR.
 //
 //   node remote_test.mjs NATIVE_BINARY WEB_BUILD_DIR SHOT_DIR
+import {execFileSync} from 'node:child_process';
 import path from 'node:path';
 import puppeteer from 'puppeteer-core';
 
+import {boardHeight, boardText, boardWidth, changes, click, logLines, openPage, playStep, tap,
+        untilBoard} from './room_pages.mjs';
 import {freePort, startProgramServer} from './serve.mjs';
 
 const [nativeBinary, webDir, shotDir] = process.argv.slice(2);
-const boardWidth = 640;
-const boardHeight = 432;
 const turnsEach = 3;
 const deadlineMs = Date.now() + 240000;
+const phone = {width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true};
+// The waiting room's first invitation: its Copy button, the rows of its link (from column 2,
+// 54 columns a row) and the QR code's square, on the board.
+const copyButton = [96, 99];
+const linkRows = {first: 6, column: 2, columns: 54};
+const qrSquare = {x: 448, y: 86, side: 188};
 
 function fail(message) {
   console.error(`FAIL: ${message}`);
   process.exitCode = 1;
 }
 
-async function openPage(browser, url, viewport = {width: 1400, height: 900}) {
-  // Each page in a context of its own, as two players' browsers would be.
-  const context = await browser.createBrowserContext();
-  const page = await context.newPage();
+// The canvas's box on the page, in CSS pixels.
+const canvasBox = (page) => page.$eval('#canvas', (c) => {
+  const r = c.getBoundingClientRect();
+  return {left: r.left, top: r.top, width: r.width, height: r.height};
+});
+
+// The host's waiting room at `viewport`: the board whole on the page, seat 4's link whole in its
+// rows, and the QR code read off a screenshot of its square as that link. The page's
+// screenshot goes to SHOT_DIR as `name`.
+async function checkWaitingRoom(page, invitation, viewport, name) {
   await page.setViewport(viewport);
-  const errors = [];
-  page.on('pageerror', (error) => errors.push(error.message));
-  await page.goto(url);
-  return {page, errors};
-}
-
-const boardText = (page) => page.evaluate(() => window.zarubatosuText ? window.zarubatosuText() : '');
-const logLines = (page) => page.$eval('#log', (log) => Array.from(log.children, (l) => l.textContent));
-
-// Waits until the page's board holds `text` (or `predicate` holds of the board's text).
-async function untilBoard(page, test, what) {
-  const check = typeof test === 'string' ? (text) => text.includes(test) : test;
-  const until = Math.min(deadlineMs, Date.now() + 30000);
-  while (Date.now() < until) {
-    if (check(await boardText(page))) return;
-    await new Promise((resolve) => setTimeout(resolve, 50));
+  await untilBoard(page, 'Send each seat its link', `the waiting room at ${name}`);
+  // The page lays the board out again at the resize that follows the new size.
+  const fits = (box) => box.left >= 0 && box.top >= 0 &&
+                        box.left + box.width <= viewport.width + 0.5 &&
+                        box.top + box.height <= viewport.height + 0.5;
+  let box = await canvasBox(page);
+  for (const until = Date.now() + 5000; !fits(box) && Date.now() < until;) {
+    await new Promise((resolve) => setTimeout(resolve, 100));
+    box = await canvasBox(page);
   }
-  throw new Error(`the page never showed ${what}:\n${await boardText(page)}\n--- beside it\n` +
-                  (await logLines(page)).join('\n'));
-}
-
-// Whether the board changes from `text` within a few seconds.
-async function changes(page, text) {
-  const until = Date.now() + 5000;
-  while (Date.now() < until) {
-    if ((await boardText(page)) !== text) return true;
-    await new Promise((resolve) => setTimeout(resolve, 50));
+  if (!fits(box)) fail(`the board at ${name} is cut: ${JSON.stringify(box)}`);
+  const rows = (await boardText(page)).split('\n');
+  let shown = '';
+  for (let row = linkRows.first; shown.length < invitation.length && row < rows.length; ++row) {
+    const cells = [...rows[row]].slice(linkRows.column, linkRows.column + linkRows.columns);
+    shown += cells.join('').trimEnd();
   }
-  return false;
+  if (shown !== invitation) {
+    fail(`the waiting room at ${name} shows the link as ${shown}, not ${invitation}`);
+  }
+  await page.screenshot({path: path.join(shotDir, name)});
+  const qrShot = path.join(shotDir, `qr-${name}`);
+  const [sx, sy] = [box.width / boardWidth, box.height / boardHeight];
+  const clip = {x: box.left + qrSquare.x * sx, y: box.top + qrSquare.y * sy,
+                width: qrSquare.side * sx, height: qrSquare.side * sy};
+  await page.screenshot({path: qrShot, clip});
+  let decoded = '';
+  try {
+    decoded = execFileSync('zbarimg', ['--raw', '-q', qrShot], {encoding: 'utf8'}).trim();
+  } catch (error) {
+    decoded = `nothing (zbarimg: ${error.status})`;
+  }
+  if (decoded !== invitation) fail(`the QR code at ${name} reads ${decoded}, not ${invitation}`);
 }
 
-// The page's point in the middle of board pixel (x, y), wherever the page put the scaled
-// canvas.
-async function pagePoint(page, x, y) {
-  const rect = await page.$eval('#canvas', (c) => {
-    const r = c.getBoundingClientRect();
-    return {left: r.left, top: r.top, width: r.width, height: r.height};
+// The link the waiting room's Copy button puts on the clipboard.
+async function copiedLink(page) {
+  await page.evaluate(() => navigator.clipboard.writeText(''));
+  await click(page, ...copyButton);
+  await untilBoard(page, 'copied', 'the copied note');
+  return page.evaluate(() => navigator.clipboard.readText());
+}
+
+// Whether the page's line and the log's box overlap, or either leaves the page.
+async function statusOverLog(page) {
+  return page.evaluate(() => {
+    const status = document.getElementById('status').getBoundingClientRect();
+    const log = document.getElementById('log').style;
+    const logBottom = parseFloat(log.top) + parseFloat(log.height);
+    return status.height === 0 || status.bottom > window.innerHeight + 0.5 ||
+           logBottom > status.top + 0.5;
   });
-  return [rect.left + (x + 0.5) * rect.width / boardWidth,
-          rect.top + (y + 0.5) * rect.height / boardHeight];
-}
-
-async function click(page, x, y) {
-  await page.mouse.click(...await pagePoint(page, x, y));
-}
-
-// A tap on a phone-sized page is a click on the board: the touch goes through the page's
-// scaling too.
-async function tap(page, x, y) {
-  await page.touchscreen.tap(...await pagePoint(page, x, y));
-}
-
-// The first ship frame offered on the board (an outline in graphics colour 14, light grey),
-// as a point inside it; nothing when none is.
-async function offeredFrame(page) {
-  return page.$eval('#canvas', (c) => {
-    const data = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
-    const grey = (x, y) => {
-      const i = (y * c.width + x) * 4;
-      return data[i] === 0xC0 && data[i + 1] === 0xC0 && data[i + 2] === 0xC0;
-    };
-    for (let y = 0; y + 36 < c.height; ++y) {
-      for (let k = 1; k <= 7; ++k) {
-        const x = 72 * k - 72;
-        if (grey(x + 1, y) && grey(x + 30, y) && grey(x + 60, y) && grey(x + 30, y + 36)) {
-          return [x + 32, y + 18];
-        }
-      }
-    }
-    return null;
-  });
-}
-
-// The first player button offered (Part of every "who" question: white outlines in a column
-// of four from (530, 260)), as a point inside it; nothing when none is.
-async function offeredPlayer(page) {
-  return page.$eval('#canvas', (c) => {
-    const data = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
-    const rgb = (x, y) => Array.from(data.subarray((y * c.width + x) * 4, (y * c.width + x) * 4 + 3));
-    for (let q = 1; q <= 8; ++q) {
-      const [x, y] = [530 + 50 * Math.floor((q - 1) / 4), 260 + 42 * ((q - 1) % 4)];
-      if (rgb(x, y).every((v) => v === 255) && rgb(x + 40, y + 40).every((v) => v === 255) &&
-          rgb(x + 5, y + 5).every((v) => v === 0x80)) {
-        return [x + 20, y + 20];
-      }
-    }
-    return null;
-  });
-}
-
-// One step of a person's part: throws a card away at the card choice, picks the first card
-// of the throw-away list, the first ship or player offered; what it did, or null.
-async function playStep(page, text) {
-  if (text.includes('どの札を使う ?')) {
-    await click(page, 578, 415);
-    return 'choice';
-  }
-  if (text.includes('航空攻撃 ?')) {
-    await click(page, 585, 357);  // NO: no air attack
-    return 'no air attack';
-  }
-  if (text.includes('どの札捨てる ?')) {
-    await click(page, 578, 254);
-    return 'discard';
-  }
-  const frame = await offeredFrame(page);
-  if (frame) {
-    await click(page, ...frame);
-    return 'frame';
-  }
-  if (text.includes('誰を攻撃')) {
-    const player = await offeredPlayer(page);
-    if (player) {
-      await click(page, ...player);
-      return 'player';
-    }
-  }
-  return null;
 }
 
 // Four seats; seat 1 a person besides seat 4; seats chosen; temperament 5; a closed game;
@@ -209,10 +159,21 @@ try {
     fail(`the host's page does not show seat 4 awaited:\n${hostLines.join('\n')}`);
   }
   await host.page.screenshot({path: path.join(shotDir, 'remote-host-awaiting.png')});
+  const sizes = [[{width: 1366, height: 768}, 'waiting-room-1366.png'],
+                 [{width: 1920, height: 1080}, 'waiting-room-1920.png'],
+                 [phone, 'waiting-room-phone.png']];
+  for (const [viewport, name] of sizes) {
+    await checkWaitingRoom(host.page, invitation, viewport, name);
+  }
+  await host.page.setViewport({width: 1400, height: 900});
+  await untilBoard(host.page, 'Send each seat its link', 'the waiting room back at 1400×900');
+  const pasted = await copiedLink(host.page);
+  if (pasted !== invitation) {
+    fail(`the Copy button put ${pasted} on the clipboard, not ${invitation}`);
+  }
 
-  // The second seat on a phone-sized page, with taps.
-  const guest = await openPage(work.browser, invitation, {width: 390, height: 844, deviceScaleFactor: 3,
-                                                          isMobile: true, hasTouch: true});
+  // The second seat on a phone-sized page, opened at the pasted link, with taps.
+  const guest = await openPage(work.browser, pasted, phone);
   await untilBoard(guest.page, (text) => text.trim() !== '', 'a board');
   const guestWidth = await guest.page.$eval('#canvas', (c) => c.getBoundingClientRect().width);
   if (Math.abs(guestWidth - 390) > 1) fail(`the phone's board is ${guestWidth} CSS pixels wide, not the screen's 390`);
@@ -303,6 +264,18 @@ try {
     await new Promise((resolve) => setTimeout(resolve, 100));
   }
   if (!said.startsWith(refusal)) fail(`the page at ?computers=strong says: ${said}`);
+  // A seat's link with a wrong token, on a phone: the server's refusal stands below the log.
+  const wrong = invitation.replace(/token=[0-9a-f]+/, `token=${'0'.repeat(32)}`);
+  const refused = await openPage(work.browser, wrong, phone);
+  for (const until = Date.now() + 10000; Date.now() < until;) {
+    if (await refused.page.$eval('#status', (p) => p.textContent !== '')) break;
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+  await refused.page.screenshot({path: path.join(shotDir, 'refused-phone.png')});
+  if (await statusOverLog(refused.page)) {
+    const line = await refused.page.$eval('#status', (p) => p.textContent);
+    fail(`on a phone the refusal and the log overlap: ${line}`);
+  }
   for (const [name, {errors}] of Object.entries({host, guest, strong})) {
     if (errors.length > 0) fail(`the ${name}'s page reported errors:\n${errors.join('\n')}`);
   }

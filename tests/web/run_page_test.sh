@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the browser build and plays it in headless Chromium against the headless program,
-# then over the program's server on a throttled link (weight_test.mjs) and as two seats of one
-# room of that server (remote_test.mjs).
+# then over the program's server on a throttled link (weight_test.mjs), as two seats of one
+# room of that server (remote_test.mjs), and as the guest of `--host` in a window on a virtual
+# X server (host_window_test.mjs, skipped without xvfb-run and xdotool).
 #   tests/web/run_page_test.sh NATIVE_BINARY [SCREENSHOT]
 # Exits with 77 when the machine lacks emscripten, Chromium or node, or puppeteer-core cannot
 # be installed.
@@ -30,3 +31,11 @@ node page_test.mjs "$root/build/web" "$binary" "$screenshot"
 node weight_test.mjs "$binary" "$root/build/web"
 # Two pages as two seats of one room of the program's server.
 node remote_test.mjs "$binary" "$root/build/web" "$(dirname "$screenshot")"
+# `--host` in a window with a page as its guest, through a whole game; the leak checker of a
+# sanitizer build off, as in the window scenarios: the display libraries keep memory at exit.
+if command -v xvfb-run >/dev/null && command -v xdotool >/dev/null; then
+  ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" timeout -k 5 360 \
+    xvfb-run -a -s "-screen 0 1280x1024x24" node host_window_test.mjs "$binary" "$root/build/web"
+else
+  echo "SKIP: host_window_test.mjs needs xvfb-run and xdotool (scripts/install-deps --test)"
+fi
