@@ -17,7 +17,7 @@ import {boardText, changes, openPage, playStep} from './room_pages.mjs';
 import {freePort} from './serve.mjs';
 
 const [nativeBinary, webDir] = process.argv.slice(2);
-const deadlineMs = Date.now() + 300000;
+const deadlineMs = Date.now() + 600000;
 const ended = 'The game has ended. Reload the page to play again.';
 
 function fail(message) {

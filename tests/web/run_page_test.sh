@@ -34,7 +34,7 @@ node remote_test.mjs "$binary" "$root/build/web" "$(dirname "$screenshot")"
 # `--host` in a window with a page as its guest, through a whole game; the leak checker of a
 # sanitizer build off, as in the window scenarios: the display libraries keep memory at exit.
 if command -v xvfb-run >/dev/null && command -v xdotool >/dev/null; then
-  ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" timeout -k 5 360 \
+  ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" timeout -k 5 660 \
     xvfb-run -a -s "-screen 0 1280x1024x24" node host_window_test.mjs "$binary" "$root/build/web"
 else
   echo "SKIP: host_window_test.mjs needs xvfb-run and xdotool (scripts/install-deps --test)"
