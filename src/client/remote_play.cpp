@@ -7,14 +7,12 @@
 #include <string>
 
 #include "client/room_screen.h"
+#include "client/text_colours.h"
 #include "common/message_text.h"
 
 namespace client {
 
 namespace {
-
-constexpr int kYellow = 6;
-constexpr int kRed = 2;
 
 // The state of the loop between two waits.
 class RemoteLoop {

@@ -5,15 +5,12 @@
 #include <utility>
 
 #include "client/session.h"
+#include "client/text_colours.h"
 
 namespace client {
 
 namespace {
 
-// The text colours.
-constexpr int kGreen = 4;
-constexpr int kYellow = 6;
-constexpr int kWhite = 7;
 // The graphics colours: the board's black, the buttons' face and outline, the QR code's light.
 constexpr int kBlack = 0;
 constexpr int kButtonFace = 1;

@@ -4,19 +4,13 @@
 #include <utility>
 #include <variant>
 
+#include "client/text_colours.h"
 #include "net/board_codec.h"
 #include "net/link.h"
 
 namespace client {
 
 namespace {
-
-// The text colours of the lines beside the board.
-constexpr int kRed = 2;
-constexpr int kGreen = 4;
-constexpr int kCyan = 5;
-constexpr int kYellow = 6;
-constexpr int kWhite = 7;
 
 int StateColour(const net::SeatStatus& status) {
   if (status.kind == net::SeatKind::kComputer) return kCyan;
